@@ -1,0 +1,52 @@
+#include "core/current_folder.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace core {
+namespace {
+
+std::string StripTrailingSlash(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+std::string InitialFolder()
+{
+    std::error_code ec;
+    auto cwd = std::filesystem::current_path(ec);
+    return ec ? std::string("/") : StripTrailingSlash(cwd.string());
+}
+
+std::string& Folder()
+{
+    static std::string folder = InitialFolder();
+    return folder;
+}
+
+}  // namespace
+
+const std::string& CurrentFolder()
+{
+    return Folder();
+}
+
+void SetCurrentFolder(const std::string& path)
+{
+    std::string resolved = ResolvePath(path);
+    Folder() = StripTrailingSlash(std::filesystem::path(resolved).lexically_normal().string());
+}
+
+std::string ResolvePath(const std::string& name)
+{
+    if (!name.empty() && name.front() == '/')
+        return name;
+    const std::string& base = Folder();
+    if (name.empty())
+        return base;
+    return base == "/" ? "/" + name : base + "/" + name;
+}
+
+}  // namespace core

@@ -1,0 +1,314 @@
+#include "core/safe_files.h"
+
+#include "core/current_folder.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <vector>
+
+namespace core {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::error_code Errno(int e)
+{
+    return {e, std::generic_category()};
+}
+
+std::error_code LastErrno()
+{
+    return Errno(errno);
+}
+
+int RenameNoReplace(const char* from, const char* to)
+{
+#ifdef SYS_renameat2
+    return static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 1u /* RENAME_NOREPLACE */));
+#else
+    errno = EINVAL;
+    return -1;
+#endif
+}
+
+bool SameCaseInsensitive(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; };
+        if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+void SyncFolderOf(const std::string& path)
+{
+    std::string folder = fs::path(path).parent_path().string();
+    if (folder.empty())
+        folder = ".";
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Copies the regular file `from` to the new file `to` (which must not exist),
+// keeping mode and modification time, and flushes it. On failure nothing of
+// `to` is left.
+std::error_code CopyToNewFile(const std::string& from, const std::string& to, const struct stat& st)
+{
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return LastErrno();
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
+    if (out < 0) {
+        const auto ec = LastErrno();
+        ::close(in);
+        return ec;
+    }
+    std::vector<char> buffer(1 << 16);
+    std::error_code ec;
+    for (;;) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ec = LastErrno();
+            break;
+        }
+        if (n == 0)
+            break;
+        if (!WriteAll(out, buffer.data(), static_cast<std::size_t>(n))) {
+            ec = LastErrno();
+            break;
+        }
+    }
+    if (!ec) {
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        ::futimens(out, times);
+        if (::fsync(out) != 0)
+            ec = LastErrno();
+    }
+    if (::close(out) != 0 && !ec)
+        ec = LastErrno();
+    ::close(in);
+    if (ec)
+        ::unlink(to.c_str());
+    return ec;
+}
+
+std::error_code MoveAcrossFileSystems(const std::string& from, const std::string& to, const struct stat& st)
+{
+    if (!S_ISREG(st.st_mode))
+        return Errno(EXDEV);
+    if (auto ec = CopyToNewFile(from, to, st))
+        return ec;
+    SyncFolderOf(to);
+    if (::unlink(from.c_str()) != 0) {
+        // The copy is complete; keep the source rather than lose either.
+        const auto ec = LastErrno();
+        ::unlink(to.c_str());
+        return ec;
+    }
+    return {};
+}
+
+fs::path Normalised(const std::string& path)
+{
+    std::error_code ec;
+    fs::path p = fs::path(ResolvePath(path)).lexically_normal();
+    fs::path canonical = fs::weakly_canonical(p, ec);
+    if (!ec)
+        p = canonical;
+    // A trailing separator leaves an empty last element; drop it.
+    std::string s = p.string();
+    while (s.size() > 1 && s.back() == '/')
+        s.pop_back();
+    return fs::path(s);
+}
+
+}  // namespace
+
+std::error_code MoveFileNoReplace(const std::string& fromName, const std::string& toName)
+{
+    const std::string from = ResolvePath(fromName);
+    const std::string to = ResolvePath(toName);
+    struct stat src {};
+    if (::lstat(from.c_str(), &src) != 0)
+        return LastErrno();
+
+    struct stat dst {};
+    if (::lstat(to.c_str(), &dst) == 0) {
+        // The target exists. The only allowed case is a change of case of the
+        // same entry on a case-insensitive file system.
+        const bool sameEntry = dst.st_dev == src.st_dev && dst.st_ino == src.st_ino;
+        const bool caseOnly = from != to && SameCaseInsensitive(from, to);
+        // (A file with several hard links may legitimately have both names on
+        // a case-sensitive file system; that is a real second name.)
+        const bool singleName = S_ISDIR(src.st_mode) || src.st_nlink == 1;
+        if (!(sameEntry && caseOnly && singleName))
+            return Errno(EEXIST);
+        if (::rename(from.c_str(), to.c_str()) != 0)
+            return LastErrno();
+        return {};
+    }
+
+    if (RenameNoReplace(from.c_str(), to.c_str()) == 0)
+        return {};
+    const int err = errno;
+    if (err == EXDEV)
+        return MoveAcrossFileSystems(from, to, src);
+    if (err != EINVAL && err != ENOSYS && err != ENOTSUP)
+        return Errno(err);
+
+    // The file system does not know RENAME_NOREPLACE. A file can still be moved
+    // without replacing through link + unlink (link never replaces).
+    if (!S_ISDIR(src.st_mode)) {
+        if (::link(from.c_str(), to.c_str()) != 0) {
+            const int linkErr = errno;
+            if (linkErr == EXDEV)
+                return MoveAcrossFileSystems(from, to, src);
+            if (linkErr == EEXIST)
+                return Errno(EEXIST);
+            // No hard links here (for example FAT): fall through to the check.
+        } else {
+            if (::unlink(from.c_str()) != 0) {
+                const auto ec = LastErrno();
+                ::unlink(to.c_str());
+                return ec;
+            }
+            return {};
+        }
+    }
+    // Last resort: check, then rename. Only reached on file systems without
+    // both RENAME_NOREPLACE and hard links.
+    if (::lstat(to.c_str(), &dst) == 0)
+        return Errno(EEXIST);
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        return LastErrno();
+    return {};
+}
+
+std::error_code AtomicReplaceFile(const std::string& pathName,
+                                  const std::function<bool(const std::string& tempPath)>& write)
+{
+    const std::string path = ResolvePath(pathName);
+    std::string folder = fs::path(path).parent_path().string();
+    std::string base = fs::path(path).filename().string();
+    if (base.empty())
+        return Errno(EISDIR);
+    std::string pattern = folder + "/." + base + ".tmp-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0)
+        return LastErrno();
+    const std::string temp(name.data());
+
+    // Keep the permissions of the file being replaced; a new file gets the
+    // usual mode under the process's umask.
+    struct stat old {};
+    mode_t mode;
+    if (::stat(path.c_str(), &old) == 0) {
+        mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::fchmod(fd, mode);
+    ::close(fd);
+
+    bool ok = false;
+    try {
+        ok = write(temp);
+    } catch (...) {
+        ::unlink(temp.c_str());
+        throw;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return Errno(EIO);
+    }
+    const int syncFd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+    if (syncFd < 0 || ::fsync(syncFd) != 0) {
+        const auto ec = LastErrno();
+        if (syncFd >= 0)
+            ::close(syncFd);
+        ::unlink(temp.c_str());
+        return ec;
+    }
+    ::close(syncFd);
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        const auto ec = LastErrno();
+        ::unlink(temp.c_str());
+        return ec;
+    }
+    SyncFolderOf(path);
+    return {};
+}
+
+std::error_code AtomicWriteFile(const std::string& path, std::string_view contents)
+{
+    return AtomicReplaceFile(path, [&](const std::string& temp) {
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool written = WriteAll(fd, contents.data(), contents.size());
+        return ::close(fd) == 0 && written;
+    });
+}
+
+bool IsBelow(const std::string& root, const std::string& path)
+{
+    if (root.empty() || path.empty())
+        return false;
+    const fs::path r = Normalised(root);
+    const fs::path p = Normalised(path);
+    auto ri = r.begin();
+    auto pi = p.begin();
+    for (; ri != r.end(); ++ri, ++pi) {
+        if (pi == p.end() || *ri != *pi)
+            return false;
+    }
+    return pi != p.end();
+}
+
+int RemoveEmptiedFolders(const std::string& folder, const std::string& stop)
+{
+    int removed = 0;
+    fs::path current = Normalised(folder);
+    while (IsBelow(stop, current.string())) {
+        if (::rmdir(current.c_str()) != 0)
+            break;
+        ++removed;
+        current = current.parent_path();
+    }
+    return removed;
+}
+
+}  // namespace core

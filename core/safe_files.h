@@ -1,0 +1,51 @@
+#pragma once
+// The data-safe file primitives. Every operation of the suite that could
+// destroy user data goes through one of these:
+//  - MoveFileNoReplace: moves and renames never replace an existing file or
+//    folder;
+//  - AtomicWriteFile / AtomicReplaceFile: a save writes a temporary file in
+//    the target's folder and renames it over the target only when complete;
+//  - IsBelow: a path composed from record fields is checked to stay inside
+//    the images or Temp folder before anything is moved, copied or deleted;
+//  - RemoveEmptiedFolders: folders emptied by a move are removed with a
+//    non-recursive rmdir only, never above a stop folder.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace core {
+
+// Moves or renames the file or folder `from` to `to`. Fails with EEXIST when
+// `to` exists (file, folder or link), with ENOENT when `from` is missing. A
+// file is moved across file systems by copying it to a newly created target,
+// flushing it and only then removing the source; a folder is not moved across
+// file systems (EXDEV). A rename that changes only the case of a name on a
+// case-insensitive file system is allowed. Answers an empty error code on
+// success.
+std::error_code MoveFileNoReplace(const std::string& from, const std::string& to);
+
+// Writes `contents` to `path` atomically: the old file stays intact until the
+// new one is complete on disk. An existing file keeps its permissions.
+std::error_code AtomicWriteFile(const std::string& path, std::string_view contents);
+
+// As AtomicWriteFile, for writers that need a file name: `write` is given the
+// name of a fresh temporary file in the target's folder and answers whether it
+// wrote it completely. Only then is it renamed over `path`; otherwise it is
+// removed and `path` is left as it was.
+std::error_code AtomicReplaceFile(const std::string& path,
+                                  const std::function<bool(const std::string& tempPath)>& write);
+
+// True when `path` lies strictly inside the folder `root`, after both are made
+// absolute (against CurrentFolder()), normalised (".", "..", double
+// separators) and their existing parts resolved through symbolic links.
+bool IsBelow(const std::string& root, const std::string& path);
+
+// Removes `folder` when it is empty, then its parent when that is empty too,
+// and so on, with a non-recursive rmdir each time. Stops at the first folder
+// that still holds an entry, and never removes `stop` or anything that is not
+// strictly inside `stop`. Answers how many folders were removed.
+int RemoveEmptiedFolders(const std::string& folder, const std::string& stop);
+
+}  // namespace core

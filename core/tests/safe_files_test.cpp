@@ -1,0 +1,218 @@
+#include "core/safe_files.h"
+#include "core/tests/test_support.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace testing_support;
+namespace fs = std::filesystem;
+
+TEST(MoveFileNoReplace, MovesFileToFreeName)
+{
+    TempDir dir;
+    WriteFile(dir / "a.gif", "picture");
+    EXPECT_FALSE(core::MoveFileNoReplace(dir / "a.gif", dir / "b.gif"));
+    EXPECT_FALSE(Exists(dir / "a.gif"));
+    EXPECT_EQ(ReadFile(dir / "b.gif"), "picture");
+}
+
+TEST(MoveFileNoReplace, RefusesExistingTargetsAndKeepsBoth)
+{
+    struct Case {
+        const char* name;
+        bool targetIsFolder;
+    };
+    for (const Case c : {Case{"onto a file", false}, Case{"onto an empty folder", true}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteFile(dir / "a", "source");
+        if (c.targetIsFolder)
+            fs::create_directory(dir / "b");
+        else
+            WriteFile(dir / "b", "target");
+        const auto ec = core::MoveFileNoReplace(dir / "a", dir / "b");
+        EXPECT_EQ(ec, std::errc::file_exists);
+        EXPECT_EQ(ReadFile(dir / "a"), "source");
+        if (c.targetIsFolder)
+            EXPECT_TRUE(fs::is_directory(dir / "b"));
+        else
+            EXPECT_EQ(ReadFile(dir / "b"), "target");
+    }
+}
+
+TEST(MoveFileNoReplace, RefusesFolderOntoFolderAndDanglingLink)
+{
+    TempDir dir;
+    fs::create_directories(dir / "src/inner");
+    fs::create_directory(dir / "dst");
+    EXPECT_EQ(core::MoveFileNoReplace(dir / "src", dir / "dst"), std::errc::file_exists);
+    EXPECT_TRUE(fs::is_directory(dir / "src/inner"));
+
+    WriteFile(dir / "f", "x");
+    fs::create_symlink(dir / "nowhere", dir / "link");
+    EXPECT_EQ(core::MoveFileNoReplace(dir / "f", dir / "link"), std::errc::file_exists);
+    EXPECT_EQ(ReadFile(dir / "f"), "x");
+}
+
+TEST(MoveFileNoReplace, MovesFolderWithContents)
+{
+    TempDir dir;
+    fs::create_directories(dir / "old/sub");
+    WriteFile(dir / "old/sub/p.gif", "p");
+    EXPECT_FALSE(core::MoveFileNoReplace(dir / "old", dir / "new"));
+    EXPECT_EQ(ReadFile(dir / "new/sub/p.gif"), "p");
+    EXPECT_FALSE(Exists(dir / "old"));
+}
+
+TEST(MoveFileNoReplace, MissingSourceOrTargetFolderFails)
+{
+    TempDir dir;
+    EXPECT_EQ(core::MoveFileNoReplace(dir / "missing", dir / "b"), std::errc::no_such_file_or_directory);
+    WriteFile(dir / "a", "a");
+    EXPECT_TRUE(core::MoveFileNoReplace(dir / "a", dir / "no/such/folder/b"));
+    EXPECT_EQ(ReadFile(dir / "a"), "a");
+}
+
+TEST(MoveFileNoReplace, CaseOnlyRenameOnCaseSensitiveFileSystem)
+{
+    TempDir dir;
+    WriteFile(dir / "abc.gif", "1");
+    EXPECT_FALSE(core::MoveFileNoReplace(dir / "abc.gif", dir / "ABC.gif"));
+    EXPECT_EQ(ReadFile(dir / "ABC.gif"), "1");
+    // A second, different file whose name differs only in case is a real target.
+    WriteFile(dir / "abc.gif", "2");
+    EXPECT_EQ(core::MoveFileNoReplace(dir / "abc.gif", dir / "ABC.gif"), std::errc::file_exists);
+    EXPECT_EQ(ReadFile(dir / "abc.gif"), "2");
+    EXPECT_EQ(ReadFile(dir / "ABC.gif"), "1");
+}
+
+TEST(MoveFileNoReplace, HardLinkedSecondNameIsNotReplaced)
+{
+    TempDir dir;
+    WriteFile(dir / "a.gif", "1");
+    fs::create_hard_link(dir / "a.gif", dir / "A.gif");
+    EXPECT_EQ(core::MoveFileNoReplace(dir / "a.gif", dir / "A.gif"), std::errc::file_exists);
+    EXPECT_TRUE(Exists(dir / "a.gif"));
+}
+
+TEST(MoveFileNoReplace, AcrossFileSystemsWhenShmIsAvailable)
+{
+    // /dev/shm is a different file system from the temporary folder on most
+    // machines; the move must then copy, flush and remove the source.
+    if (!fs::is_directory("/dev/shm"))
+        GTEST_SKIP() << "no /dev/shm";
+    TempDir dir;
+    struct stat a {}, b {};
+    ::stat(dir.path().c_str(), &a);
+    ::stat("/dev/shm", &b);
+    if (a.st_dev == b.st_dev)
+        GTEST_SKIP() << "same file system";
+    WriteFile(dir / "p.gif", std::string(200000, 'x'));
+    const std::string target = "/dev/shm/korvane-move-test-" + std::to_string(::getpid());
+    fs::remove(target);
+    EXPECT_FALSE(core::MoveFileNoReplace(dir / "p.gif", target));
+    EXPECT_EQ(ReadFile(target), std::string(200000, 'x'));
+    EXPECT_FALSE(Exists(dir / "p.gif"));
+    // And back onto an existing file: refused, both intact.
+    WriteFile(dir / "q.gif", "q");
+    EXPECT_EQ(core::MoveFileNoReplace(target, dir / "q.gif"), std::errc::file_exists);
+    EXPECT_EQ(ReadFile(dir / "q.gif"), "q");
+    fs::remove(target);
+}
+
+TEST(AtomicWriteFile, CreatesAndReplacesKeepingMode)
+{
+    TempDir dir;
+    EXPECT_FALSE(core::AtomicWriteFile(dir / "f.txt", "one"));
+    EXPECT_EQ(ReadFile(dir / "f.txt"), "one");
+    fs::permissions(dir / "f.txt", fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_FALSE(core::AtomicWriteFile(dir / "f.txt", "two"));
+    EXPECT_EQ(ReadFile(dir / "f.txt"), "two");
+    EXPECT_EQ(fs::status(dir / "f.txt").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    // No temporary file is left behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+TEST(AtomicReplaceFile, InterruptedWriteLeavesOldFile)
+{
+    TempDir dir;
+    WriteFile(dir / "book.xls", "old contents");
+    // The writer fails half-way (returns false) and then throws: in both cases
+    // the old file is untouched and the temporary file is gone.
+    auto ec = core::AtomicReplaceFile(dir / "book.xls", [](const std::string& temp) {
+        WriteFile(temp, "half");
+        return false;
+    });
+    EXPECT_TRUE(ec);
+    EXPECT_THROW(core::AtomicReplaceFile(dir / "book.xls",
+                                         [](const std::string& temp) -> bool {
+                                             WriteFile(temp, "half");
+                                             throw std::runtime_error("disk full");
+                                         }),
+                 std::runtime_error);
+    EXPECT_EQ(ReadFile(dir / "book.xls"), "old contents");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+TEST(AtomicWriteFile, MissingFolderFails)
+{
+    TempDir dir;
+    EXPECT_TRUE(core::AtomicWriteFile(dir / "missing/f.txt", "x"));
+}
+
+TEST(IsBelow, Table)
+{
+    TempDir dir;
+    fs::create_directories(dir / "Images/a");
+    fs::create_directory(dir / "Images2");
+    fs::create_directory_symlink(dir.path(), dir / "Images/escape");
+    struct Case {
+        std::string path;
+        bool below;
+    };
+    const std::string images = dir / "Images";
+    for (const auto& c : std::vector<Case>{
+             {images + "/a/p.gif", true},
+             {images + "/new/deeper/p.gif", true},
+             {images + "/a/../b", true},
+             {images, false},
+             {images + "/", false},
+             {images + "/a/../..", false},
+             {images + "/../Images2/p.gif", false},
+             {dir / "Images2/p.gif", false},
+             {images + "/escape/x", false},
+             {"", false},
+         }) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(core::IsBelow(images, c.path), c.below);
+    }
+    EXPECT_TRUE(core::IsBelow(images + "/", images + "//a"));
+}
+
+TEST(RemoveEmptiedFolders, StopsAtFirstNonEmptyFolderAndNeverAtOrAboveStop)
+{
+    TempDir dir;
+    const std::string images = dir / "Images";
+    fs::create_directories(images + "/x/y/z");
+    WriteFile(images + "/x/keep.gif", "k");
+    EXPECT_EQ(core::RemoveEmptiedFolders(images + "/x/y/z", images), 2);
+    EXPECT_FALSE(Exists(images + "/x/y"));
+    EXPECT_TRUE(Exists(images + "/x/keep.gif"));
+
+    fs::remove(images + "/x/keep.gif");
+    EXPECT_EQ(core::RemoveEmptiedFolders(images + "/x", images), 1);
+    EXPECT_TRUE(fs::is_directory(images));  // the stop folder stays, though empty
+
+    // A folder outside the stop folder is never touched.
+    fs::create_directory(dir / "outside");
+    EXPECT_EQ(core::RemoveEmptiedFolders(dir / "outside", images), 0);
+    EXPECT_TRUE(Exists(dir / "outside"));
+
+    // A folder holding only a hidden file is not removed (rmdir is not recursive).
+    fs::create_directory(images + "/h");
+    WriteFile(images + "/h/.hidden", "");
+    EXPECT_EQ(core::RemoveEmptiedFolders(images + "/h", images), 0);
+    EXPECT_TRUE(Exists(images + "/h/.hidden"));
+}

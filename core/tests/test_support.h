@@ -1,0 +1,43 @@
+#pragma once
+// Helpers shared by the core tests: a temporary folder that is removed again,
+// whole-file read and write, and a recorder for the message sink.
+
+#include "core/messages.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return path_; }
+    // path() + "/" + name
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+void WriteFile(const std::string& path, const std::string& contents);
+std::string ReadFile(const std::string& path);
+bool Exists(const std::string& path);
+
+// Records every message shown while it lives.
+class MessageRecorder {
+public:
+    MessageRecorder();
+    const std::vector<std::string>& messages() const { return *messages_; }
+
+private:
+    std::shared_ptr<std::vector<std::string>> messages_;
+    core::ScopedMessageSink scope_;
+};
+
+}  // namespace testing_support

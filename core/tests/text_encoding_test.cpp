@@ -1,0 +1,32 @@
+#include "core/text_encoding.h"
+
+#include <gtest/gtest.h>
+
+TEST(TextEncoding, DecodeTextTable)
+{
+    struct Case {
+        std::string bytes;
+        std::string utf8;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"plain", "plain"},
+             {"\xEF\xBB\xBF" "Bronze", "Bronze"},                 // BOM dropped
+             {"Gr\xC3\xA4" "ber", "Gr\xC3\xA4" "ber"},            // valid UTF-8 kept
+             {"Gr\xE4" "ber", "Gr\xC3\xA4" "ber"},                // Windows-1252 decoded
+             {"\x80 \x9F \x81", "\xE2\x82\xAC \xC5\xB8 \xEF\xBF\xBD"},
+             {"\xC0\xAF", "\xC3\x80\xC2\xAF"},                     // overlong UTF-8 is not UTF-8
+             {"", ""},
+         }) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(core::DecodeText(c.bytes), c.utf8);
+    }
+}
+
+TEST(TextEncoding, CountCharacters)
+{
+    EXPECT_EQ(core::CountCharacters(""), 0u);
+    EXPECT_EQ(core::CountCharacters("abc"), 3u);
+    EXPECT_EQ(core::CountCharacters("Gr\xC3\xA4" "ber"), 6u);
+    EXPECT_EQ(core::CountCharacters("\xE2\x82\xAC"), 1u);
+    EXPECT_EQ(core::CountCharacters("\xFF" "a"), 2u);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Text is UTF-8 in memory. Files brought over from the Windows installations
+// are Windows-1252; files we write are UTF-8. DecodeText turns the bytes of a
+// text file into UTF-8 whichever of the two it is.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace core {
+
+bool IsValidUtf8(std::string_view bytes);
+
+// Each byte taken as a Windows-1252 character, written as UTF-8. The five
+// byte values that Windows-1252 leaves undefined map to U+FFFD.
+std::string Windows1252ToUtf8(std::string_view bytes);
+
+// Strips a UTF-8 byte-order mark; keeps valid UTF-8 as it is and decodes
+// anything else from Windows-1252.
+std::string DecodeText(std::string_view bytes);
+
+// Number of characters (code points) of a UTF-8 text; a byte that does not
+// start a valid sequence counts as one character.
+std::size_t CountCharacters(std::string_view utf8);
+
+}  // namespace core
