@@ -9,6 +9,7 @@ namespace {
 
 std::mutex sinkMutex;
 MessageSink currentSink;
+DialogSink currentDialogSink;
 
 }  // namespace
 
@@ -29,6 +30,25 @@ void ShowMessage(const std::string& text)
         sink(text);
     else
         std::cerr << text << '\n';
+}
+
+DialogSink SetDialogSink(DialogSink sink)
+{
+    std::lock_guard lock(sinkMutex);
+    return std::exchange(currentDialogSink, std::move(sink));
+}
+
+DialogButton ShowMessageDialog(const std::string& text, DialogType type, const DialogButtons& buttons)
+{
+    DialogSink sink;
+    {
+        std::lock_guard lock(sinkMutex);
+        sink = currentDialogSink;
+    }
+    if (sink)
+        return sink(text, type, buttons);
+    ShowMessage(text);
+    return buttons.empty() ? DialogButton::OK : buttons.front();
 }
 
 }  // namespace core

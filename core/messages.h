@@ -2,9 +2,16 @@
 // The one channel through which core routines show a message to the user
 // (for example "ExistsDirectory called with empty string"). The programs
 // connect it to a Qt message box; tests connect a recorder.
+//
+// A second hook carries dialogs that have a type and a choice of buttons and
+// answer the button the user pressed (ShowMessageDialog). The programs show
+// them as message boxes; tests record them and script the answer. Without a
+// dialog sink a dialog goes to the plain message sink and answers its first
+// button.
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace core {
 
@@ -27,6 +34,39 @@ public:
 
 private:
     MessageSink previous_;
+};
+
+// The kind of a dialog; it decides the icon and caption of the message box.
+enum class DialogType { Warning, Error, Information, Confirmation, Custom };
+
+// The buttons a dialog can offer, in the order a message box shows them.
+enum class DialogButton { Yes, No, OK, Cancel, Abort, Retry, Ignore, All, NoToAll, YesToAll, Help };
+
+using DialogButtons = std::vector<DialogButton>;
+
+// Shows text as a dialog of the given type with the given buttons and answers
+// the button pressed.
+using DialogSink =
+    std::function<DialogButton(const std::string& text, DialogType type, const DialogButtons& buttons)>;
+
+// Replaces the dialog sink and answers the previous one. An empty sink
+// restores the default (the text goes to ShowMessage, the answer is the first
+// button, OK when there is none).
+DialogSink SetDialogSink(DialogSink sink);
+
+// Shows a dialog through the current dialog sink and answers the button pressed.
+DialogButton ShowMessageDialog(const std::string& text, DialogType type, const DialogButtons& buttons);
+
+// Installs a dialog sink for the lifetime of the object and restores the previous one.
+class ScopedDialogSink {
+public:
+    explicit ScopedDialogSink(DialogSink sink) : previous_(SetDialogSink(std::move(sink))) {}
+    ~ScopedDialogSink() { SetDialogSink(std::move(previous_)); }
+    ScopedDialogSink(const ScopedDialogSink&) = delete;
+    ScopedDialogSink& operator=(const ScopedDialogSink&) = delete;
+
+private:
+    DialogSink previous_;
 };
 
 }  // namespace core
