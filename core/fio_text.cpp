@@ -149,10 +149,8 @@ void FioFreeSlot(std::int32_t slot)
 {
     if (slot < 0 || slot >= kFioSlotCount)
         return;
-    FileM2& entry = SelectedBank()[static_cast<std::size_t>(slot)];
-    entry = FileM2{};
-    entry.State = -1;
-    entry.Slot = 0;
+    // A fresh record: State -1, Slot 0, no name, no text, no generation.
+    SelectedBank()[static_cast<std::size_t>(slot)] = FileM2{};
 }
 
 bool FioIsValid(FileM2& file)
