@@ -66,9 +66,9 @@ bool WriteAll(int fd, const char* data, std::size_t size)
 
 void SyncFolderOf(const std::string& path)
 {
-    std::string folder = fs::path(path).parent_path().string();
+    fs::path folder = fs::path(path).parent_path();
     if (folder.empty())
-        folder = ".";
+        folder = fs::path(".");
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
