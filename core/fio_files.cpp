@@ -3,6 +3,8 @@
 
 #include "core/fio.h"
 
+#include "core/fd_io.h"
+
 #include "core/current_folder.h"
 #include "core/errors.h"
 #include "core/messages.h"
@@ -22,21 +24,6 @@ bool StatPath(const std::string& name, struct stat& info)
     return !name.empty() && ::stat(ResolvePath(name).c_str(), &info) == 0;
 }
 
-bool WriteAll(int fd, const char* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // Copies everything readable from in to the file out; false on any failure.
 bool CopyDescriptor(int in, const std::string& out, int& error)
 {
@@ -45,25 +32,8 @@ bool CopyDescriptor(int in, const std::string& out, int& error)
         error = errno;
         return false;
     }
-    char buffer[65536];
-    bool ok = true;
-    for (;;) {
-        const ssize_t n = ::read(in, buffer, sizeof buffer);
-        if (n == 0)
-            break;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            error = errno;
-            ok = false;
-            break;
-        }
-        if (!WriteAll(fd, buffer, static_cast<std::size_t>(n))) {
-            error = errno;
-            ok = false;
-            break;
-        }
-    }
+    error = CopyAll(in, fd);
+    bool ok = error == 0;
     if (::close(fd) != 0 && ok) {
         error = errno;
         ok = false;

@@ -3,6 +3,8 @@
 
 #include "core/fio.h"
 
+#include "core/text_file.h"
+
 #include "core/current_folder.h"
 #include "core/errors.h"
 #include "core/messages.h"
@@ -53,32 +55,6 @@ std::uint64_t nextGeneration = 1;
 // The input/output result that FioIOFailed reports.
 int pendingIoResult = 0;
 
-std::string ReadWholeFile(const std::string& name, const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        const int code = errno;
-        throw IoError(DescribeErrno("Cannot open " + name, code), code);
-    }
-    std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0)
-            break;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const int code = errno;
-            ::close(fd);
-            throw IoError(DescribeErrno("Cannot read " + name, code), code);
-        }
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return bytes;
-}
-
 // CRLF, LF and a lone CR each become one "\n".
 std::string UnifyLineEnds(const std::string& text)
 {
@@ -109,7 +85,7 @@ void FioReset(const std::string& name, FileM2& file)
 {
     auto text = std::make_shared<FioText>();
     text->path = ResolvePath(name);
-    text->content = UnifyLineEnds(DecodeText(ReadWholeFile(name, text->path)));
+    text->content = UnifyLineEnds(ReadTextFile(text->path));
     const std::int32_t slot = FioAllocSlot();
 
     FileM2 handle;

@@ -1,5 +1,7 @@
 #include "core/mem_file.h"
 
+#include "core/text_file.h"
+
 #include "core/current_folder.h"
 #include "core/errors.h"
 #include "core/fio.h"
@@ -26,34 +28,6 @@ std::array<Bank, MemBankCount>& BankTable()
 
 // The bank in which handles are taken; nothing changes it.
 constexpr int CurrentBank = 0;
-
-// The whole content of the file at path (resolved against CurrentFolder()).
-std::string ReadWholeFile(const std::string& name)
-{
-    const std::string path = ResolvePath(name);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        const int err = errno;
-        throw IoError(DescribeErrno("Cannot open " + name, err), err);
-    }
-    std::string bytes;
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const int err = errno;
-            ::close(fd);
-            throw IoError(DescribeErrno("Cannot read " + name, err), err);
-        }
-        if (n == 0)
-            break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return bytes;
-}
 
 // Splits text into lines; CRLF, LF and CR each end a line, and a last line
 // without an end is a line all the same.
@@ -124,7 +98,7 @@ void MemCreate(const std::string& name, MemFile& file)
 void MemOpen(const std::string& name, MemFile& file)
 {
     // Read first: a file that cannot be read takes no slot.
-    MemLines lines = SplitLines(DecodeText(ReadWholeFile(name)));
+    MemLines lines = SplitLines(ReadTextFile(name));
     MemFile opened;
     MemCreate(name, opened);
     *opened.Lines = std::move(lines);
