@@ -1,0 +1,77 @@
+#include "entry/params/culture_mapping.h"
+
+#include "entry/params/parameter_files.h"
+
+namespace entry {
+
+bool CultureMapping::GetCultureRow(int row, std::string& field1, std::string& field3, std::string& field4,
+                                   std::string& field5)
+{
+    const bool valid = row >= 0 && row <= CultureRowCount();
+    const CultureMappingRow empty;
+    const auto& r = valid ? Rows[static_cast<std::size_t>(row)] : empty;
+    field1 = r.Field[1];
+    field3 = r.Field[3];
+    field4 = r.Field[4];
+    field5 = r.Field[5];
+    CurrentCulture = r.Culture;
+    return valid;
+}
+
+bool CultureMapping::FindCulture(const std::string& key, std::string& field3, std::string& field4,
+                                 std::string& field5)
+{
+    for (int row = 1; row <= CultureRowCount(); ++row) {
+        const auto& r = Rows[static_cast<std::size_t>(row)];
+        if (r.Field[1] != key)
+            continue;
+        field3 = r.Field[3];
+        field4 = r.Field[4];
+        field5 = r.Field[5];
+        CurrentCultureRow = row;
+        CurrentCulture = r.Culture;
+        return true;
+    }
+    return false;
+}
+
+std::string CultureMapping::CurrentProject() const
+{
+    if (CurrentCultureRow < 1 || CurrentCultureRow > CultureRowCount())
+        return {};
+    return Rows[static_cast<std::size_t>(CurrentCultureRow)].Field[1];
+}
+
+bool ReadCultureMapping(const std::string& parameterFiles, CultureMapping& mapping)
+{
+    mapping = CultureMapping{};
+    const std::string path = parameterFiles + CultureMappingFileName;
+    std::vector<std::string> lines;
+    std::string reason;
+    if (!ReadParameterLines(path, lines, reason)) {
+        ReportParameterFile(path, reason);
+        return false;
+    }
+    CultureMapping read;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        std::string line = WithoutTrailingBlanks(lines[i]);
+        if (line.empty())
+            continue;
+        const auto fields = SplitParameterLine(line, 5);
+        CultureMappingRow row;
+        for (int field = 1; field <= 5; ++field)
+            row.Field[static_cast<std::size_t>(field)] = fields[static_cast<std::size_t>(field - 1)];
+        for (int earlier = 1; earlier <= read.CultureRowCount() && row.Culture == 0; ++earlier)
+            if (read.Rows[static_cast<std::size_t>(earlier)].Field[3] == row.Field[3])
+                row.Culture = read.Rows[static_cast<std::size_t>(earlier)].Culture;
+        if (row.Culture == 0) {
+            read.Cultures.push_back({row.Field[3], row.Field[4], row.Field[5]});
+            row.Culture = read.CultureCount();
+        }
+        read.Rows.push_back(std::move(row));
+    }
+    mapping = std::move(read);
+    return true;
+}
+
+}  // namespace entry

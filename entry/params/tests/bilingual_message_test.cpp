@@ -1,0 +1,57 @@
+#include "entry/params/bilingual_message.h"
+
+#include "core/tests/dialog_recorder.h"
+#include "entry/params/enter_korvane_defs.h"
+
+#include <gtest/gtest.h>
+
+using namespace entry;
+using core::DialogButton;
+using core::DialogType;
+
+namespace {
+
+// Sets the program's Language setting for one test and restores it.
+class LanguageScope {
+public:
+    explicit LanguageScope(const std::string& language) : previous_(Defs().settings.Language)
+    {
+        Defs().settings.Language = language;
+    }
+    ~LanguageScope() { Defs().settings.Language = previous_; }
+
+private:
+    std::string previous_;
+};
+
+}  // namespace
+
+TEST(BilingualMessageDlg, ShowsGermanOnlyForExactlyDeutsch)
+{
+    const struct {
+        const char* language;
+        const char* shown;
+    } cases[] = {{"Deutsch", "Bild fehlt"}, {"German", "Picture missing"}, {"deutsch", "Picture missing"},
+                 {"DEUTSCH", "Picture missing"}, {"Deutsch ", "Picture missing"}, {"", "Picture missing"},
+                 {"English", "Picture missing"}};
+    for (const auto& c : cases) {
+        LanguageScope language(c.language);
+        testing_support::DialogRecorder dialogs;
+        BilingualMessageDlg("Picture missing", "Bild fehlt", "Error 1", DialogType::Error, {DialogButton::OK});
+        ASSERT_EQ(dialogs.dialogs().size(), 1u);
+        EXPECT_EQ(dialogs.dialogs()[0].text, c.shown) << '"' << c.language << '"';
+    }
+}
+
+TEST(BilingualMessageDlg, PassesTypeAndButtonsAndAnswersTheButtonPressed)
+{
+    LanguageScope language("");
+    testing_support::DialogRecorder dialogs;
+    dialogs.Answer(DialogButton::No);
+    const auto pressed = BilingualMessageDlg("Picture already exists! Increment Number?!!!!", "x", "",
+                                             DialogType::Error, {DialogButton::Yes, DialogButton::No});
+    EXPECT_EQ(pressed, DialogButton::No);
+    ASSERT_EQ(dialogs.dialogs().size(), 1u);
+    EXPECT_EQ(dialogs.dialogs()[0].type, DialogType::Error);
+    EXPECT_EQ(dialogs.dialogs()[0].buttons, (core::DialogButtons{DialogButton::Yes, DialogButton::No}));
+}
