@@ -104,7 +104,36 @@ TEST(WriteSiteNames, RefusesProjectNamesThatAreNoSingleFolderName)
     EXPECT_FALSE(testing_support::Exists(base.path() + "/x.Names.CSV"));
 }
 
-TEST(WriteSiteNames, FailureIsReportedAndLeavesTheOldFile)
+TEST(WriteSiteNames, FailuresAreReportedWithTheFileName)
+{
+    SiteList list;
+    list.Sites = {Site("PL", "Małopolska", "Kraków")};
+    struct Case {
+        const char* name;
+        void (*prepare)(const BaseFolder&);
+    };
+    const Case cases[] = {
+        {"project folder is a file", [](const BaseFolder& base) { base.WriteParam("Slavs", "not a folder"); }},
+        {"site-names file is a folder",
+         [](const BaseFolder& base) { base.WriteParam("Slavs/Slavs.Names.CSV/keep", "kept"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BaseFolder base;
+        c.prepare(base);
+        testing_support::DialogRecorder dialogs;
+        EXPECT_FALSE(WriteSiteNames(base.ParamsPath(), "Slavs", list));
+        ASSERT_EQ(dialogs.dialogs().size(), 1u);
+        EXPECT_NE(dialogs.dialogs()[0].text.find("Slavs/Slavs.Names.CSV"), std::string::npos)
+            << dialogs.dialogs()[0].text;
+    }
+
+    testing_support::DialogRecorder unconfigured;
+    EXPECT_FALSE(WriteSiteNames("", "Slavs", list));
+    EXPECT_EQ(unconfigured.dialogs().size(), 1u);
+}
+
+TEST(WriteSiteNames, UnwritableFolderLeavesTheOldFile)
 {
     if (::geteuid() == 0)
         GTEST_SKIP() << "root writes everywhere";
@@ -115,13 +144,8 @@ TEST(WriteSiteNames, FailureIsReportedAndLeavesTheOldFile)
     list.Sites = {Site("PL", "Małopolska", "Kraków")};
     testing_support::DialogRecorder dialogs;
     EXPECT_FALSE(WriteSiteNames(base.ParamsPath(), "Slavs", list));
-    ASSERT_EQ(dialogs.dialogs().size(), 1u);
-    EXPECT_NE(dialogs.dialogs()[0].text.find("Slavs.Names.CSV"), std::string::npos);
+    EXPECT_EQ(dialogs.dialogs().size(), 1u);
     EXPECT_EQ(ReadFile(base.ParamsPath() + "/Slavs/Slavs.Names.CSV"), "FuO1;FuO2;FuO3;FuO4\nCZ;R;Mikulčice;;\n");
-
-    testing_support::DialogRecorder unconfigured;
-    EXPECT_FALSE(WriteSiteNames("", "Slavs", list));
-    EXPECT_EQ(unconfigured.dialogs().size(), 1u);
 }
 
 TEST(AddSiteName, AddsEachSiteOnceAndStoresSemicolonsAsCommas)
