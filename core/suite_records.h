@@ -44,6 +44,8 @@ struct PROJECTPARA {
     std::int32_t Integer5 = 0;
     std::int32_t PathLevelCount = 0;         // number of type path levels
     bool Flag9 = false;
+
+    bool operator==(const PROJECTPARA&) const = default;
 };
 
 struct SITEMAPPARAARCHPLOT {
@@ -72,6 +74,8 @@ struct SITEMAPPARAARCHPLOT {
     bool UseThumbs = false;
     std::int32_t WriteObjectLabels = 0;
     bool WritePointLabels = false;
+
+    bool operator==(const SITEMAPPARAARCHPLOT&) const = default;
 };
 
 struct SITEMAPPARA {
@@ -95,6 +99,8 @@ struct SITEMAPPARA {
     std::int32_t MaxVarPerType = 0;
     std::int32_t TypeOfCoordinates = 0;
     SITEMAPPARAARCHPLOT ArchPlot;
+
+    bool operator==(const SITEMAPPARA&) const = default;
 };
 
 struct DATASETPARA {
@@ -129,6 +135,8 @@ struct DATASETPARA {
     bool TypeExclude = false;
     long double FindExLim = 0;
     long double TypeExLim = 0;
+
+    bool operator==(const DATASETPARA&) const = default;
 };
 
 // The current project's names, from which the suite's file names are built.
@@ -146,6 +154,8 @@ struct NAMES {
     std::string outName;
     std::string Title;
     std::string Author;
+
+    bool operator==(const NAMES&) const = default;
 };
 
 // The suite settings read from the suite's part of the settings store.
@@ -172,6 +182,8 @@ struct VantrelPara {
     bool SplashScreen = false;
     std::string HavrikDir;
     std::string PlesmarDir;
+
+    bool operator==(const VantrelPara&) const = default;
 };
 
 inline constexpr int kMaxSiteMaps = 10;   // site maps 0..10
