@@ -162,6 +162,14 @@ TEST(AddSiteName, AddsEachSiteOnceAndStoresSemicolonsAsCommas)
     EXPECT_EQ(list.Sites[2], Site("H,U", "Pest,Buda", "Site,2"));
 }
 
+TEST(AddSiteName, ListGrowsBeyondFiveThousandSites)
+{
+    SiteList list;
+    for (int i = 1; i <= 5100; ++i)
+        ASSERT_TRUE(AddSiteName(list, Site("H", "", "Site " + std::to_string(i))));
+    EXPECT_EQ(list.SiteCount(), 5100);
+}
+
 TEST(AddSiteName, TypedSemicolonSurvivesWritingAndReading)
 {
     BaseFolder base;
