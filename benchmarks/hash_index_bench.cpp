@@ -1,6 +1,7 @@
 // Times the string hash index against std::unordered_map on image-path-like
 // keys: filling the key list and building the index, then looking every key
-// up. Usage: hash_index_bench [key count]  (default 500000)
+// up, and prints the best of three rounds. Usage: hash_index_bench [key count]
+// (default 500000)
 // Prints the figures; fails only when a lookup gives a wrong answer, never on
 // a timing.
 
@@ -19,6 +20,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr int kRounds = 3;
 
 double SecondsSince(Clock::time_point start)
 {
@@ -126,9 +128,20 @@ int main(int argc, char** argv)
     const auto paths = MakeImagePaths(n);
     std::printf("%u image-path keys, e.g. %s\n", n, paths[n / 2].c_str());
 
+    // Best of a few alternating rounds, so that other work on the machine
+    // disturbs the comparison less.
     Timing hash, map;
-    const bool hashOk = TimeHashIndex(paths, hash);
-    const bool mapOk = TimeUnorderedMap(paths, map);
+    bool hashOk = true, mapOk = true;
+    for (int round = 0; round < kRounds; ++round) {
+        Timing h, m;
+        hashOk = TimeHashIndex(paths, h) && hashOk;
+        mapOk = TimeUnorderedMap(paths, m) && mapOk;
+        if (round == 0 || h.total() < hash.total())
+            hash = h;
+        if (round == 0 || m.total() < map.total())
+            map = m;
+    }
+    std::printf("best of %d rounds:\n", kRounds);
     Print("hash index (factor 30, power 5)", n, hash);
     Print("std::unordered_map", n, map);
     std::printf("ratio hash index / unordered_map: build %.2f  lookups %.2f  total %.2f\n",

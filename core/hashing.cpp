@@ -1,6 +1,5 @@
 #include "core/hashing.h"
 
-#include <algorithm>
 #include <array>
 
 namespace core {
@@ -72,14 +71,14 @@ std::uint64_t HashString(std::string_view key, std::uint64_t tableSize, int powe
 bool HashInit(const std::string& name, HugeCardArray& table, std::uint32_t factor, std::uint32_t entries)
 {
     const std::uint64_t capacity = std::uint64_t{factor} * entries;
+    // Released first: InitArray would keep the cells of an earlier table, and
+    // fresh cells are 0 already.
+    ClearArray(table);
     if (capacity > kMaxHugeArrayCapacity || !InitArray(name, table, static_cast<std::uint32_t>(capacity), 4)) {
-        ClearArray(table);
         table.Name = name;
         return false;
     }
-    // InitArray keeps the cells of an earlier table; every cell is emptied
-    // and readable.
-    std::fill(table.Items.begin(), table.Items.end(), 0u);
+    // Every cell is readable.
     table.HighWater = table.Capacity;
     return true;
 }

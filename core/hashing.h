@@ -5,7 +5,10 @@
 // and goes on to the next cell; after the last cell it continues at cell 0,
 // and it ends at an empty cell, at an equal key or after every cell was seen.
 // Keys compare byte by byte, case-sensitive. Every caller uses 30 cells per
-// key and the power 5.
+// key and the power 5. With power 5 every weight is a product of five
+// consecutive numbers and so a multiple of 120: in a table of 30 * n cells the
+// walks start only at multiples of 30 (or 60, 120), and the cells between
+// take the keys that share a start.
 //
 // Cells and keys are read and written through PutItem/GetItem, so a refused
 // access is reported like any other; a refused read ends the walk. Each
