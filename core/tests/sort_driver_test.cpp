@@ -60,8 +60,9 @@ public:
         return [this](std::uint32_t i, std::uint32_t j, bool orEqual) {
             calls_.push_back(L(i, j, orEqual));
             if (!InRange(i) || !InRange(j)) {
+                // Recorded; answering true ends a runaway scan.
                 faults_.push_back("Less outside 1..n: " + Describe(calls_.back()));
-                return false;
+                return true;
             }
             if (orEqual && honoursOrEqual_)
                 return values_[i] <= values_[j];
