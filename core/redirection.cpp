@@ -107,7 +107,7 @@ void LookupRedirection(std::string& dir, const std::string& name)
 {
     dir.clear();
     if (RedirectionCount == 0) {
-        dir = ".";
+        dir.assign(1, '.');
         return;
     }
     for (std::size_t i = 1; i <= RedirectionCount; ++i) {
