@@ -33,6 +33,15 @@ fs::path Resolved(const std::string& path)
     return p;
 }
 
+std::string ExistingAncestor(const std::string& folder)
+{
+    fs::path p(folder);
+    std::error_code ec;
+    while (p.has_relative_path() && !fs::is_directory(p, ec))
+        p = p.parent_path();
+    return p.string();
+}
+
 RowResult RenameOne(const RenamePair& pair)
 {
     RowResult result;
@@ -46,6 +55,9 @@ RowResult RenameOne(const RenamePair& pair)
     }
 
     const bool sameFolder = FolderPart(from) == FolderPart(to);
+    // The deepest folder that existed before missing target folders were
+    // created; empty when none were created.
+    std::string existingParent;
     if (!sameFolder) {
         // Check the source first, so a vanished entry leaves no new folders.
         std::error_code ec;
@@ -56,6 +68,7 @@ RowResult RenameOne(const RenamePair& pair)
         }
         const std::string targetFolder = FolderOf(to);
         if (!fs::is_directory(targetFolder, ec)) {
+            existingParent = ExistingAncestor(targetFolder);
             fs::create_directories(targetFolder, ec);
             if (ec || !fs::is_directory(targetFolder)) {
                 result.outcome = RowOutcome::FolderNotCreated;
@@ -66,6 +79,9 @@ RowResult RenameOne(const RenamePair& pair)
     }
 
     if (auto ec = core::MoveFileNoReplace(from, to)) {
+        // Take back the folders made for this row; they are still empty.
+        if (!existingParent.empty())
+            core::RemoveEmptiedFolders(FolderOf(to), existingParent);
         result.outcome = RowOutcome::MoveFailed;
         result.error = ec;
         return result;

@@ -133,17 +133,20 @@ void RenameEngineTest::movesAcrossFileSystemsWithoutReplacing()
     QTemporaryDir there(QStringLiteral("/dev/shm/ostrabel-test-XXXXXX"));
     if (!here.isValid() || !there.isValid() || DeviceOf(here.path()) == DeviceOf(there.path()))
         QSKIP("needs a second file system at /dev/shm");
-    WriteTree(here.path(), {"s/a=A", "s/b=B"});
+    WriteTree(here.path(), {"s/a=A", "s/b=B", "s/d/f=F"});
     WriteTree(there.path(), {"t/b=T"});
     const std::vector<renamer::RenamePair> pairs{
         {QFile::encodeName(here.path() + "/s/a").toStdString(), QFile::encodeName(there.path() + "/n/a").toStdString()},
         {QFile::encodeName(here.path() + "/s/b").toStdString(), QFile::encodeName(there.path() + "/t/b").toStdString()},
+        // Folders are not moved across file systems; the folders made for
+        // the row are taken back.
+        {QFile::encodeName(here.path() + "/s/d").toStdString(), QFile::encodeName(there.path() + "/m/n/d").toStdString()},
     };
 
     const renamer::RenameReport report = renamer::RenameRows(pairs);
 
-    QCOMPARE(Outcomes(report), QStringLiteral("RM"));
-    QCOMPARE(ReadTree(here.path()), (QStringList{"s/", "s/b=B"}));
+    QCOMPARE(Outcomes(report), QStringLiteral("RMM"));
+    QCOMPARE(ReadTree(here.path()), (QStringList{"s/", "s/b=B", "s/d/", "s/d/f=F"}));
     QCOMPARE(ReadTree(there.path()), (QStringList{"n/", "n/a=A", "t/", "t/b=T"}));
 }
 
