@@ -39,8 +39,8 @@ struct RenameReport {
 // Renames every pair in order (see the header comment). A pair whose folder
 // parts differ is a move: missing target folders are created with their
 // parents first (and removed again when the move then fails), and after a
-// successful move the emptied source folder and
-// its emptied parents are removed (see EmptiedFolderStop).
+// successful move the emptied source folder and its emptied parents are
+// removed (see EmptiedFolderStop).
 RenameReport RenameRows(const std::vector<RenamePair>& pairs);
 
 // Everything up to and including the last "/" ("" when there is none).
