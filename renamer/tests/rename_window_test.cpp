@@ -177,6 +177,9 @@ void RenameWindowTest::clipboardRoundTrip()
     window.AdvStringGrid2->selectCells({1, 1, 1, 3});
     window.ToClipBoardClick();
     QCOMPARE(QGuiApplication::clipboard()->text(), paths.join('\n') + '\n');
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(window.AdvStringGrid2, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), paths.join('\n') + '\n');
 
     // Edit elsewhere and paste back from the selected cell.
     for (int row = 1; row <= 3; ++row)
