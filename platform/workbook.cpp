@@ -124,6 +124,14 @@ CellType Worksheet::TypeOf(std::uint32_t col, std::uint32_t row) const
     return CellType::Empty;
 }
 
+double Worksheet::NumberAt(std::uint32_t col, std::uint32_t row) const
+{
+    CheckCell(col, row);
+    const xls::Row* r = xls::FindRow(*sheet_, row);
+    const xls::Cell* cell = r != nullptr ? xls::FindCell(*r, col) : nullptr;
+    return cell != nullptr && cell->kind() == xls::CellKind::Number ? cell->number : 0;
+}
+
 std::string Worksheet::CellText(std::uint32_t col, std::uint32_t row) const
 {
     CheckCell(col, row);

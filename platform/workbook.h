@@ -51,6 +51,8 @@ public:
     // as its cached result by the same rules.
     std::string CellText(std::uint32_t col, std::uint32_t row) const;
     CellType TypeOf(std::uint32_t col, std::uint32_t row) const;
+    // The value of a number cell (or a formula's cached number); 0 otherwise.
+    double NumberAt(std::uint32_t col, std::uint32_t row) const;
 
     // Replace the cell with a text cell (UTF-8; bytes that are not valid
     // UTF-8 are read as Windows-1252). At most 32,767 characters.

@@ -238,8 +238,9 @@ void WriteCompoundFile(const std::string& path, const OleDocument& others,
             CloseOutput(stream.get());
         }
         WriteEntries(ole.get(), others.entries);
-        CloseOutput(GSF_OUTPUT(ole.get()));
-        CloseOutput(sink.get());
+        CloseOutput(GSF_OUTPUT(ole.get()));  // closes the sink too
+        if (!gsf_output_is_closed(sink.get()))
+            CloseOutput(sink.get());
     }
     if (std::fflush(file) != 0 || std::ferror(file) != 0) {
         const int code = errno;
