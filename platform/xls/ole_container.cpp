@@ -229,7 +229,7 @@ void WriteCompoundFile(const std::string& path, const OleDocument& others,
         if (!ole)
             throw XlsError(XlsErrc::WriteFailed, path);
         gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(ole.get()), others.rootClassId.data());
-        {
+        if (writeWorkbook) {
             GsfPtr<GsfOutput> stream(gsf_outfile_new_child(ole.get(), "Workbook", FALSE));
             if (!stream)
                 throw XlsError(XlsErrc::WriteFailed, "Workbook stream");

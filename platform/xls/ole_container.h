@@ -42,7 +42,8 @@ std::string ReadCompoundBytes(std::string_view bytes, OleDocument& others);
 
 // Writes a compound document to `path` (a fresh file): the workbook stream,
 // produced by `writeWorkbook` into the sink it is given, then the other
-// entries. Raises XlsError(WriteFailed) or core::IoError on failure.
+// entries (without a workbook stream when `writeWorkbook` is empty). Raises
+// XlsError(WriteFailed) or core::IoError on failure.
 void WriteCompoundFile(const std::string& path, const OleDocument& others,
                        const std::function<void(ByteSink&)>& writeWorkbook);
 
