@@ -86,6 +86,15 @@ Workbook BuildSample()
         wide += "Ж";
     data.SetText(5, 3100, wide);
 
+    // Texts of 16-bit characters with surrogate pairs, long enough that the
+    // string table's record boundaries fall at every possible place.
+    for (std::uint32_t i = 0; i < 400; ++i) {
+        std::string text = std::to_string(i);
+        for (std::uint32_t k = 0; k < i; ++k)
+            text += (k % 3 == 0) ? "😀" : "Ω";
+        data.SetText(6, 3200 + i, text);
+    }
+
     auto orders = book.AddSheet("Sortierungen");
     for (std::uint32_t r = 0; r < 500; ++r)
         orders.SetInteger(0, r, 500 - r);
@@ -243,6 +252,44 @@ TEST_F(PeerTest, TemplateFormattingSurvivesOurRoundTrip)
     EXPECT_NE(after.find("cell\t0\t4\t82\t1\tWert 82\n"), std::string::npos);
     for (const std::string& line : FormattingLines(before, {"rowinfo"}))
         EXPECT_NE(after.find(line + "\n"), std::string::npos) << line;
+}
+
+TEST_F(PeerTest, InsertedAndDeletedRowsMoveMergedAreas)
+{
+    RunPeer({"make-template", dir / "template.xls"});
+    Workbook book;
+    book.Read(dir / "template.xls");
+    book.Sheet(0).InsertRows(1, 2);  // the merged area A4:C4 moves to A6:C6
+    book.Write(dir / "inserted.xls");
+    EXPECT_NE(Dump(dir / "inserted.xls", true).find("merged\t0\t5\t6\t0\t3\n"), std::string::npos);
+    EXPECT_EQ(book.Sheet(0).CellText(0, 5), "Zusammengefasst");
+    book.Sheet(0).DeleteRows(0, 0);
+    book.Write(dir / "deleted.xls");
+    const std::string dump = Dump(dir / "deleted.xls", true);
+    EXPECT_NE(dump.find("merged\t0\t4\t5\t0\t3\n"), std::string::npos);
+    EXPECT_NE(dump.find("cell\t0\t4\t0\t1\tZusammengefasst\n"), std::string::npos);
+    book.Sheet(0).DeleteRows(4, 4);
+    book.Write(dir / "gone.xls");
+    EXPECT_EQ(Dump(dir / "gone.xls", true).find("merged\t"), std::string::npos);
+}
+
+TEST_F(PeerTest, XlrdReadsTheFormulaResultsWeKeep)
+{
+    // A formula cell (number result) and one with a text result.
+    const std::string cell = U16(0) + U16(0) + U16(15);
+    const std::string tokens = U16(0) + U32(0) + U16(3) + U8(0x1E) + U16(7);
+    const std::string textCell = U16(1) + U16(0) + U16(15);
+    const std::string sheet = Record(0x0006, cell + F64(7) + tokens) +
+                              Record(0x0006, textCell + U8(0) + std::string(5, '\0') + U16(0xFFFF) + tokens) +
+                              Record(0x0207, U16(6) + U8(0) + "sieben");
+    WriteXlsFile(dir / "in.xls", BuildStream(MinimalGlobals(), {{"Daten", sheet}}));
+    Workbook book;
+    book.Read(dir / "in.xls");
+    book.Write(dir / "out.xls");
+    const auto cells = ParseCells(Dump(dir / "out.xls"));
+    ASSERT_EQ(cells.size(), 2u);
+    EXPECT_EQ(cells.at(CellKey{0, 0, 0}).value, "7.0");
+    EXPECT_EQ(cells.at(CellKey{0, 1, 0}).value, "sieben");
 }
 
 }  // namespace
