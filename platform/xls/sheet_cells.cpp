@@ -127,6 +127,11 @@ Cell* FindCell(Row& row, std::uint32_t col)
 Cell& EnsureCell(Row& row, std::uint32_t col, std::uint16_t xf)
 {
     auto& cells = row.cells;
+    if (cells.size() == cells.capacity()) {
+        // Rows hold up to 256 cells; growing by half (not doubling) keeps
+        // a sheet of 83-column rows from carrying 45 unused cells per row.
+        cells.reserve(std::max<std::size_t>(8, cells.size() + cells.size() / 2));
+    }
     if (cells.empty() || cells.back().col < col) {
         Cell& cell = cells.emplace_back();
         cell.col = static_cast<std::uint8_t>(col);
@@ -229,6 +234,7 @@ void CompactStrings(WorkbookData& book)
 {
     constexpr std::uint32_t kUnmapped = 0xFFFFFFFF;
     StringPool fresh;
+    TextIndex index(book.strings.Size(), fresh);
     std::vector<std::uint32_t> map(book.strings.Size(), kUnmapped);
     for (SheetEntry& entry : book.sheets) {
         if (!entry.worksheet)
@@ -239,9 +245,15 @@ void CompactStrings(WorkbookData& book)
                     continue;
                 std::uint32_t& mapped = map[cell.aux];
                 if (mapped == kUnmapped) {
-                    const std::string* runs = book.strings.Runs(cell.aux);
-                    mapped = runs != nullptr ? fresh.AddRich(book.strings.Get(cell.aux), *runs)
-                                             : fresh.Add(book.strings.Get(cell.aux));
+                    const std::string_view text = book.strings.Get(cell.aux);
+                    const auto next = static_cast<std::uint32_t>(fresh.Size());
+                    if (const std::string* runs = book.strings.Runs(cell.aux)) {
+                        mapped = fresh.AddRich(text, *runs);
+                    } else if (const std::uint32_t equal = index.FindOrAdd(text, next); equal != TextIndex::kNone) {
+                        mapped = equal;
+                    } else {
+                        mapped = fresh.Add(text);
+                    }
                 }
                 cell.aux = mapped;
             }

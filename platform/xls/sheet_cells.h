@@ -38,7 +38,8 @@ std::uint16_t NewCellXf(SheetData& sheet, const Row* row, std::uint32_t col, std
 // 0-based index of the last column holding a value in any row; 0 when none.
 std::uint32_t LastValueColumn(const SheetData& sheet);
 
-// Rebuilds the text pool with only the texts that cells still use.
+// Rebuilds the text pool with only the texts that cells still use, equal
+// plain texts merged into one.
 void CompactStrings(WorkbookData& book);
 
 // Inserts `count` empty rows at `row`; rows at and below move down. Rows

@@ -6,7 +6,6 @@
 #include "platform/xls/text_codec.h"
 
 #include <algorithm>
-#include <functional>
 
 namespace platform::xls {
 
@@ -43,50 +42,12 @@ std::uint32_t ReadSharedStrings(const std::vector<std::string_view>& segments, S
     return read;
 }
 
-namespace {
-
-// Open-addressing table from text to table index for merging equal texts.
-class TextIndex {
-public:
-    TextIndex(std::size_t expected, const StringPool& pool, const std::vector<std::uint32_t>& order)
-        : pool_(pool), order_(order)
-    {
-        std::size_t capacity = 16;
-        while (capacity < expected * 2)
-            capacity <<= 1;
-        slots_.assign(capacity, 0);
-        mask_ = capacity - 1;
-    }
-
-    // The table index of an equal text already added, or kNotShared.
-    std::uint32_t FindOrAdd(std::string_view text, std::uint32_t newIndex)
-    {
-        std::size_t slot = std::hash<std::string_view>{}(text) & mask_;
-        while (slots_[slot] != 0) {
-            const std::uint32_t candidate = slots_[slot] - 1;
-            if (pool_.Get(order_[candidate]) == text)
-                return candidate;
-            slot = (slot + 1) & mask_;
-        }
-        slots_[slot] = newIndex + 1;
-        return kNotShared;
-    }
-
-private:
-    const StringPool& pool_;
-    const std::vector<std::uint32_t>& order_;
-    std::vector<std::uint32_t> slots_;
-    std::size_t mask_;
-};
-
-}  // namespace
-
 SharedStringPlan PlanSharedStrings(const WorkbookData& book)
 {
     SharedStringPlan plan;
     const StringPool& pool = book.strings;
     plan.poolToShared.assign(pool.Size(), kNotShared);
-    TextIndex index(pool.Size(), pool, plan.order);
+    TextIndex index(pool.Size(), pool);
     for (const SheetEntry& entry : book.sheets) {
         if (!entry.worksheet)
             continue;
@@ -98,15 +59,14 @@ SharedStringPlan PlanSharedStrings(const WorkbookData& book)
                 std::uint32_t& shared = plan.poolToShared[cell.aux];
                 if (shared != kNotShared)
                     continue;
-                const auto next = static_cast<std::uint32_t>(plan.order.size());
                 // Rich strings keep their own entries: their runs differ.
-                const std::uint32_t found =
-                    pool.Runs(cell.aux) != nullptr ? kNotShared : index.FindOrAdd(pool.Get(cell.aux), next);
-                if (found != kNotShared) {
-                    shared = found;
+                const std::uint32_t equal =
+                    pool.Runs(cell.aux) != nullptr ? TextIndex::kNone : index.FindOrAdd(pool.Get(cell.aux), cell.aux);
+                if (equal != TextIndex::kNone) {
+                    shared = plan.poolToShared[equal];
                 } else {
+                    shared = static_cast<std::uint32_t>(plan.order.size());
                     plan.order.push_back(cell.aux);
-                    shared = next;
                 }
             }
         }
@@ -152,6 +112,12 @@ void WriteSharedStrings(const SharedStringPlan& plan, const StringPool& pool, st
     std::string extSst;
     xls::PutU16(extSst, static_cast<std::uint16_t>(perBucket));
 
+    // Room for the whole table at once: the characters, 3 bytes of header
+    // each, a few more for CONTINUE headers and flags.
+    std::size_t estimate = 12 + 8 * 130;
+    for (std::uint32_t poolIndex : plan.order)
+        estimate += pool.Get(poolIndex).size() + 3;
+    stream.reserve(stream.size() + estimate + estimate / 1024);
     SharedStringWriter out(stream);
     out.PutU32(plan.references);
     out.PutU32(unique);

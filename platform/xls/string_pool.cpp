@@ -1,5 +1,6 @@
 #include "platform/xls/string_pool.h"
 
+#include <functional>
 #include <limits>
 #include <stdexcept>
 
@@ -46,6 +47,27 @@ void StringPool::Clear()
     chars_.clear();
     ends_.clear();
     runs_.clear();
+}
+
+TextIndex::TextIndex(std::size_t expected, const StringPool& pool) : pool_(pool)
+{
+    std::size_t capacity = 16;
+    while (capacity < expected * 2)
+        capacity <<= 1;
+    slots_.assign(capacity, kNone);
+    mask_ = capacity - 1;
+}
+
+std::uint32_t TextIndex::FindOrAdd(std::string_view text, std::uint32_t candidate)
+{
+    std::size_t slot = std::hash<std::string_view>{}(text) & mask_;
+    while (slots_[slot] != kNone) {
+        if (pool_.Get(slots_[slot]) == text)
+            return slots_[slot];
+        slot = (slot + 1) & mask_;
+    }
+    slots_[slot] = candidate;
+    return kNone;
 }
 
 }  // namespace platform::xls

@@ -38,4 +38,22 @@ private:
     std::unordered_map<std::uint32_t, std::string> runs_;
 };
 
+// Finds equal texts among strings of one pool: an open-addressing table of
+// pool numbers, for merging duplicates.
+class TextIndex {
+public:
+    static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+
+    TextIndex(std::size_t expected, const StringPool& pool);
+    // The pool number of an equal text added before; otherwise records
+    // `candidate` (the pool number that holds, or will hold, `text`) and
+    // answers kNone.
+    std::uint32_t FindOrAdd(std::string_view text, std::uint32_t candidate);
+
+private:
+    const StringPool& pool_;
+    std::vector<std::uint32_t> slots_;
+    std::size_t mask_ = 0;
+};
+
 }  // namespace platform::xls

@@ -53,7 +53,7 @@ std::string Compose(XlsErrc code, const std::string& detail)
 {
     std::string text = XlsErrorMessage(code);
     if (!detail.empty())
-        text += ": " + detail;
+        text.append(": ").append(detail);
     return text;
 }
 
