@@ -4,6 +4,7 @@
     xls_peer.py dump FILE OUT [--formatting]   cells (and formatting) as read by xlrd
     xls_peer.py make-values FILE EXPECTED      a workbook written by xlwt, and what it holds
     xls_peer.py make-template FILE             a formatted header template written by xlwt
+    xls_peer.py make-small FILE                a small workbook of every value kind (fuzz seeds)
     xls_peer.py time-open FILE                 seconds xlrd needs to open FILE
 
 Output lines are tab-separated; texts are escaped (backslash, tab, newline,
@@ -163,6 +164,22 @@ def make_template(path):
     book.save(path)
 
 
+def make_small(path):
+    """A small workbook of every value kind, for the fuzz corpus."""
+    import xlwt
+    book = xlwt.Workbook(encoding='utf-8')
+    sheet = book.add_sheet('Daten')
+    for r in range(12):
+        sheet.write(r, 0, 'Text %d äΩ' % r)
+        sheet.write(r, 1, r * 1000 - 3)
+        sheet.write(r, 2, r / 7.0)
+        sheet.write(r, 3, r % 2 == 0)
+    sheet.write(12, 0, 'L' * 9000)
+    sheet.write(13, 0, xlwt.Formula('B2+B3'))
+    book.add_sheet('Zwei').write(0, 0, 'zwei')
+    book.save(path)
+
+
 def time_open(path):
     import xlrd
     start = time.perf_counter()
@@ -177,6 +194,8 @@ def main(argv):
         make_values(argv[1], argv[2])
     elif len(argv) == 2 and argv[0] == 'make-template':
         make_template(argv[1])
+    elif len(argv) == 2 and argv[0] == 'make-small':
+        make_small(argv[1])
     elif len(argv) == 2 and argv[0] == 'time-open':
         time_open(argv[1])
     else:

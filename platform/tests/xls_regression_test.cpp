@@ -30,28 +30,9 @@ TEST(XlsRegression, InputsTheFuzzerFoundAreHandled)
         EXPECT_EQ(CheckWorkbookInput(testing_support::ReadFile(file.string())), "") << file;
 }
 
-// A small stream with most record kinds the reader knows.
-std::string SampleStream()
-{
-    const std::string cell = U16(0) + U16(0) + U16(15);
-    std::string sheet = Record(0x0200, U32(0) + U32(4) + U16(0) + U16(4) + U16(0)) +
-                        Record(0x0208, U16(0) + U16(0) + U16(4) + U16(300) + U32(0) + U32(0x000F01C0)) +
-                        Record(0x00FD, cell + U32(0)) + Record(0x027E, U16(0) + U16(1) + U16(15) + U32(0x3FF80000)) +
-                        Record(0x00BD, U16(1) + U16(0) + U16(15) + U32(10) + U16(15) + U32(14) + U16(1)) +
-                        Record(0x0205, U16(2) + U16(0) + U16(15) + U8(1) + U8(0)) +
-                        Record(0x00BE, U16(2) + U16(1) + U16(15) + U16(15) + U16(2)) +
-                        Record(0x0204, U16(3) + U16(0) + U16(15) + U16(3) + U8(0) + "abc") +
-                        Record(0x0006, U16(3) + U16(1) + U16(15) + U8(0) + std::string(5, '\0') + U16(0xFFFF) + U16(0) +
-                                           U32(0) + U16(3) + U8(0x1E) + U16(7)) +
-                        Record(0x0207, U16(2) + U8(1) + U16(0x3A9)) + Record(0x003C, U8(1) + U16(0x3A9)) +
-                        Record(0x00E5, U16(1) + U16(0) + U16(1) + U16(0) + U16(1)) + Record(0x023E, std::string(18, '\0'));
-    const std::string sst = Record(0x00FC, U32(1) + U32(2) + U16(4) + U8(0) + "ab") + Record(0x003C, U8(1) + U16(0x3A9) + U16(0x3A9) + U16(1) + U8(0) + "z");
-    return BuildStream(MinimalGlobals() + sst, {{"Daten", sheet}, {"Zwei", Record(0x0203, cell + F64(2.5))}});
-}
-
 TEST(XlsRegression, EveryTruncationIsHandled)
 {
-    const std::string stream = SampleStream();
+    const std::string stream = RecordKindsSample();
     platform::xls::WorkbookData data;
     ASSERT_NO_THROW(platform::xls::ReadWorkbookStream(stream, data));
     ASSERT_EQ(data.sheets.size(), 2u);
@@ -62,7 +43,7 @@ TEST(XlsRegression, EveryTruncationIsHandled)
 
 TEST(XlsRegression, ChangedBytesAreHandled)
 {
-    const std::string stream = SampleStream();
+    const std::string stream = RecordKindsSample();
     std::uint64_t state = 12345;
     auto next = [&](std::uint64_t bound) {
         state = state * 6364136223846793005ULL + 1442695040888963407ULL;

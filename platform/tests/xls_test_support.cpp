@@ -1,19 +1,10 @@
 #include "platform/tests/xls_test_support.h"
 
-#include "core/tests/test_support.h"
 #include "platform/xls/ole_container.h"
-
-#include <gtest/gtest.h>
 
 #include <charconv>
 #include <cstring>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace xls_test {
 
@@ -88,53 +79,29 @@ std::string BuildStream(const std::string& globals, const std::vector<SheetSpec>
     return head + boundSheets + Eof() + bodies;
 }
 
+std::string RecordKindsSample()
+{
+    const std::string cell = U16(0) + U16(0) + U16(15);
+    const std::string sheet =
+        Record(0x0200, U32(0) + U32(4) + U16(0) + U16(4) + U16(0)) +
+        Record(0x0208, U16(0) + U16(0) + U16(4) + U16(300) + U32(0) + U32(0x000F01C0)) + Record(0x00FD, cell + U32(0)) +
+        Record(0x027E, U16(0) + U16(1) + U16(15) + U32(0x3FF80000)) +
+        Record(0x00BD, U16(1) + U16(0) + U16(15) + U32(10) + U16(15) + U32(14) + U16(1)) +
+        Record(0x0205, U16(2) + U16(0) + U16(15) + U8(1) + U8(0)) +
+        Record(0x00BE, U16(2) + U16(1) + U16(15) + U16(15) + U16(2)) +
+        Record(0x0204, U16(3) + U16(0) + U16(15) + U16(3) + U8(0) + "abc") +
+        Record(0x0006, U16(3) + U16(1) + U16(15) + U8(0) + std::string(5, '\0') + U16(0xFFFF) + U16(0) + U32(0) + U16(3) +
+                           U8(0x1E) + U16(7)) +
+        Record(0x0207, U16(2) + U8(1) + U16(0x3A9)) + Record(0x003C, U8(1) + U16(0x3A9)) +
+        Record(0x00E5, U16(1) + U16(0) + U16(1) + U16(0) + U16(1)) + Record(0x023E, std::string(18, '\0'));
+    const std::string sst = Record(0x00FC, U32(1) + U32(2) + U16(4) + U8(0) + "ab") +
+                            Record(0x003C, U8(1) + U16(0x3A9) + U16(0x3A9) + U16(1) + U8(0) + "z");
+    return BuildStream(MinimalGlobals() + sst, {{"Daten", sheet}, {"Zwei", Record(0x0203, cell + F64(2.5))}});
+}
+
 void WriteXlsFile(const std::string& path, const std::string& stream)
 {
     platform::xls::WriteCompoundFile(path, {}, [&](platform::xls::ByteSink& sink) { sink.Append(stream); });
-}
-
-namespace {
-
-const char* kPython = "/usr/bin/python3";
-
-int Spawn(const std::vector<std::string>& args, const std::string& outPath, const std::string& errPath)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-}  // namespace
-
-bool PeersAvailable()
-{
-    testing_support::TempDir dir;
-    return Spawn({kPython, "-c", "import xlrd, xlwt"}, dir / "out", dir / "err") == 0;
-}
-
-std::string RunPeer(const std::vector<std::string>& args)
-{
-    testing_support::TempDir dir;
-    std::vector<std::string> argv{kPython, KORVANE_XLS_PEER_SCRIPT};
-    argv.insert(argv.end(), args.begin(), args.end());
-    const int rc = Spawn(argv, dir / "out", dir / "err");
-    const std::string err = testing_support::Exists(dir / "err") ? testing_support::ReadFile(dir / "err") : "";
-    EXPECT_EQ(rc, 0) << "peer script failed: " << err;
-    return testing_support::Exists(dir / "out") ? testing_support::ReadFile(dir / "out") : "";
 }
 
 namespace {

@@ -1,7 +1,8 @@
 #pragma once
 // Helpers of the workbook tests: building BIFF8 streams record by record,
 // wrapping them into .xls files, and running the Python peer script
-// (xlrd/xlwt) with /usr/bin/python3.
+// (xlrd/xlwt) with /usr/bin/python3 (that part in xls_peer_support.cpp, the
+// only one that needs GoogleTest).
 
 #include <cstdint>
 #include <map>
@@ -40,8 +41,13 @@ std::string MinimalGlobals();
 // Writes `stream` as the Workbook stream of a compound document file.
 void WriteXlsFile(const std::string& path, const std::string& stream);
 
+// A small stream with most record kinds the reader knows: shared strings
+// continued in UTF-16, RK, MULRK, BOOLERR, MULBLANK, LABEL, a formula with
+// a continued STRING, MERGEDCELLS, two sheets.
+std::string RecordKindsSample();
+
 // Runs the peer script; fails the current test with its error output when
-// it does not succeed. Answers its standard output.
+// it does not succeed. Answers its standard output. (xls_peer_support.cpp)
 std::string RunPeer(const std::vector<std::string>& args);
 bool PeersAvailable();
 

@@ -126,6 +126,10 @@ void WriteWorkbookStream(const WorkbookData& book, ByteSink& sink)
         if (entry.worksheet) {
             const SheetLayout check =
                 SerializeWorksheet(*entry.worksheet, written, plan, &layouts[i].indexPayload, &sink);
+            // The sheet positions in the globals are already out: a sheet
+            // that came out another size than planned would corrupt them.
+            if (check.size != layouts[i].size)
+                throw XlsError(XlsErrc::WriteFailed, "sheet layout changed while writing");
             written += check.size;
         } else {
             std::string raw;

@@ -24,10 +24,19 @@ namespace {
 
 constexpr int kMaxStorageDepth = 32;
 
+void DropLibraryMessage(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+
 void InitLibrary()
 {
     static std::once_flag once;
-    std::call_once(once, [] { gsf_init(); });
+    std::call_once(once, [] {
+        gsf_init();
+        // libgsf logs what it finds wrong in a damaged file; the reader
+        // reports the damage itself, with the file name, so its log goes.
+        const auto levels = static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_MESSAGE);
+        g_log_set_handler("libgsf:msole", levels, DropLibraryMessage, nullptr);
+        g_log_set_handler("libgsf", levels, DropLibraryMessage, nullptr);
+    });
 }
 
 struct ObjectUnref {

@@ -304,6 +304,16 @@ void DeleteRows(SheetData& sheet, std::uint32_t first, std::uint32_t last)
     ShiftMergedCells(sheet, first, -static_cast<std::int64_t>(count));
 }
 
+const std::vector<RawRecord>* KeptFormula(const SheetData& sheet, std::uint32_t row, const Cell& cell)
+{
+    if (!cell.isFormula())
+        return nullptr;
+    const auto it = sheet.formulas.find(FormulaKey(row, cell.col));
+    if (it == sheet.formulas.end() || it->second.empty() || it->second.front().id != rid::kFormula)
+        return nullptr;
+    return &it->second;
+}
+
 void DropFormulas(SheetData& sheet)
 {
     if (sheet.formulas.empty())

@@ -79,7 +79,7 @@ void WriteRowRecord(RecordOutput& out, const Row& row)
 void WriteFormulaRecords(RecordOutput& out, const std::vector<RawRecord>& records, const Cell& cell)
 {
     for (std::size_t i = 0; i < records.size(); ++i) {
-        if (i == 0 && records[i].id == rid::kFormula && records[i].data.size() >= 16) {
+        if (i == 0 && records[i].data.size() >= 16) {
             std::string data = records[i].data;
             StoreU16(data, 4, cell.xf);
             // Recalculate on load: cells it depends on may have changed.
@@ -94,12 +94,9 @@ void WriteFormulaRecords(RecordOutput& out, const std::vector<RawRecord>& record
 void WriteCells(RecordOutput& out, const SheetData& sheet, const Row& row, const SharedStringPlan& plan)
 {
     for (const Cell& cell : row.cells) {
-        if (cell.isFormula()) {
-            const auto it = sheet.formulas.find(FormulaKey(row.index, cell.col));
-            if (it != sheet.formulas.end() && !it->second.empty()) {
-                WriteFormulaRecords(out, it->second, cell);
-                continue;
-            }
+        if (const std::vector<RawRecord>* records = KeptFormula(sheet, row.index, cell)) {
+            WriteFormulaRecords(out, *records, cell);
+            continue;
         }
         AppendCellRecord(out.Buffer(), row.index, cell, plan);
     }

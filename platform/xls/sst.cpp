@@ -3,6 +3,7 @@
 #include "platform/xls/record_ids.h"
 #include "platform/xls/record_stream.h"
 #include "platform/xls/record_writer.h"
+#include "platform/xls/sheet_cells.h"
 #include "platform/xls/text_codec.h"
 
 #include <algorithm>
@@ -51,9 +52,13 @@ SharedStringPlan PlanSharedStrings(const WorkbookData& book)
     for (const SheetEntry& entry : book.sheets) {
         if (!entry.worksheet)
             continue;
-        for (const Row& row : entry.worksheet->rows) {
+        const SheetData& sheet = *entry.worksheet;
+        for (const Row& row : sheet.rows) {
             for (const Cell& cell : row.cells) {
-                if (cell.kind() != CellKind::Text || cell.isFormula())
+                if (cell.kind() != CellKind::Text)
+                    continue;
+                // A kept formula brings its text in its own STRING record.
+                if (KeptFormula(sheet, row.index, cell) != nullptr)
                     continue;
                 ++plan.references;
                 std::uint32_t& shared = plan.poolToShared[cell.aux];
