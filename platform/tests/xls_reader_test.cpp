@@ -182,6 +182,37 @@ TEST(XlsReader, FormulasGiveTheirCachedResults)
     EXPECT_EQ(s.LastRow(), 4u);  // a formula with an empty result is still a used cell
 }
 
+TEST(XlsReader, CellsInAnyOrderAndCellsNamedTwice)
+{
+    // Rows and columns backwards; a cell written twice keeps the value read
+    // last, also when a formula is replaced by a number or the other way.
+    std::string sheet;
+    for (int r = 20000; r >= 0; --r)
+        sheet += Record(0x0203, Cell3(static_cast<std::uint16_t>(r), static_cast<std::uint16_t>(r % 200)) + F64(r));
+    sheet += Record(0x0203, Cell3(5, 3) + F64(1)) + Record(0x0203, Cell3(5, 1) + F64(2)) +
+             Record(0x0203, Cell3(5, 3) + F64(3));
+    sheet += Formula(6, 0, F64(4)) + Record(0x0203, Cell3(6, 0) + F64(5));
+    sheet += Record(0x0203, Cell3(7, 0) + F64(6)) + Formula(7, 0, F64(7));
+    Workbook book;
+    Load(book, BuildStream(MinimalGlobals(), {{"Daten", sheet}}));
+    const auto s = book.Sheet(0);
+    EXPECT_EQ(s.LastRow(), 20000u);
+    EXPECT_EQ(s.CellText(20000 % 200, 20000), "20000");
+    EXPECT_EQ(s.CellText(3, 5), "3");
+    EXPECT_EQ(s.CellText(1, 5), "2");
+    EXPECT_EQ(s.CellText(5, 5), "5");
+    EXPECT_EQ(s.CellText(0, 6), "5");
+    EXPECT_EQ(s.CellText(0, 7), "7");
+
+    TempDir dir;
+    book.Write(dir / "out.xls");
+    Workbook back;
+    back.Read(dir / "out.xls");
+    EXPECT_EQ(back.Sheet(0).CellText(0, 6), "5");
+    EXPECT_EQ(back.Sheet(0).CellText(0, 7), "7");
+    EXPECT_EQ(back.Sheet(0).CellText(3, 5), "3");
+}
+
 TEST(XlsReader, OnlyWorksheetsAreListedButAllAreKept)
 {
     const std::string chart = Record(0x1001, U16(0)) + Record(0x1002, U32(0) + U32(0) + U32(100) + U32(100));

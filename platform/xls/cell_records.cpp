@@ -4,7 +4,6 @@
 #include "platform/xls/record_ids.h"
 #include "platform/xls/record_stream.h"
 #include "platform/xls/record_writer.h"
-#include "platform/xls/sheet_cells.h"
 #include "platform/xls/xls_error.h"
 
 #include <cmath>
@@ -20,22 +19,14 @@ void CheckColumn(std::uint32_t col)
         throw XlsError(XlsErrc::BadRecord, "cell in column " + std::to_string(col + 1));
 }
 
-// The cell at (row, col), created or reused; a formula that stood there
-// before is forgotten.
+// A new cell at (row, col); a cell read before at that place is replaced
+// when the sheet is finished.
 Cell& PlaceCell(CellReadContext& ctx, std::uint32_t row, std::uint32_t col, std::uint16_t xf)
 {
     CheckColumn(col);
     if (xf >= ctx.xfCount)
         xf = ctx.defaultXf;
-    Row& r = EnsureRow(ctx.sheet, row);
-    Cell& cell = EnsureCell(r, col, xf);
-    if (cell.isFormula())
-        ctx.sheet.formulas.erase(FormulaKey(row, col));
-    cell.xf = xf;
-    cell.kindBits = 0;
-    cell.aux = 0;
-    cell.number = 0;
-    return cell;
+    return ctx.sheet.NewCell(row, col, xf);
 }
 
 void SetNumber(Cell& cell, double value)
@@ -158,7 +149,7 @@ void ReadMulRk(CellReadContext& ctx, std::string_view data)
     const std::size_t count = (data.size() - 6) / 6;
     if (first + count > kMaxColumns)
         throw XlsError(XlsErrc::BadRecord, "MULRK beyond column 256");
-    Row& r = EnsureRow(ctx.sheet, row);
+    Row& r = ctx.sheet.RowAt(row);
     r.cells.reserve(r.cells.size() + count);
     for (std::size_t i = 0; i < count; ++i) {
         const char* p = data.data() + 4 + 6 * i;
@@ -227,25 +218,22 @@ std::uint32_t ReadFormula(CellReadContext& ctx, std::string_view data, bool& wan
     }
     cell.kindBits |= Cell::kFormulaFlag;
     const std::uint32_t key = FormulaKey(row, col);
-    auto& records = ctx.sheet.formulas[key];
+    auto& records = ctx.sheet.Sheet().formulas[key];
     records.clear();
     records.push_back(RawRecord{rid::kFormula, std::string(data)});
     return key;
 }
 
-void ReadFormulaString(CellReadContext& ctx, std::uint32_t formulaKey, const std::vector<std::string_view>& segments)
+void ReadFormulaString(CellReadContext& ctx, SheetBuilder::Place place, const std::vector<std::string_view>& segments)
 {
     ContinuedReader in(segments);
     const std::uint16_t count = in.U16();
     const std::uint8_t flags = in.U8();
     std::string text;
     in.Chars(count, (flags & 0x01) != 0, text);
-    Row* row = FindRow(ctx.sheet, formulaKey >> 8);
-    if (row == nullptr)
-        return;
-    Cell* cell = FindCell(*row, formulaKey & 0xFF);
-    if (cell != nullptr && cell->isFormula() && cell->kind() == CellKind::Text)
-        cell->aux = ctx.pool.Add(text);
+    Cell& cell = ctx.sheet.CellAt(place);
+    if (cell.isFormula() && cell.kind() == CellKind::Text)
+        cell.aux = ctx.pool.Add(text);
 }
 
 std::size_t CellRecordSize(const Cell& cell)

@@ -3,6 +3,7 @@
 // sheet in memory, and the writers of the cell records we produce.
 
 #include "platform/xls/model.h"
+#include "platform/xls/sheet_builder.h"
 #include "platform/xls/sst.h"
 
 #include <cstdint>
@@ -13,7 +14,7 @@
 namespace platform::xls {
 
 struct CellReadContext {
-    SheetData& sheet;
+    SheetBuilder& sheet;
     StringPool& pool;
     std::uint32_t sharedCount = 0;  // the SST's strings are pool numbers 0..sharedCount-1
     std::uint32_t xfCount = 0;      // cells naming a missing XF get defaultXf
@@ -34,8 +35,8 @@ void ReadMulBlank(CellReadContext& ctx, std::string_view data);
 // the cached result is a text that a STRING record brings.
 std::uint32_t ReadFormula(CellReadContext& ctx, std::string_view data, bool& wantsString);
 // The STRING record (and its CONTINUE segments) after a FORMULA whose
-// result is a text: sets the formula cell's cached text.
-void ReadFormulaString(CellReadContext& ctx, std::uint32_t formulaKey, const std::vector<std::string_view>& segments);
+// result is a text: sets the cached text of the formula cell at `place`.
+void ReadFormulaString(CellReadContext& ctx, SheetBuilder::Place place, const std::vector<std::string_view>& segments);
 
 // RK numbers: bit 0 = value / 100, bit 1 = signed 30-bit integer,
 // otherwise the top 30 bits of an IEEE double.

@@ -6,7 +6,7 @@
 #include "platform/xls/cell_records.h"
 #include "platform/xls/record_ids.h"
 #include "platform/xls/record_stream.h"
-#include "platform/xls/sheet_cells.h"
+#include "platform/xls/sheet_builder.h"
 #include "platform/xls/xls_error.h"
 
 #include <algorithm>
@@ -15,7 +15,7 @@ namespace platform::xls {
 
 namespace {
 
-void ReadRowRecord(SheetData& sheet, std::string_view data, std::uint32_t xfCount)
+void ReadRowRecord(SheetBuilder& sheet, std::string_view data, std::uint32_t xfCount)
 {
     ByteReader in(data);
     const std::uint16_t index = in.U16();
@@ -27,7 +27,7 @@ void ReadRowRecord(SheetData& sheet, std::string_view data, std::uint32_t xfCoun
     // A row format that names a missing XF is dropped.
     if ((options & 0x80) != 0 && ((options >> 16) & 0x0FFF) >= xfCount)
         options = (options & 0xF000FF7F) | (15u << 16);
-    Row& row = EnsureRow(sheet, index);
+    Row& row = sheet.RowAt(index);
     row.hasRecord = true;
     row.height = height;
     row.options = options;
@@ -49,10 +49,12 @@ void ReadWorksheet(std::string_view stream, std::size_t begin, std::size_t end, 
     const Record bof = cursor.Next();
     sheet.bof.assign(bof.data);
 
-    CellReadContext ctx{sheet, pool, settings.sharedCount, settings.xfCount, settings.defaultXf};
+    SheetBuilder builder(sheet);
+    CellReadContext ctx{builder, pool, settings.sharedCount, settings.xfCount, settings.defaultXf};
     enum class Phase { Head, Cells, Tail } phase = Phase::Head;
     constexpr std::uint32_t kNone = 0xFFFFFFFF;
     std::uint32_t formula = kNone;  // the formula whose companions may follow
+    SheetBuilder::Place formulaPlace;
     bool formulaWantsString = false;
     std::vector<RawRecord>* lastKept = nullptr;
 
@@ -74,6 +76,7 @@ void ReadWorksheet(std::string_view stream, std::size_t begin, std::size_t end, 
         const Record record = cursor.Next();
         switch (record.id) {
         case rid::kEof:
+            builder.Finish();
             return;
         case rid::kFilePass:
             throw XlsError(XlsErrc::Encrypted);
@@ -102,7 +105,7 @@ void ReadWorksheet(std::string_view stream, std::size_t begin, std::size_t end, 
             break;
         case rid::kRow:
             cellRecord();
-            ReadRowRecord(sheet, record.data, settings.xfCount);
+            ReadRowRecord(builder, record.data, settings.xfCount);
             break;
         case rid::kLabelSst: cellRecord(); ReadLabelSst(ctx, record.data); break;
         case rid::kLabel: cellRecord(); ReadLabel(ctx, record.data); break;
@@ -116,6 +119,7 @@ void ReadWorksheet(std::string_view stream, std::size_t begin, std::size_t end, 
         case rid::kFormula:
             cellRecord();
             formula = ReadFormula(ctx, record.data, formulaWantsString);
+            formulaPlace = builder.LastPlace();
             break;
         case rid::kString: {
             std::vector<std::string_view> segments{record.data};
@@ -126,7 +130,7 @@ void ReadWorksheet(std::string_view stream, std::size_t begin, std::size_t end, 
                 raw.push_back(RawRecord{next.id, std::string(next.data)});
             }
             if (formula != kNone && formulaWantsString) {
-                ReadFormulaString(ctx, formula, segments);
+                ReadFormulaString(ctx, formulaPlace, segments);
                 auto& records = sheet.formulas[formula];
                 for (RawRecord& r : raw)
                     records.push_back(std::move(r));
