@@ -61,16 +61,16 @@ std::string MinimalGlobals()
     return g;
 }
 
-std::string BuildStream(const std::string& globals, const std::vector<SheetSpec>& sheets)
+std::string BuildStream(const std::string& globals, const std::vector<SheetRecords>& sheets)
 {
     std::size_t boundSheetBytes = 0;
-    for (const SheetSpec& s : sheets)
+    for (const SheetRecords& s : sheets)
         boundSheetBytes += 4 + 6 + 2 + s.name.size();
     const std::string head = Bof(0x0005) + globals;
     std::size_t position = head.size() + boundSheetBytes + 4;  // + EOF
     std::string boundSheets;
     std::string bodies;
-    for (const SheetSpec& s : sheets) {
+    for (const SheetRecords& s : sheets) {
         boundSheets += Record(0x0085, U32(static_cast<std::uint32_t>(position)) + U8(0) + U8(s.type) + Str8(s.name));
         const std::string body = Bof(s.bofType) + s.records + Eof();
         bodies += body;

@@ -26,14 +26,15 @@ std::string Eof();
 
 // A workbook stream: the globals records given (without BOF/EOF) with one
 // BOUNDSHEET per sheet appended, then the sheets' records (without
-// BOF/EOF). `sheetTypes` are BOUNDSHEET types (0 worksheet, 2 chart).
-struct SheetSpec {
+// BOF/EOF). `type` is the BOUNDSHEET type (0 worksheet, 2 chart), `bofType`
+// the sheet BOF's substream type.
+struct SheetRecords {
     std::string name;
     std::string records;
     std::uint8_t type = 0;
     std::uint16_t bofType = 0x0010;
 };
-std::string BuildStream(const std::string& globals, const std::vector<SheetSpec>& sheets);
+std::string BuildStream(const std::string& globals, const std::vector<SheetRecords>& sheets);
 
 // The Excel minimum of globals records (CODEPAGE, WINDOW1, 5 FONT, 16 XF, STYLE).
 std::string MinimalGlobals();
