@@ -1,6 +1,7 @@
 #include "core/safe_files.h"
 
 #include "core/current_folder.h"
+#include "core/fd_io.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -49,26 +50,11 @@ bool SameCaseInsensitive(std::string_view a, std::string_view b)
     return true;
 }
 
-bool WriteAll(int fd, const char* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 void SyncFolderOf(const std::string& path)
 {
-    std::string folder = fs::path(path).parent_path().string();
+    fs::path folder = fs::path(path).parent_path();
     if (folder.empty())
-        folder = ".";
+        folder = fs::path(".");
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
@@ -90,23 +76,9 @@ std::error_code CopyToNewFile(const std::string& from, const std::string& to, co
         ::close(in);
         return ec;
     }
-    std::vector<char> buffer(1 << 16);
     std::error_code ec;
-    for (;;) {
-        const ssize_t n = ::read(in, buffer.data(), buffer.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ec = LastErrno();
-            break;
-        }
-        if (n == 0)
-            break;
-        if (!WriteAll(out, buffer.data(), static_cast<std::size_t>(n))) {
-            ec = LastErrno();
-            break;
-        }
-    }
+    if (const int err = CopyAll(in, out))
+        ec = Errno(err);
     if (!ec) {
         const struct timespec times[2] = {st.st_atim, st.st_mtim};
         ::futimens(out, times);

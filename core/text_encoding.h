@@ -23,4 +23,11 @@ std::string DecodeText(std::string_view bytes);
 // start a valid sequence counts as one character.
 std::size_t CountCharacters(std::string_view utf8);
 
+// Appends the code point cp as UTF-8.
+void AppendUtf8(std::string& out, char32_t cp);
+
+// Decodes the UTF-8 sequence at byte i and advances i past it. A byte that
+// does not start a valid sequence gives U+FFFD and advances by one.
+char32_t NextCodePoint(std::string_view utf8, std::size_t& i);
+
 }  // namespace core

@@ -5,7 +5,7 @@
 // so that its peak memory is its own. Prints figures; fails only when the
 // file read back differs from what was written.
 //
-//   korvane_workbook_benchmark [--rows N] [--file PATH]
+//   workbook_bench [--rows N] [--file PATH]
 
 #include "platform/workbook.h"
 

@@ -1,0 +1,245 @@
+// Text-file handles: the slot table, opening and closing, and line and
+// integer reading with Pascal-style Eof/Eoln flags.
+
+#include "core/fio.h"
+
+#include "core/text_file.h"
+
+#include "core/current_folder.h"
+#include "core/errors.h"
+#include "core/messages.h"
+#include "core/string_routines.h"
+#include "core/text_encoding.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace core {
+
+// The whole decoded text of an open file with LF line ends, and the read
+// position. Shared by all copies of a handle.
+struct FioText {
+    std::string path;     // the absolute name the file was opened under
+    std::string content;  // UTF-8, every line end turned into "\n"
+    std::size_t pos = 0;
+    bool open = true;
+
+    bool AtEnd() const { return pos >= content.size(); }
+    bool AtLineEnd() const { return AtEnd() || content[pos] == '\n'; }
+};
+
+namespace {
+
+using Bank = std::array<FileM2, kFioSlotCount>;
+
+std::array<Bank, kFioBankCount>& SlotTable()
+{
+    static std::array<Bank, kFioBankCount> table;
+    return table;
+}
+
+// The bank that handles are taken from; no program selects another.
+constexpr int kSelectedBank = 0;
+
+Bank& SelectedBank()
+{
+    return SlotTable()[kSelectedBank];
+}
+
+std::uint64_t nextGeneration = 1;
+
+// The input/output result that FioIOFailed reports.
+int pendingIoResult = 0;
+
+// CRLF, LF and a lone CR each become one "\n".
+std::string UnifyLineEnds(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            out += '\n';
+            if (i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+FioText& OpenText(FileM2& file)
+{
+    if (!file.TextVar || !file.TextVar->open)
+        throw IoError("File not open: " + file.Name, EBADF);
+    return *file.TextVar;
+}
+
+}  // namespace
+
+void FioReset(const std::string& name, FileM2& file)
+{
+    auto text = std::make_shared<FioText>();
+    text->path = ResolvePath(name);
+    text->content = UnifyLineEnds(ReadTextFile(text->path));
+    const std::int32_t slot = FioAllocSlot();
+
+    FileM2 handle;
+    handle.Slot = slot;
+    handle.TextVar = std::move(text);
+    handle.ErrorCode = 0;
+    handle.Name = name;
+    handle.State = 0;
+    handle.Opened = 1;
+    handle.Eof = false;
+    handle.Eoln = false;
+    handle.Generation = nextGeneration++;
+    SelectedBank()[static_cast<std::size_t>(slot)] = handle;
+    file = std::move(handle);
+}
+
+void FioOpenRead(std::string& name, FileM2& file)
+{
+    CleanFileName(name);
+    FioReset(name, file);
+}
+
+std::int32_t FioAllocSlot()
+{
+    Bank& bank = SelectedBank();
+    for (int slot = kFioFirstSlot; slot <= kFioLastSlot; ++slot) {
+        FileM2& entry = bank[static_cast<std::size_t>(slot)];
+        if (entry.State == -1) {
+            entry.Name.clear();
+            return slot;
+        }
+    }
+    throw IoError("No free file slot", EMFILE);
+}
+
+void FioFreeSlot(std::int32_t slot)
+{
+    if (slot < 0 || slot >= kFioSlotCount)
+        return;
+    // A fresh record: State -1, Slot 0, no name, no text, no generation.
+    SelectedBank()[static_cast<std::size_t>(slot)] = FileM2{};
+}
+
+bool FioIsValid(FileM2& file)
+{
+    bool valid = file.Slot >= 1 && file.Slot <= kFioLastSlot && file.State != -1;
+    if (valid) {
+        const FileM2& entry = SelectedBank()[static_cast<std::size_t>(file.Slot)];
+        valid = entry.State != -1 && entry.Generation == file.Generation;
+    }
+    if (!valid) {
+        LastError = kFioInvalidHandle;
+        file.ErrorCode = kFioInvalidHandle;
+    }
+    return valid;
+}
+
+void FioClose(FileM2& file)
+{
+    if (!FioIsValid(file))
+        return;
+    if (file.TextVar) {
+        file.TextVar->open = false;
+        file.TextVar->content.clear();
+        file.TextVar->content.shrink_to_fit();
+    }
+    FioFreeSlot(file.Slot);
+}
+
+void RdStr(FileM2& file, std::string& line)
+{
+    if (!FioIsValid(file) || !file.TextVar || !file.TextVar->open) {
+        ShowMessage("RdStr from invalid File: " + file.Name);
+        return;
+    }
+    FioText& text = *file.TextVar;
+    file.Eof = false;
+    const std::size_t end = text.content.find('\n', text.pos);
+    if (end == std::string::npos) {
+        line = text.content.substr(text.pos);
+        text.pos = text.content.size();
+    } else {
+        line = text.content.substr(text.pos, end - text.pos);
+        text.pos = end + 1;
+    }
+    if (text.AtEnd())
+        file.Eof = true;
+    if (text.AtLineEnd())
+        file.Eoln = true;
+}
+
+std::int32_t RdInt(FileM2& file)
+{
+    FioText& text = OpenText(file);
+    auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+    while (!text.AtEnd() && isBlank(text.content[text.pos]))
+        ++text.pos;
+    const std::size_t start = text.pos;
+    while (!text.AtEnd() && !isBlank(text.content[text.pos]))
+        ++text.pos;
+    std::int32_t value = 0;
+    const std::string token = text.content.substr(start, text.pos - start);
+    if (!token.empty() && !TryConvertInteger(token, value))
+        throw IoError("Invalid numeric input \"" + token + "\" in " + file.Name);
+    if (text.AtEnd())
+        file.Eof = true;
+    if (text.AtLineEnd()) {
+        file.Eoln = true;
+        RdLn(file);
+    }
+    return value;
+}
+
+void RdLn(FileM2& file)
+{
+    FioText& text = OpenText(file);
+    const std::size_t end = text.content.find('\n', text.pos);
+    text.pos = end == std::string::npos ? text.content.size() : end + 1;
+    if (text.AtEnd())
+        file.Eof = true;
+    file.Eoln = false;
+}
+
+std::uint32_t FioFileSize(FileM2& file)
+{
+    std::uint32_t blocks = 0;
+    if (FioIsValid(file) && file.TextVar) {
+        struct stat info {};
+        if (::stat(file.TextVar->path.c_str(), &info) == 0)
+            blocks = static_cast<std::uint32_t>(std::min<std::uint64_t>(
+                static_cast<std::uint64_t>(info.st_size) / 128, UINT32_MAX));
+        else
+            pendingIoResult = errno;
+    }
+    FioIOFailed(file);
+    return blocks;
+}
+
+std::int32_t FioFileAge(const FileM2& file)
+{
+    const std::string path = file.TextVar ? file.TextVar->path : ResolvePath(file.Name);
+    struct stat info {};
+    if (path.empty() || ::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
+        return -1;
+    // Seconds since 1970 in 32 bits, kept clear of the -1 that means "missing".
+    const std::int64_t seconds = std::clamp<std::int64_t>(info.st_mtime, 0, 0xFFFFFFFELL);
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(seconds));
+}
+
+bool FioIOFailed(const FileM2& /*file*/)
+{
+    const bool failed = pendingIoResult != 0;
+    pendingIoResult = 0;
+    return failed;
+}
+
+}  // namespace core

@@ -1,0 +1,56 @@
+#include "core/similarity.h"
+
+#include <gtest/gtest.h>
+
+using namespace core;
+
+TEST(Similarity, PercentValues)
+{
+    struct Case {
+        std::string a, b;
+        int expected;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"abc", "abd", 67},
+             {"ab", "ba", 50},
+             {"", "x", 0},
+             {"x", "", 0},
+             {"Typ", "Typ", 100},
+             {"Kreis", "Kern", 44},
+             {"Kreis", "Ke", 57},
+             {"abc", "xyz", 0},
+             // Exact halves round to the even neighbour: 12.5 -> 12, 37.5 -> 38.
+             {"x", "xbcdefghijklmno", 12},
+             {"abc", "abcdefghijklm", 38},
+         })
+        EXPECT_EQ(Similarity(c.a, c.b), c.expected) << c.a << " / " << c.b;
+}
+
+TEST(Similarity, LongestCommonSubstringTakesTheFirstOccurrence)
+{
+    int len = -1;
+    int posA = -1;
+    int posB = -1;
+    LongestCommonSubstring("xabcyabc", "abc", 8, len, posB, posA, 3);
+    EXPECT_EQ(len, 3);
+    EXPECT_EQ(posA, 1);
+    EXPECT_EQ(posB, 0);
+
+    LongestCommonSubstring("ab", "ba", 2, len, posB, posA, 2);
+    EXPECT_EQ(len, 1);
+    EXPECT_EQ(posA, 0);
+    EXPECT_EQ(posB, 1);
+
+    // Only the given prefixes count.
+    LongestCommonSubstring("abcd", "xbcd", 2, len, posB, posA, 4);
+    EXPECT_EQ(len, 1);
+    EXPECT_EQ(posA, 1);
+    EXPECT_EQ(posB, 1);
+
+    LongestCommonSubstring("abc", "xyz", 3, len, posB, posA, 3);
+    EXPECT_EQ(len, 0);
+
+    std::int64_t sum = 0;
+    SimilarityCount("abcxdef", "abcydef", 7, 7, sum);
+    EXPECT_EQ(sum, 12);
+}

@@ -1,0 +1,229 @@
+#include "core/tests/test_support.h"
+#include "core/utf16.h"
+#include "platform/registry.h"
+#include "platform/registry_error.h"
+#include "platform/settings_store.h"
+#include "platform/tests/scoped_env.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::string_literals;
+using platform::Registry;
+using platform::RegistryValue;
+using platform::RootKey;
+using platform::SettingsStore;
+using testing_support::ReadFile;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+constexpr const char* kParams = "Software\\Vantrel Ltd\\KorvaneEntry 5.0\\Params";
+
+// A temporary folder that holds the settings files of this test.
+class SettingsStoreTest : public ::testing::Test {
+protected:
+    TempDir dir_;
+    ScopedEnv registryDir_{"KORVANE_REGISTRY_DIR", dir_.path()};
+    std::string userFile_ = dir_ / "user.reg";
+    std::string machineFile_ = dir_ / "machine.reg";
+};
+
+TEST(SettingsFilePath, UsesTheConfigFoldersOrTheOverride)
+{
+    {
+        ScopedEnv dir("KORVANE_REGISTRY_DIR", "/tmp/reg");
+        EXPECT_EQ(platform::SettingsFilePath(RootKey::HKEY_CURRENT_USER), "/tmp/reg/user.reg");
+        EXPECT_EQ(platform::SettingsFilePath(RootKey::HKEY_LOCAL_MACHINE), "/tmp/reg/machine.reg");
+    }
+    ScopedEnv noDir("KORVANE_REGISTRY_DIR", std::nullopt);
+    ScopedEnv home("HOME", "/home/anna");
+    {
+        ScopedEnv config("XDG_CONFIG_HOME", "/srv/config");
+        EXPECT_EQ(platform::SettingsFilePath(RootKey::HKEY_CURRENT_USER), "/srv/config/korvane/registry.reg");
+    }
+    {
+        ScopedEnv config("XDG_CONFIG_HOME", "relative");  // not absolute: ignored
+        EXPECT_EQ(platform::SettingsFilePath(RootKey::HKEY_CURRENT_USER), "/home/anna/.config/korvane/registry.reg");
+    }
+    ScopedEnv config("XDG_CONFIG_HOME", std::nullopt);
+    EXPECT_EQ(platform::SettingsFilePath(RootKey::HKEY_CURRENT_USER), "/home/anna/.config/korvane/registry.reg");
+    EXPECT_EQ(platform::SettingsFilePath(RootKey::HKEY_LOCAL_MACHINE), "/etc/korvane/registry.reg");
+}
+
+TEST_F(SettingsStoreTest, WritesReachTheFileAndOtherReaders)
+{
+    Registry writer;
+    ASSERT_TRUE(writer.OpenKey(kParams, true));
+    EXPECT_TRUE(writer.WriteString("ParamsPath", "/home/anna/Korvane/Params"));
+    EXPECT_TRUE(writer.WriteInteger("Count", -1));
+
+    const std::string text = ReadFile(userFile_);
+    EXPECT_NE(text.find("\"ParamsPath\"=\"/home/anna/Korvane/Params\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\"Count\"=dword:ffffffff"), std::string::npos) << text;
+
+    // A reader in another store object (as in another program) sees the
+    // values, with names in any case.
+    Registry reader(std::make_shared<SettingsStore>(RootKey::HKEY_CURRENT_USER, userFile_, false));
+    ASSERT_TRUE(reader.OpenKeyReadOnly("\\SOFTWARE\\vantrel ltd\\KorvaneEntry 5.0\\params"));
+    EXPECT_EQ(reader.ReadString("paramspath"), "/home/anna/Korvane/Params");
+    EXPECT_EQ(reader.ReadString("Count"), "4294967295");
+    EXPECT_EQ(reader.ReadString("Missing"), "");
+    EXPECT_EQ(reader.GetValueNames(), (std::vector<std::string>{"ParamsPath", "Count"}));
+
+    // A change made by hand is seen at the next read.
+    WriteFile(userFile_, "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\" + std::string(kParams) +
+                             "]\n\"ParamsPath\"=\"/edited\"\n");
+    EXPECT_EQ(reader.ReadString("ParamsPath"), "/edited");
+}
+
+TEST_F(SettingsStoreTest, OpenWithoutCreateTellsWhetherTheKeyExists)
+{
+    Registry registry;
+    EXPECT_FALSE(registry.OpenKey(kParams, false));
+    EXPECT_FALSE(registry.WriteString("x", "refused without an open key"));
+    EXPECT_FALSE(testing_support::Exists(userFile_));
+
+    ASSERT_TRUE(registry.OpenKey(kParams, true));
+    registry.CloseKey();
+    EXPECT_TRUE(registry.OpenKey(kParams, false));
+    EXPECT_TRUE(registry.GetValueNames().empty());
+    EXPECT_NE(ReadFile(userFile_).find("[HKEY_CURRENT_USER\\Software\\Vantrel Ltd\\KorvaneEntry 5.0\\Params]"),
+              std::string::npos);
+    EXPECT_EQ(Registry().GetKeyNames(), std::vector<std::string>());
+    Registry parent;
+    ASSERT_TRUE(parent.OpenKey("Software\\Vantrel Ltd\\KorvaneEntry 5.0", false));
+    EXPECT_EQ(parent.GetKeyNames(), std::vector<std::string>{"Params"});
+}
+
+TEST_F(SettingsStoreTest, MachineRootIsReadOnlyForThePrograms)
+{
+    WriteFile(machineFile_, "Windows Registry Editor Version 5.00\n\n"
+                            "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion]\n"
+                            "\"ProgramFilesDir\"=\"/opt\"\n");
+    const std::string before = ReadFile(machineFile_);
+    Registry machine(RootKey::HKEY_LOCAL_MACHINE);
+    EXPECT_FALSE(machine.OpenKey("Software\\Korvane", true));
+    ASSERT_TRUE(machine.OpenKey("Software\\Microsoft\\Windows\\CurrentVersion", false));
+    EXPECT_EQ(machine.ReadString("ProgramFilesDir"), "/opt");
+    EXPECT_FALSE(machine.WriteString("ProgramFilesDir", "/elsewhere"));
+    EXPECT_THROW(machine.store().Update([](platform::RegistryTree&) {}), platform::RegistryError);
+    EXPECT_EQ(ReadFile(machineFile_), before);
+}
+
+TEST_F(SettingsStoreTest, UnparsableFileIsReportedAndLeftUntouched)
+{
+    const std::string broken = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\A]\n"
+                               "\"ok\"=\"1\"\n\"ParamsPath\"=\"C:\\Daten\"\n";
+    WriteFile(userFile_, broken);
+
+    SettingsStore store(RootKey::HKEY_CURRENT_USER, userFile_, true);
+    try {
+        store.Update([](platform::RegistryTree& tree) { tree.CreateKey("A").SetValue("new", RegistryValue()); });
+        ADD_FAILURE() << "an unparsable file was replaced";
+    } catch (const platform::RegistryFileError& e) {
+        EXPECT_EQ(e.file(), userFile_);
+        EXPECT_EQ(e.line(), 5);
+    }
+
+    testing_support::MessageRecorder messages;
+    Registry registry;
+    EXPECT_FALSE(registry.OpenKey("A", true));
+    EXPECT_FALSE(Registry().OpenKey("A", false));
+    ASSERT_EQ(messages.messages().size(), 1u);  // shown once, not once per access
+    EXPECT_NE(messages.messages()[0].find(userFile_ + " cannot be read, line 5: unknown escape"), std::string::npos)
+        << messages.messages()[0];
+    EXPECT_EQ(ReadFile(userFile_), broken);
+}
+
+TEST_F(SettingsStoreTest, GroupedWritesAreStoredInOneTransactionWithoutLosingOtherChanges)
+{
+    Registry registry;
+    ASSERT_TRUE(registry.OpenKey(kParams, true));
+    registry.BeginUpdate();
+    EXPECT_TRUE(registry.WriteString("Charge", "7"));
+    EXPECT_TRUE(registry.WriteString("User", "Anna"));
+    EXPECT_EQ(registry.ReadString("Charge"), "7");  // seen by this object at once
+    EXPECT_EQ(ReadFile(userFile_).find("Charge"), std::string::npos);
+
+    // Another program writes meanwhile.
+    SettingsStore other(RootKey::HKEY_CURRENT_USER, userFile_, true);
+    other.Update([](platform::RegistryTree& tree) {
+        tree.CreateKey("Software\\Vantrel Ltd\\KorvaneEntry 5.0\\Config").SetValue("Benutzer", RegistryValue());
+    });
+
+    EXPECT_TRUE(registry.EndUpdate());
+    const std::string text = ReadFile(userFile_);
+    EXPECT_NE(text.find("\"Charge\"=\"7\""), std::string::npos);
+    EXPECT_NE(text.find("\"User\"=\"Anna\""), std::string::npos);
+    EXPECT_NE(text.find("\"Benutzer\"=\"\""), std::string::npos);
+}
+
+TEST_F(SettingsStoreTest, ImportsAWindowsExportInUtf16)
+{
+    const std::string exported = "Windows Registry Editor Version 5.00\r\n\r\n"
+                                 "[HKEY_CURRENT_USER\\Software\\Vantrel Ltd\\KorvaneEntry 5.0\\Params]\r\n"
+                                 "\"Language\"=\"Deutsch\"\r\n\"ImagePath\"=\"/daten/Bilder\"\r\n";
+    WriteFile(dir_ / "export.reg", "\xFF\xFE"s + core::Utf8ToUtf16Le(exported));
+    SettingsStore::ForRoot(RootKey::HKEY_CURRENT_USER)->Import(dir_ / "export.reg");
+
+    Registry registry;
+    ASSERT_TRUE(registry.OpenKey(kParams, false));
+    EXPECT_EQ(registry.ReadString("Language"), "Deutsch");
+    EXPECT_EQ(registry.ReadString("ImagePath"), "/daten/Bilder");
+    EXPECT_TRUE(ReadFile(userFile_).starts_with("Windows Registry Editor Version 5.00\n"));  // written as UTF-8
+}
+
+// Appends `count` values named prefix + number, one transaction each.
+void WriteMany(const std::string& file, const std::string& prefix, int count)
+{
+    Registry registry(std::make_shared<SettingsStore>(RootKey::HKEY_CURRENT_USER, file, true));
+    if (!registry.OpenKey("Software\\Concurrent", true))
+        return;
+    for (int i = 0; i < count; ++i)
+        registry.WriteString(prefix + std::to_string(i), prefix);
+}
+
+TEST_F(SettingsStoreTest, ConcurrentWritersInTwoProcessesLoseNothing)
+{
+    constexpr int kCount = 40;
+    pid_t children[2];
+    const char* prefixes[2] = {"first", "second"};
+    // Both writers wait at a start line (the pipe's end of file) so that
+    // their writes overlap.
+    int startLine[2];
+    ASSERT_EQ(::pipe(startLine), 0);
+    for (int c = 0; c < 2; ++c) {
+        children[c] = ::fork();
+        ASSERT_GE(children[c], 0);
+        if (children[c] == 0) {
+            ::close(startLine[1]);
+            char byte;
+            while (::read(startLine[0], &byte, 1) > 0) {
+            }
+            WriteMany(userFile_, prefixes[c], kCount);
+            ::_exit(0);
+        }
+    }
+    ::close(startLine[0]);
+    ::close(startLine[1]);
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
+    Registry registry;
+    ASSERT_TRUE(registry.OpenKey("Software\\Concurrent", false));
+    EXPECT_EQ(registry.GetValueNames().size(), 2u * kCount);
+    for (const char* prefix : prefixes)
+        for (int i = 0; i < kCount; ++i)
+            EXPECT_EQ(registry.ReadString(prefix + std::to_string(i)), prefix) << prefix << i;
+}
+
+}  // namespace

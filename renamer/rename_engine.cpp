@@ -1,0 +1,155 @@
+#include "renamer/rename_engine.h"
+
+#include "core/safe_files.h"
+
+#include <filesystem>
+
+namespace renamer {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsAbsolute(const std::string& path)
+{
+    return !path.empty() && path.front() == '/';
+}
+
+// The folder part without its trailing "/" (the root stays "/").
+std::string FolderOf(const std::string& path)
+{
+    std::string folder = FolderPart(path);
+    if (folder.size() > 1)
+        folder.pop_back();
+    return folder;
+}
+
+fs::path Resolved(const std::string& path)
+{
+    std::error_code ec;
+    fs::path p = fs::path(path).lexically_normal();
+    fs::path canonical = fs::weakly_canonical(p, ec);
+    if (!ec)
+        p = canonical;
+    return p;
+}
+
+std::string ExistingAncestor(const std::string& folder)
+{
+    fs::path p(folder);
+    std::error_code ec;
+    while (p.has_relative_path() && !fs::is_directory(p, ec))
+        p = p.parent_path();
+    return p.string();
+}
+
+RowResult RenameOne(const RenamePair& pair)
+{
+    RowResult result;
+    const std::string& from = pair.oldName;
+    const std::string& to = pair.newName;
+    if (from == to)
+        return result;  // Unchanged
+    if (!IsAbsolute(from) || !IsAbsolute(to)) {
+        result.outcome = RowOutcome::NotAbsolute;
+        return result;
+    }
+
+    const bool sameFolder = FolderPart(from) == FolderPart(to);
+    // The deepest folder that existed before missing target folders were
+    // created; empty when none were created.
+    std::string existingParent;
+    if (!sameFolder) {
+        // Check the source first, so a vanished entry leaves no new folders.
+        std::error_code ec;
+        if (!fs::exists(fs::symlink_status(from, ec))) {
+            result.outcome = RowOutcome::MoveFailed;
+            result.error = ec ? ec : std::make_error_code(std::errc::no_such_file_or_directory);
+            return result;
+        }
+        const std::string targetFolder = FolderOf(to);
+        if (!fs::is_directory(targetFolder, ec)) {
+            existingParent = ExistingAncestor(targetFolder);
+            fs::create_directories(targetFolder, ec);
+            if (ec || !fs::is_directory(targetFolder)) {
+                result.outcome = RowOutcome::FolderNotCreated;
+                result.error = ec ? ec : std::make_error_code(std::errc::not_a_directory);
+                return result;
+            }
+        }
+    }
+
+    if (auto ec = core::MoveFileNoReplace(from, to)) {
+        // Take back the folders made for this row; they are still empty.
+        if (!existingParent.empty())
+            core::RemoveEmptiedFolders(FolderOf(to), existingParent);
+        result.outcome = RowOutcome::MoveFailed;
+        result.error = ec;
+        return result;
+    }
+    result.outcome = RowOutcome::Renamed;
+    if (!sameFolder) {
+        const std::string sourceFolder = FolderOf(from);
+        result.removedFolders =
+            core::RemoveEmptiedFolders(sourceFolder, EmptiedFolderStop(sourceFolder, FolderOf(to)));
+    }
+    return result;
+}
+
+}  // namespace
+
+std::string FolderPart(std::string_view path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string_view::npos)
+        return {};
+    return std::string(path.substr(0, slash + 1));
+}
+
+std::string EmptiedFolderStop(const std::string& sourceFolder, const std::string& targetFolder)
+{
+    const fs::path source = Resolved(sourceFolder);
+    const fs::path target = Resolved(targetFolder);
+    fs::path common;
+    auto s = source.begin();
+    for (auto t = target.begin(); s != source.end() && t != target.end() && *s == *t; ++s, ++t)
+        common /= *s;
+    if (common.empty() || common == common.root_path()) {
+        // Never let the climb reach a folder directly below the root.
+        common = source.root_path();
+        auto first = source.begin();
+        if (first != source.end() && ++first != source.end())
+            common /= *first;
+    }
+    return common.string();
+}
+
+RenameReport RenameRows(const std::vector<RenamePair>& pairs)
+{
+    RenameReport report;
+    report.rows.reserve(pairs.size());
+    for (const RenamePair& pair : pairs) {
+        report.rows.push_back(RenameOne(pair));
+        if (report.rows.back().outcome == RowOutcome::Renamed)
+            ++report.renamedCount;
+    }
+    return report;
+}
+
+std::string DescribeOutcome(const RowResult& row)
+{
+    switch (row.outcome) {
+    case RowOutcome::Renamed:
+        return "renamed";
+    case RowOutcome::Unchanged:
+        return "unchanged";
+    case RowOutcome::NotAbsolute:
+        return "not a full path";
+    case RowOutcome::FolderNotCreated:
+        return "target folder could not be created: " + row.error.message();
+    case RowOutcome::MoveFailed:
+        return row.error.message();
+    }
+    return {};
+}
+
+}  // namespace renamer
