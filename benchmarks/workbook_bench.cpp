@@ -299,7 +299,7 @@ int main(int argc, char** argv)
     }
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
-    std::printf("write: %.3f s (filling the cells before: %.3f s), peak memory %.0f MB, file %.1f MB\n",
+    std::printf("write: %.3f s (filling the cells before: %.3f s), peak memory %.1f MB, file %.1f MB\n",
                 FirstNumber(written.output, 1), FirstNumber(written.output), written.peakKiB / 1024.0,
                 static_cast<double>(size) / (1024.0 * 1024.0));
 
@@ -309,7 +309,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const double readSeconds = FirstNumber(read.output);
-    std::printf("read:  %.3f s, peak memory %.0f MB\n", readSeconds, read.peakKiB / 1024.0);
+    std::printf("read:  %.3f s, peak memory %.1f MB\n", readSeconds, read.peakKiB / 1024.0);
     const int differences = static_cast<int>(FirstNumber(read.output, 1));
 
     std::unordered_set<std::string> distinct;
