@@ -178,6 +178,94 @@ TEST(XlsRoundTrip, WritingWhatWasReadGivesTheSameStream)
     EXPECT_EQ(platform::xls::WorkbookStreamBytes(second), once);
 }
 
+std::uint16_t At16(const std::string& s, std::size_t p)
+{
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(s[p]) | (static_cast<unsigned char>(s[p + 1]) << 8));
+}
+
+std::uint32_t At32(const std::string& s, std::size_t p) { return At16(s, p) | (static_cast<std::uint32_t>(At16(s, p + 2)) << 16); }
+
+TEST(XlsRoundTrip, WrittenPositionsPointAtTheirRecords)
+{
+    // Rows in three blocks of 32, a formatted row without cells, blanks.
+    std::string sheet = Record(0x0055, U16(8));
+    for (std::uint16_t r : {0, 1, 3, 40, 100})
+        sheet += Record(0x0208, U16(r) + U16(0) + U16(0) + U16(300) + U32(0) + U32(0x000F0100));
+    for (std::uint16_t r : {0, 1, 3, 100}) {
+        sheet += Record(0x0203, Cell3(r, 2) + F64(r));
+        sheet += Record(0x0201, Cell3(r, 7));
+    }
+    const std::string sst = Record(0x00FC, U32(0) + U32(0));
+    WorkbookData data;
+    platform::xls::ReadWorkbookStream(BuildStream(MinimalGlobals() + sst, {{"Daten", sheet}}), data);
+    auto& worksheet = *data.sheets[0].worksheet;
+    // Enough distinct texts for several SST records and EXTSST buckets.
+    for (std::uint32_t i = 0; i < 3000; ++i) {
+        auto& row = worksheet.rows.emplace_back();
+        row.index = 200 + i;
+        auto& cell = row.cells.emplace_back();
+        cell.col = 1;
+        cell.Set(platform::xls::CellKind::Text);
+        cell.aux = data.strings.Add("Text number " + std::to_string(i) + " with some length to fill records");
+    }
+    const std::string out = platform::xls::WorkbookStreamBytes(data);
+
+    // EXTSST: each bucket's position is the start of a string, inside an
+    // SST or CONTINUE record whose header lies `offset` bytes before it.
+    std::size_t pos = 0;
+    std::size_t sheetStart = 0;
+    std::vector<std::size_t> recordStarts;
+    std::size_t extSstAt = 0;
+    while (pos + 4 <= out.size()) {
+        const std::uint16_t id = At16(out, pos);
+        recordStarts.push_back(pos);
+        if (id == 0x0085)
+            sheetStart = At32(out, pos + 4);
+        if (id == 0x00FF)
+            extSstAt = pos;
+        if (id == 0x000A)
+            break;
+        pos += 4 + At16(out, pos + 2);
+    }
+    ASSERT_NE(extSstAt, 0u);
+    const std::size_t buckets = (At16(out, extSstAt + 2) - 2) / 8;
+    EXPECT_GT(buckets, 10u);
+    for (std::size_t b = 0; b < buckets; ++b) {
+        const std::size_t stringAt = At32(out, extSstAt + 6 + 8 * b);
+        const std::size_t offset = At16(out, extSstAt + 10 + 8 * b);
+        const std::size_t header = stringAt - offset;
+        EXPECT_TRUE(At16(out, header) == 0x00FC || At16(out, header) == 0x003C) << "bucket " << b;
+        EXPECT_NE(std::find(recordStarts.begin(), recordStarts.end(), header), recordStarts.end());
+    }
+
+    // INDEX: first row, last row + 1, DEFCOLWIDTH, then DBCELL positions.
+    const std::size_t index = sheetStart + 4 + At16(out, sheetStart + 2);
+    ASSERT_EQ(At16(out, index), 0x020B);
+    EXPECT_EQ(At32(out, index + 8), 0u);
+    EXPECT_EQ(At32(out, index + 12), 3200u);
+    EXPECT_EQ(At16(out, At32(out, index + 16)), 0x0055);
+    const std::size_t blocks = (At16(out, index + 2) - 16) / 4;
+    ASSERT_EQ(blocks, 3u + 94u);  // rows 0-31, 32-63, 96-127, then rows 200..3199
+    for (std::size_t b = 0; b < blocks; ++b) {
+        const std::size_t dbCell = At32(out, index + 20 + 4 * b);
+        ASSERT_EQ(At16(out, dbCell), 0x00D7) << "block " << b;
+        const std::size_t firstRow = dbCell - At32(out, dbCell + 4);
+        ASSERT_EQ(At16(out, firstRow), 0x0208);
+        const std::size_t rowsInBlock = (At16(out, dbCell + 2) - 4) / 2;
+        std::size_t cellPos = firstRow + 20;
+        for (std::size_t i = 0; i < rowsInBlock; ++i) {
+            const std::size_t rowRecord = firstRow + 20 * i;
+            ASSERT_EQ(At16(out, rowRecord), 0x0208);
+            cellPos += At16(out, dbCell + 8 + 2 * i);
+            const bool hasCells = At16(out, rowRecord + 8) > At16(out, rowRecord + 6);
+            if (hasCells) {
+                // The first cell record of that row.
+                EXPECT_EQ(At16(out, cellPos + 4), At16(out, rowRecord + 4)) << "block " << b << " row " << i;
+            }
+        }
+    }
+}
+
 // Lowers the file size limit of the process while it lives, so that a
 // write fails part-way as on a full disk.
 class FileSizeLimit {
