@@ -29,6 +29,27 @@ Cell& PlaceCell(CellReadContext& ctx, std::uint32_t row, std::uint32_t col, std:
     return ctx.sheet.NewCell(row, col, xf);
 }
 
+// Row, column and format index: the first six bytes of every cell record.
+struct CellAddress {
+    std::uint16_t row;
+    std::uint16_t col;
+    std::uint16_t xf;
+};
+
+CellAddress ReadCellAddress(ByteReader& in)
+{
+    CellAddress at{};
+    at.row = in.U16();
+    at.col = in.U16();
+    at.xf = in.U16();
+    return at;
+}
+
+Cell& PlaceCell(CellReadContext& ctx, const CellAddress& at)
+{
+    return PlaceCell(ctx, at.row, at.col, at.xf);
+}
+
 void SetNumber(Cell& cell, double value)
 {
     cell.Set(CellKind::Number);
@@ -77,37 +98,31 @@ bool EncodeRkInteger(double value, std::uint32_t& rk)
 void ReadLabelSst(CellReadContext& ctx, std::string_view data)
 {
     ByteReader in(data);
-    const std::uint16_t row = in.U16();
-    const std::uint16_t col = in.U16();
-    const std::uint16_t xf = in.U16();
+    const CellAddress at = ReadCellAddress(in);
     const std::uint32_t index = in.U32();
     if (index >= ctx.sharedCount)
         throw XlsError(XlsErrc::BadSharedString,
                        "string " + std::to_string(index) + " of " + std::to_string(ctx.sharedCount));
-    SetText(PlaceCell(ctx, row, col, xf), index);
+    SetText(PlaceCell(ctx, at), index);
 }
 
 void ReadLabel(CellReadContext& ctx, std::string_view data)
 {
     ByteReader in(data);
-    const std::uint16_t row = in.U16();
-    const std::uint16_t col = in.U16();
-    const std::uint16_t xf = in.U16();
+    const CellAddress at = ReadCellAddress(in);
     std::size_t pos = 6;
     const std::string text = ReadUnicodeString16(data, pos);
-    CheckColumn(col);
-    SetText(PlaceCell(ctx, row, col, xf), ctx.pool.Add(text));
+    CheckColumn(at.col);
+    SetText(PlaceCell(ctx, at), ctx.pool.Add(text));
 }
 
 void ReadRString(CellReadContext& ctx, std::string_view data)
 {
     ByteReader in(data);
-    const std::uint16_t row = in.U16();
-    const std::uint16_t col = in.U16();
-    const std::uint16_t xf = in.U16();
+    const CellAddress at = ReadCellAddress(in);
     std::size_t pos = 6;
     const std::string text = ReadUnicodeString16(data, pos);
-    CheckColumn(col);
+    CheckColumn(at.col);
     // Formatting runs follow: a count, then 4 bytes per run.
     std::string runs;
     if (data.size() >= pos + 2) {
@@ -116,27 +131,23 @@ void ReadRString(CellReadContext& ctx, std::string_view data)
         const std::size_t bytes = std::min(count * 4, (data.size() - pos) / 4 * 4);
         runs.assign(data.substr(pos, bytes));
     }
-    SetText(PlaceCell(ctx, row, col, xf), ctx.pool.AddRich(text, std::move(runs)));
+    SetText(PlaceCell(ctx, at), ctx.pool.AddRich(text, std::move(runs)));
 }
 
 void ReadNumber(CellReadContext& ctx, std::string_view data)
 {
     ByteReader in(data);
-    const std::uint16_t row = in.U16();
-    const std::uint16_t col = in.U16();
-    const std::uint16_t xf = in.U16();
+    const CellAddress at = ReadCellAddress(in);
     const double value = in.F64();
-    SetNumber(PlaceCell(ctx, row, col, xf), value);
+    SetNumber(PlaceCell(ctx, at), value);
 }
 
 void ReadRk(CellReadContext& ctx, std::string_view data)
 {
     ByteReader in(data);
-    const std::uint16_t row = in.U16();
-    const std::uint16_t col = in.U16();
-    const std::uint16_t xf = in.U16();
+    const CellAddress at = ReadCellAddress(in);
     const std::uint32_t rk = in.U32();
-    SetNumber(PlaceCell(ctx, row, col, xf), DecodeRk(rk));
+    SetNumber(PlaceCell(ctx, at), DecodeRk(rk));
 }
 
 void ReadMulRk(CellReadContext& ctx, std::string_view data)
@@ -160,21 +171,17 @@ void ReadMulRk(CellReadContext& ctx, std::string_view data)
 void ReadBoolErr(CellReadContext& ctx, std::string_view data)
 {
     ByteReader in(data);
-    const std::uint16_t row = in.U16();
-    const std::uint16_t col = in.U16();
-    const std::uint16_t xf = in.U16();
+    const CellAddress at = ReadCellAddress(in);
     const std::uint8_t value = in.U8();
     const std::uint8_t isError = in.U8();
-    SetBoolErr(PlaceCell(ctx, row, col, xf), value, isError != 0);
+    SetBoolErr(PlaceCell(ctx, at), value, isError != 0);
 }
 
 void ReadBlank(CellReadContext& ctx, std::string_view data)
 {
     ByteReader in(data);
-    const std::uint16_t row = in.U16();
-    const std::uint16_t col = in.U16();
-    const std::uint16_t xf = in.U16();
-    PlaceCell(ctx, row, col, xf);
+    const CellAddress at = ReadCellAddress(in);
+    PlaceCell(ctx, at);
 }
 
 void ReadMulBlank(CellReadContext& ctx, std::string_view data)
@@ -194,12 +201,10 @@ void ReadMulBlank(CellReadContext& ctx, std::string_view data)
 std::uint32_t ReadFormula(CellReadContext& ctx, std::string_view data, bool& wantsString)
 {
     ByteReader in(data);
-    const std::uint16_t row = in.U16();
-    const std::uint16_t col = in.U16();
-    const std::uint16_t xf = in.U16();
+    const CellAddress at = ReadCellAddress(in);
     const std::string_view result = in.Bytes(8);
     in.Skip(2 + 4 + 2);  // option flags, chn, token length
-    Cell& cell = PlaceCell(ctx, row, col, xf);
+    Cell& cell = PlaceCell(ctx, at);
     wantsString = false;
     if (LoadU16(result.data() + 6) != 0xFFFF) {
         SetNumber(cell, LoadF64(result.data()));
@@ -217,7 +222,7 @@ std::uint32_t ReadFormula(CellReadContext& ctx, std::string_view data, bool& wan
         }
     }
     cell.kindBits |= Cell::kFormulaFlag;
-    const std::uint32_t key = FormulaKey(row, col);
+    const std::uint32_t key = FormulaKey(at.row, at.col);
     auto& records = ctx.sheet.Sheet().formulas[key];
     records.clear();
     records.push_back(RawRecord{rid::kFormula, std::string(data)});
