@@ -1,0 +1,322 @@
+// The reader on hand-made BIFF8 streams: each record kind, the string
+// table's continuation rules, formulas' cached results, and the clear
+// errors for files it must refuse.
+
+#include "core/tests/test_support.h"
+#include "platform/tests/xls_test_support.h"
+#include "platform/workbook.h"
+#include "platform/xls/ole_container.h"
+#include "platform/xls/xls_error.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::CellType;
+using platform::Workbook;
+using platform::xls::XlsErrc;
+using platform::xls::XlsError;
+using testing_support::TempDir;
+using namespace xls_test;
+
+std::string Cell3(std::uint16_t row, std::uint16_t col, std::uint16_t xf = 15)
+{
+    return U16(row) + U16(col) + U16(xf);
+}
+
+std::string LabelSst(std::uint16_t row, std::uint16_t col, std::uint32_t index)
+{
+    return Record(0x00FD, Cell3(row, col) + U32(index));
+}
+
+std::string Sst(std::uint32_t total, std::uint32_t unique, const std::string& strings)
+{
+    return Record(0x00FC, U32(total) + U32(unique) + strings);
+}
+
+std::string Latin1(std::initializer_list<int> bytes)
+{
+    std::string s;
+    for (int b : bytes)
+        s.push_back(static_cast<char>(b));
+    return s;
+}
+
+std::string Utf16(const std::u16string& text)
+{
+    std::string s;
+    for (char16_t c : text)
+        s += U16(c);
+    return s;
+}
+
+// Writes the stream as a file and reads it into `book`.
+void Load(Workbook& book, const std::string& stream)
+{
+    TempDir dir;
+    WriteXlsFile(dir / "t.xls", stream);
+    book.Read(dir / "t.xls");
+}
+
+XlsErrc ReadError(const std::string& stream)
+{
+    Workbook book;
+    try {
+        Load(book, stream);
+    } catch (const XlsError& e) {
+        return e.code();
+    }
+    ADD_FAILURE() << "read without error";
+    return XlsErrc::WriteFailed;
+}
+
+TEST(XlsReader, SharedStringsContinueWithAFreshFlagsByte)
+{
+    // "Grüße " compressed in the SST record, then "Ωmega" as UTF-16 in a
+    // CONTINUE that starts with flags 1; the next string starts right at
+    // the second CONTINUE (no flags byte there) and is compressed Latin-1.
+    const std::string sst = Sst(3, 3, U16(11) + U8(0) + Latin1({'G', 'r', 0xFC, 0xDF, 'e', ' '})) +
+                            Record(0x003C, U8(1) + Utf16(u"Ωmega")) +
+                            Record(0x003C, U16(3) + U8(0) + Latin1({0xE4, 0x80, 0xFF}) +
+                                               // a rich string with 2 runs and 4 bytes of phonetic data
+                                               U16(2) + U8(0x0C) + U16(2) + U32(4) + "ab" + U32(0x00010000) +
+                                               U32(0x00050001) + U32(0xDEADBEEF));
+    const std::string sheet = LabelSst(0, 0, 0) + LabelSst(1, 0, 1) + LabelSst(2, 0, 2);
+    Workbook book;
+    Load(book, BuildStream(MinimalGlobals() + sst, {{"Daten", sheet}}));
+    const auto s = book.Sheet(0);
+    EXPECT_EQ(s.CellText(0, 0), "Grüße Ωmega");
+    EXPECT_EQ(s.CellText(0, 1), "ä\u0080ÿ");  // Latin-1: 0x80 is U+0080, not the euro sign
+    EXPECT_EQ(s.CellText(0, 2), "ab");
+}
+
+TEST(XlsReader, NumberRecordsInAllTheirForms)
+{
+    const std::string sheet =
+        Record(0x027E, Cell3(0, 0) + U32((1234u << 2) | 2)) +                             // RK integer
+        Record(0x027E, Cell3(0, 1) + U32((static_cast<std::uint32_t>(-1234) << 2) | 3)) +  // RK integer / 100
+        Record(0x027E, Cell3(0, 2) + U32(0x3FF80000)) +                                    // RK 1.5
+        Record(0x027E, Cell3(0, 3) + U32(0x3FF80000 | 1)) +                                // RK 1.5 / 100
+        Record(0x0203, Cell3(0, 4) + F64(0.1)) +                                           // NUMBER
+        Record(0x00BD, U16(1) + U16(2) + U16(15) + U32((7u << 2) | 2) + U16(15) + U32((8u << 2) | 2) + U16(15) +
+                           U32(0x3FF80000) + U16(4));                                      // MULRK C2:E2
+    Workbook book;
+    Load(book, BuildStream(MinimalGlobals(), {{"Daten", sheet}}));
+    const auto s = book.Sheet(0);
+    EXPECT_EQ(s.CellText(0, 0), "1234");
+    EXPECT_EQ(s.CellText(1, 0), "-12.34");
+    EXPECT_EQ(s.CellText(2, 0), "1.5");
+    EXPECT_EQ(s.CellText(3, 0), "0.015");
+    EXPECT_EQ(s.CellText(4, 0), "0.1");
+    EXPECT_EQ(s.CellText(2, 1), "7");
+    EXPECT_EQ(s.CellText(3, 1), "8");
+    EXPECT_EQ(s.CellText(4, 1), "1.5");
+    EXPECT_EQ(s.TypeOf(4, 1), CellType::Number);
+}
+
+TEST(XlsReader, TextBooleanAndErrorRecords)
+{
+    const std::string sheet =
+        Record(0x0204, Cell3(0, 0) + Str16(Latin1({'K', 0xF6, 'r'}), 3, false)) +          // LABEL
+        Record(0x00D6, Cell3(1, 0) + Str16(Utf16(u"Ωx"), 2, true) + U16(1) + U32(0x00050000)) +  // RSTRING
+        Record(0x0205, Cell3(2, 0) + U8(1) + U8(0)) + Record(0x0205, Cell3(2, 1) + U8(0) + U8(0)) +
+        Record(0x0205, Cell3(3, 0) + U8(0x07) + U8(1)) + Record(0x0205, Cell3(3, 1) + U8(0x2A) + U8(1)) +
+        Record(0x0205, Cell3(3, 2) + U8(0x24) + U8(1));
+    Workbook book;
+    Load(book, BuildStream(MinimalGlobals(), {{"Daten", sheet}}));
+    const auto s = book.Sheet(0);
+    EXPECT_EQ(s.CellText(0, 0), "Kör");
+    EXPECT_EQ(s.CellText(0, 1), "Ωx");
+    EXPECT_EQ(s.CellText(0, 2), "WAHR");
+    EXPECT_EQ(s.CellText(1, 2), "FALSCH");
+    EXPECT_EQ(s.TypeOf(0, 2), CellType::Boolean);
+    EXPECT_EQ(s.CellText(0, 3), "#DIV/0!");
+    EXPECT_EQ(s.CellText(1, 3), "#N/A");
+    EXPECT_EQ(s.CellText(2, 3), "#NUM!");
+    EXPECT_EQ(s.TypeOf(0, 3), CellType::Error);
+}
+
+TEST(XlsReader, BlankCellsAndWrongDimensionsDoNotMoveTheLastRowOrColumn)
+{
+    // DIMENSIONS claims one cell; formatted blanks lie further out.
+    const std::string sheet = Record(0x0200, U32(0) + U32(1) + U16(0) + U16(1) + U16(0)) +
+                              Record(0x0203, Cell3(0, 0) + F64(1)) + Record(0x0203, Cell3(7, 4) + F64(2)) +
+                              Record(0x0201, Cell3(50, 100)) +
+                              Record(0x00BE, U16(60) + U16(10) + U16(15) + U16(15) + U16(15) + U16(12));
+    Workbook book;
+    Load(book, BuildStream(MinimalGlobals(), {{"Daten", sheet}}));
+    const auto s = book.Sheet(0);
+    EXPECT_EQ(s.LastRow(), 7u);
+    EXPECT_EQ(s.LastCol(), 4u);
+    EXPECT_EQ(s.CellText(0, 0), "1");  // A1 is not lost
+    EXPECT_EQ(s.TypeOf(100, 50), CellType::Empty);
+    EXPECT_EQ(s.CellText(11, 60), "");
+}
+
+std::string Formula(std::uint16_t row, std::uint16_t col, const std::string& result)
+{
+    // Tokens: the integer 7 (ptgInt).
+    return Record(0x0006, Cell3(row, col) + result + U16(0) + U32(0) + U16(3) + U8(0x1E) + U16(7));
+}
+
+std::string SpecialResult(std::uint8_t type, std::uint8_t value)
+{
+    return U8(type) + U8(0) + U8(value) + U8(0) + U8(0) + U8(0) + U16(0xFFFF);
+}
+
+TEST(XlsReader, FormulasGiveTheirCachedResults)
+{
+    const std::string sheet =
+        Formula(0, 0, F64(2.5)) +
+        // Text result in STRING, carried on in a CONTINUE that switches to UTF-16.
+        Formula(1, 0, SpecialResult(0, 0)) + Record(0x0207, U16(6) + U8(0) + "abc") + Record(0x003C, U8(1) + Utf16(u"Ωde")) +
+        Formula(2, 0, SpecialResult(1, 1)) + Formula(3, 0, SpecialResult(2, 0x0F)) + Formula(4, 0, SpecialResult(3, 0));
+    Workbook book;
+    Load(book, BuildStream(MinimalGlobals(), {{"Daten", sheet}}));
+    const auto s = book.Sheet(0);
+    EXPECT_EQ(s.CellText(0, 0), "2.5");
+    EXPECT_EQ(s.CellText(0, 1), "abcΩde");
+    EXPECT_EQ(s.CellText(0, 2), "WAHR");
+    EXPECT_EQ(s.CellText(0, 3), "#VALUE!");
+    EXPECT_EQ(s.CellText(0, 4), "");
+    EXPECT_EQ(s.LastRow(), 4u);  // a formula with an empty result is still a used cell
+}
+
+TEST(XlsReader, CellsInAnyOrderAndCellsNamedTwice)
+{
+    // Rows and columns backwards; a cell written twice keeps the value read
+    // last, also when a formula is replaced by a number or the other way.
+    std::string sheet;
+    for (int r = 20000; r >= 0; --r)
+        sheet += Record(0x0203, Cell3(static_cast<std::uint16_t>(r), static_cast<std::uint16_t>(r % 200)) + F64(r));
+    sheet += Record(0x0203, Cell3(5, 3) + F64(1)) + Record(0x0203, Cell3(5, 1) + F64(2)) +
+             Record(0x0203, Cell3(5, 3) + F64(3));
+    sheet += Formula(6, 0, F64(4)) + Record(0x0203, Cell3(6, 0) + F64(5));
+    sheet += Record(0x0203, Cell3(7, 0) + F64(6)) + Formula(7, 0, F64(7));
+    Workbook book;
+    Load(book, BuildStream(MinimalGlobals(), {{"Daten", sheet}}));
+    const auto s = book.Sheet(0);
+    EXPECT_EQ(s.LastRow(), 20000u);
+    EXPECT_EQ(s.CellText(20000 % 200, 20000), "20000");
+    EXPECT_EQ(s.CellText(3, 5), "3");
+    EXPECT_EQ(s.CellText(1, 5), "2");
+    EXPECT_EQ(s.CellText(5, 5), "5");
+    EXPECT_EQ(s.CellText(0, 6), "5");
+    EXPECT_EQ(s.CellText(0, 7), "7");
+
+    TempDir dir;
+    book.Write(dir / "out.xls");
+    Workbook back;
+    back.Read(dir / "out.xls");
+    EXPECT_EQ(back.Sheet(0).CellText(0, 6), "5");
+    EXPECT_EQ(back.Sheet(0).CellText(0, 7), "7");
+    EXPECT_EQ(back.Sheet(0).CellText(3, 5), "3");
+}
+
+TEST(XlsReader, OnlyWorksheetsAreListedButAllAreKept)
+{
+    const std::string chart = Record(0x1001, U16(0)) + Record(0x1002, U32(0) + U32(0) + U32(100) + U32(100));
+    Workbook book;
+    Load(book, BuildStream(MinimalGlobals(), {{"Eins", Record(0x0203, Cell3(0, 0) + F64(1))},
+                                              {"Diagramm", chart, 2, 0x0020},
+                                              {"Zwei", Record(0x0203, Cell3(0, 0) + F64(2))}}));
+    EXPECT_EQ(book.SheetNames(), (std::vector<std::string>{"Eins", "Zwei"}));
+    EXPECT_EQ(book.Sheet(1).CellText(0, 0), "2");
+}
+
+struct RefusedCase {
+    const char* name;
+    std::string stream;
+    XlsErrc expected;
+};
+
+TEST(XlsReader, RefusesFilesItCannotReadWithAClearError)
+{
+    const std::string cell = Record(0x0203, Cell3(0, 0) + F64(1));
+    const std::string good = BuildStream(MinimalGlobals(), {{"Daten", cell}});
+    std::string biff5 = good;
+    biff5[4 + 1] = 0x05;  // BOF version 0x0500
+    std::string twoAtOnePlace = BuildStream(MinimalGlobals(), {{"A", cell}, {"B", cell}});
+    // Make the second BOUNDSHEET point where the first does.
+    const std::size_t first = twoAtOnePlace.find(std::string("\x85\x00", 2));
+    const std::size_t second = twoAtOnePlace.find(std::string("\x85\x00", 2), first + 1);
+    twoAtOnePlace.replace(second + 4, 4, twoAtOnePlace.substr(first + 4, 4));
+    std::string beyond = good;
+    beyond.replace(good.find(std::string("\x85\x00", 2)) + 4, 4, U32(1000000));
+
+    const std::vector<RefusedCase> cases{
+        {"BIFF5", biff5, XlsErrc::OldFormat},
+        {"BIFF4", Record(0x0409, U16(0) + U16(0x10)) + Eof(), XlsErrc::OldFormat},
+        {"encrypted", BuildStream(Record(0x002F, U16(1) + std::string(52, '\0')) + MinimalGlobals(), {{"Daten", cell}}),
+         XlsErrc::Encrypted},
+        {"no BOF", Record(0x0203, Cell3(0, 0) + F64(1)), XlsErrc::MissingBof},
+        {"cut short", good.substr(0, good.size() - 6), XlsErrc::Truncated},
+        {"no EOF", good.substr(0, good.size() - 4), XlsErrc::MissingEof},
+        {"string index", BuildStream(MinimalGlobals() + Sst(1, 1, U16(1) + U8(0) + "a"), {{"Daten", LabelSst(0, 0, 1)}}),
+         XlsErrc::BadSharedString},
+        {"column 300", BuildStream(MinimalGlobals(), {{"Daten", Record(0x0203, Cell3(0, 300) + F64(1))}}),
+         XlsErrc::BadRecord},
+        {"two sheets at one place", twoAtOnePlace, XlsErrc::BadSheetPosition},
+        {"sheet beyond the stream", beyond, XlsErrc::BadSheetPosition},
+        {"no sheets", Bof(0x0005) + MinimalGlobals() + Eof(), XlsErrc::NoSheets},
+    };
+    for (const RefusedCase& c : cases)
+        EXPECT_EQ(ReadError(c.stream), c.expected) << c.name;
+}
+
+TEST(XlsReader, RefusesFilesThatAreNoExcel97Workbook)
+{
+    TempDir dir;
+    Workbook book;
+    auto codeOf = [&](const std::string& path) {
+        try {
+            book.Read(path);
+        } catch (const XlsError& e) {
+            return e.code();
+        }
+        return XlsErrc::WriteFailed;
+    };
+    testing_support::WriteFile(dir / "text.xls", "Kultur;Land;Fundort\n");
+    EXPECT_EQ(codeOf(dir / "text.xls"), XlsErrc::NotCompoundDocument);
+
+    platform::xls::OleDocument excel95;
+    excel95.entries.push_back(platform::xls::OleEntry{"Book", false, std::string(600, '\0'), {}, {}});
+    platform::xls::WriteCompoundFile(dir / "excel95.xls", excel95, {});
+    EXPECT_EQ(codeOf(dir / "excel95.xls"), XlsErrc::OldFormat);
+
+    platform::xls::OleDocument word;
+    word.entries.push_back(platform::xls::OleEntry{"WordDocument", false, "x", {}, {}});
+    platform::xls::WriteCompoundFile(dir / "word.doc", word, {});
+    EXPECT_EQ(codeOf(dir / "word.doc"), XlsErrc::NoWorkbookStream);
+
+    EXPECT_THROW(book.Read(dir / "missing.xls"), core::IoError);
+}
+
+TEST(XlsReader, AFailedReadKeepsTheWorkbookAsItWas)
+{
+    Workbook book;
+    book.AddSheet("Alt").SetText(0, 0, "bleibt");
+    EXPECT_EQ(ReadError(Record(0x0409, U16(0) + U16(0x10)) + Eof()), XlsErrc::OldFormat);
+    TempDir dir;
+    WriteXlsFile(dir / "biff4.xls", Record(0x0409, U16(0) + U16(0x10)) + Eof());
+    EXPECT_THROW(book.Read(dir / "biff4.xls"), XlsError);
+    EXPECT_EQ(book.SheetNames(), std::vector<std::string>{"Alt"});
+    EXPECT_EQ(book.Sheet(0).CellText(0, 0), "bleibt");
+}
+
+TEST(XlsReader, ErrorMessagesNameTheFile)
+{
+    TempDir dir;
+    WriteXlsFile(dir / "locked.xls",
+                 BuildStream(Record(0x002F, U16(1) + std::string(52, '\0')) + MinimalGlobals(), {{"Daten", ""}}));
+    Workbook book;
+    try {
+        book.Read(dir / "locked.xls");
+        FAIL();
+    } catch (const XlsError& e) {
+        EXPECT_NE(std::string(e.what()).find("password"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find(dir / "locked.xls"), std::string::npos) << e.what();
+    }
+}
+
+}  // namespace

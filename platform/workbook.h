@@ -1,0 +1,120 @@
+#pragma once
+// An Excel 97 workbook (.xls: BIFF8 in an OLE2 compound document), read
+// whole from a file, changed cell by cell and written back whole.
+//
+// Sheets are counted from 0, in workbook order; only worksheets are listed
+// (chart and macro sheets are kept and written back, but not offered).
+// Cells are addressed (column, row), both 0-based, as in the spreadsheet
+// component the programs were written for: column < 256, row < 65,536.
+//
+// Reading keeps the formatting of the file (fonts, number formats, cell
+// formats, column widths, row heights, window settings, other streams of
+// the document); writing puts it back, so a header template's formatting
+// survives every save. Formulas are kept with their cached results until
+// rows of their sheet are inserted or deleted or one of them is
+// overwritten; then the sheet's formulas become their values.
+//
+// Errors: platform::xls::XlsError (derived from core::KorvaneError) for a
+// damaged, encrypted or older-format file and for the format's limits;
+// core::IoError when a file cannot be read or written.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+namespace xls {
+struct SheetData;
+}  // namespace xls
+struct WorkbookContext;
+
+// What a cell holds; a formula cell gives the type of its cached result.
+enum class CellType { Empty, Number, Text, Boolean, Error };
+
+class Worksheet {
+public:
+    std::string Name() const;
+
+    // 0-based index of the last row / column that holds a value (text,
+    // number, boolean, error, formula); 0 for an empty sheet. Cells that
+    // carry only formatting do not count.
+    std::uint32_t LastRow() const;
+    std::uint32_t LastCol() const;
+
+    // The cell as text: "" for an empty cell, a whole number as decimal
+    // text, other numbers in general format (at most 15 significant
+    // digits, "." as decimal point), text as it is, a boolean as the
+    // workbook's boolean texts, an error as its text ("#DIV/0!"), a formula
+    // as its cached result by the same rules.
+    std::string CellText(std::uint32_t col, std::uint32_t row) const;
+    CellType TypeOf(std::uint32_t col, std::uint32_t row) const;
+    // The value of a number cell (or a formula's cached number); 0 otherwise.
+    double NumberAt(std::uint32_t col, std::uint32_t row) const;
+
+    // Replace the cell with a text cell (UTF-8; bytes that are not valid
+    // UTF-8 are read as Windows-1252). At most 32,767 characters.
+    void SetText(std::uint32_t col, std::uint32_t row, std::string_view text);
+    // Replace the cell with a number cell holding a whole number
+    // (|value| <= 2^53, stored exactly).
+    void SetInteger(std::uint32_t col, std::uint32_t row, std::int64_t value);
+    // Replace the cell with a number cell (finite values only).
+    void SetNumber(std::uint32_t col, std::uint32_t row, double value);
+
+    // Inserts `count` empty rows at `row`: rows at and below move down.
+    // Fails with XlsError(SheetFull), changing nothing, when rows holding
+    // values would be pushed beyond row 65,536.
+    void InsertRows(std::uint32_t row, std::uint32_t count);
+    // Deletes rows first..last: the rows below move up.
+    void DeleteRows(std::uint32_t first, std::uint32_t last);
+
+private:
+    friend class Workbook;
+    Worksheet(WorkbookContext* context, xls::SheetData* sheet) : context_(context), sheet_(sheet) {}
+
+    WorkbookContext* context_;
+    xls::SheetData* sheet_;
+};
+
+class Workbook {
+public:
+    // A new workbook without sheets, with Excel's default formatting.
+    Workbook();
+    ~Workbook();
+    Workbook(Workbook&&) noexcept;
+    Workbook& operator=(Workbook&&) noexcept;
+    Workbook(const Workbook&) = delete;
+    Workbook& operator=(const Workbook&) = delete;
+
+    // Reads the whole workbook from a file; it replaces what was held
+    // before, and Worksheet handles taken earlier are no longer valid. On
+    // failure the workbook keeps what it held.
+    void Read(const std::string& fileName);
+    // The same from the bytes of a file.
+    void ReadBytes(std::string_view fileBytes);
+
+    // Writes the whole workbook (all sheets) to the file, atomically: a
+    // temporary file in the same folder is written completely and then
+    // renamed over the old one; after a failure the old file is unchanged.
+    void Write(const std::string& fileName) const;
+
+    int SheetCount() const;
+    // Worksheet `index` (0-based); XlsError(NoSuchSheet) when out of range.
+    Worksheet Sheet(int index);
+    const Worksheet Sheet(int index) const;
+    std::vector<std::string> SheetNames() const;
+
+    // Appends an empty worksheet. The name must be 1 to 31 characters
+    // without : \ / ? * [ ] and differ from every other sheet's name.
+    Worksheet AddSheet(const std::string& name);
+
+    // The texts of boolean cells; "WAHR" and "FALSCH" unless set.
+    void SetBooleanTexts(std::string trueText, std::string falseText);
+
+private:
+    std::unique_ptr<WorkbookContext> context_;
+};
+
+}  // namespace platform

@@ -1,0 +1,70 @@
+#include "platform/xls/sheet_builder.h"
+
+#include <algorithm>
+
+namespace platform::xls {
+
+namespace {
+constexpr std::uint32_t kNoRow = 0xFFFFFFFF;
+}
+
+SheetBuilder::SheetBuilder(SheetData& sheet) : sheet_(sheet), position_(kMaxRows, kNoRow) {}
+
+Row& SheetBuilder::RowAt(std::uint32_t index)
+{
+    std::uint32_t& place = position_[index];
+    if (place == kNoRow) {
+        place = static_cast<std::uint32_t>(sheet_.rows.size());
+        sheet_.rows.emplace_back().index = index;
+        unsorted_.push_back(false);
+    }
+    return sheet_.rows[place];
+}
+
+Cell& SheetBuilder::NewCell(std::uint32_t row, std::uint32_t col, std::uint16_t xf)
+{
+    Row& r = RowAt(row);
+    const std::uint32_t place = position_[row];
+    if (!r.cells.empty() && r.cells.back().col >= col)
+        unsorted_[place] = true;
+    Cell& cell = r.cells.emplace_back();
+    cell.col = static_cast<std::uint8_t>(col);
+    cell.xf = xf;
+    last_ = Place{place, r.cells.size() - 1};
+    return cell;
+}
+
+void SheetBuilder::Finish()
+{
+    for (std::size_t i = 0; i < sheet_.rows.size(); ++i) {
+        if (!unsorted_[i])
+            continue;
+        Row& row = sheet_.rows[i];
+        std::stable_sort(row.cells.begin(), row.cells.end(), [](const Cell& a, const Cell& b) { return a.col < b.col; });
+        std::vector<Cell> kept;
+        kept.reserve(row.cells.size());
+        for (std::size_t c = 0; c < row.cells.size(); ++c) {
+            const bool replaced = c + 1 < row.cells.size() && row.cells[c + 1].col == row.cells[c].col;
+            if (!replaced)
+                kept.push_back(row.cells[c]);
+        }
+        row.cells = std::move(kept);
+    }
+    std::sort(sheet_.rows.begin(), sheet_.rows.end(), [](const Row& a, const Row& b) { return a.index < b.index; });
+    // Formula records whose cell was replaced by a later record go.
+    for (auto it = sheet_.formulas.begin(); it != sheet_.formulas.end();) {
+        const std::uint32_t row = it->first >> 8;
+        const std::uint32_t col = it->first & 0xFF;
+        const auto r = std::lower_bound(sheet_.rows.begin(), sheet_.rows.end(), row,
+                                        [](const Row& x, std::uint32_t index) { return x.index < index; });
+        bool used = false;
+        if (r != sheet_.rows.end() && r->index == row) {
+            const auto c = std::lower_bound(r->cells.begin(), r->cells.end(), col,
+                                            [](const Cell& x, std::uint32_t column) { return x.col < column; });
+            used = c != r->cells.end() && c->col == col && c->isFormula();
+        }
+        it = used ? std::next(it) : sheet_.formulas.erase(it);
+    }
+}
+
+}  // namespace platform::xls

@@ -1,0 +1,164 @@
+// Reading one worksheet substream: the cell records fill the rows, every
+// other record is kept as it is, before or after the cells.
+
+#include "platform/xls/biff_reader.h"
+#include "platform/xls/byte_order.h"
+#include "platform/xls/cell_records.h"
+#include "platform/xls/record_ids.h"
+#include "platform/xls/record_stream.h"
+#include "platform/xls/sheet_builder.h"
+#include "platform/xls/xls_error.h"
+
+#include <algorithm>
+
+namespace platform::xls {
+
+namespace {
+
+void ReadRowRecord(SheetBuilder& sheet, std::string_view data, std::uint32_t xfCount)
+{
+    ByteReader in(data);
+    const std::uint16_t index = in.U16();
+    const std::uint16_t colMic = in.U16();
+    const std::uint16_t colMac = in.U16();
+    const std::uint16_t height = in.U16();
+    in.Skip(4);
+    std::uint32_t options = in.U32();
+    // A row format that names a missing XF is dropped.
+    if ((options & 0x80) != 0 && ((options >> 16) & 0x0FFF) >= xfCount)
+        options = (options & 0xF000FF7F) | (15u << 16);
+    Row& row = sheet.RowAt(index);
+    row.hasRecord = true;
+    row.height = height;
+    row.options = options;
+    if (colMac > colMic && row.cells.empty())
+        row.cells.reserve(std::min<std::size_t>(colMac - colMic, kMaxColumns));
+}
+
+bool IsFormulaCompanion(std::uint16_t id)
+{
+    return id == rid::kShrFmla || id == rid::kArray || id == rid::kTable;
+}
+
+}  // namespace
+
+void ReadWorksheet(std::string_view stream, std::size_t begin, std::size_t end, const SheetReadSettings& settings,
+                   StringPool& pool, SheetData& sheet)
+{
+    RecordCursor cursor(stream, begin, end);
+    const Record bof = cursor.Next();
+    sheet.bof.assign(bof.data);
+
+    SheetBuilder builder(sheet);
+    CellReadContext ctx{builder, pool, settings.sharedCount, settings.xfCount, settings.defaultXf};
+    enum class Phase { Head, Cells, Tail } phase = Phase::Head;
+    constexpr std::uint32_t kNone = 0xFFFFFFFF;
+    std::uint32_t formula = kNone;  // the formula whose companions may follow
+    SheetBuilder::Place formulaPlace;
+    bool formulaWantsString = false;
+    std::vector<RawRecord>* lastKept = nullptr;
+
+    auto keep = [&](const Record& record) {
+        std::vector<RawRecord>& list = phase == Phase::Head ? sheet.head : sheet.tail;
+        list.push_back(RawRecord{record.id, std::string(record.data)});
+        lastKept = &list;
+    };
+    auto cellRecord = [&]() {
+        if (phase == Phase::Head)
+            phase = Phase::Cells;
+        lastKept = nullptr;
+        formula = kNone;
+    };
+
+    for (;;) {
+        if (cursor.AtEnd())
+            throw XlsError(XlsErrc::MissingEof, "sheet at stream position " + std::to_string(begin));
+        const Record record = cursor.Next();
+        switch (record.id) {
+        case rid::kEof:
+            builder.Finish();
+            return;
+        case rid::kFilePass:
+            throw XlsError(XlsErrc::Encrypted);
+        case rid::kBof: {
+            // An embedded substream (a chart on the sheet): kept whole.
+            if (phase == Phase::Cells)
+                phase = Phase::Tail;
+            formula = kNone;
+            std::vector<RawRecord>& list = phase == Phase::Head ? sheet.head : sheet.tail;
+            std::size_t after = 0;
+            auto nested = CopySubstream(stream, record.offset, end, &after);
+            for (RawRecord& r : nested)
+                list.push_back(std::move(r));
+            cursor = RecordCursor(stream, after, end);
+            lastKept = nullptr;
+            break;
+        }
+        case rid::kIndex:
+        case rid::kDbCell:
+            lastKept = nullptr;  // positions go stale; written afresh
+            break;
+        case rid::kDimensions:
+            if (phase == Phase::Head && sheet.dimensionsAt == kNoPosition)
+                sheet.dimensionsAt = sheet.head.size();
+            lastKept = nullptr;
+            break;
+        case rid::kRow:
+            cellRecord();
+            ReadRowRecord(builder, record.data, settings.xfCount);
+            break;
+        case rid::kLabelSst: cellRecord(); ReadLabelSst(ctx, record.data); break;
+        case rid::kLabel: cellRecord(); ReadLabel(ctx, record.data); break;
+        case rid::kRString: cellRecord(); ReadRString(ctx, record.data); break;
+        case rid::kNumber: cellRecord(); ReadNumber(ctx, record.data); break;
+        case rid::kRk: cellRecord(); ReadRk(ctx, record.data); break;
+        case rid::kMulRk: cellRecord(); ReadMulRk(ctx, record.data); break;
+        case rid::kBoolErr: cellRecord(); ReadBoolErr(ctx, record.data); break;
+        case rid::kBlank: cellRecord(); ReadBlank(ctx, record.data); break;
+        case rid::kMulBlank: cellRecord(); ReadMulBlank(ctx, record.data); break;
+        case rid::kFormula:
+            cellRecord();
+            formula = ReadFormula(ctx, record.data, formulaWantsString);
+            formulaPlace = builder.LastPlace();
+            break;
+        case rid::kString: {
+            std::vector<std::string_view> segments{record.data};
+            std::vector<RawRecord> raw{RawRecord{record.id, std::string(record.data)}};
+            while (cursor.PeekId() == rid::kContinue) {
+                const Record next = cursor.Next();
+                segments.push_back(next.data);
+                raw.push_back(RawRecord{next.id, std::string(next.data)});
+            }
+            if (formula != kNone && formulaWantsString) {
+                ReadFormulaString(ctx, formulaPlace, segments);
+                auto& records = sheet.formulas[formula];
+                for (RawRecord& r : raw)
+                    records.push_back(std::move(r));
+                formulaWantsString = false;
+            }
+            lastKept = nullptr;
+            break;
+        }
+        case rid::kContinue:
+            if (lastKept != nullptr)
+                lastKept->push_back(RawRecord{record.id, std::string(record.data)});
+            else if (formula != kNone)
+                sheet.formulas[formula].push_back(RawRecord{record.id, std::string(record.data)});
+            break;
+        default:
+            if (IsFormulaCompanion(record.id)) {
+                if (formula != kNone)
+                    sheet.formulas[formula].push_back(RawRecord{record.id, std::string(record.data)});
+                lastKept = nullptr;
+                break;
+            }
+            if (phase == Phase::Cells)
+                phase = Phase::Tail;
+            formula = kNone;
+            keep(record);
+            break;
+        }
+    }
+}
+
+}  // namespace platform::xls

@@ -1,0 +1,73 @@
+#include "platform/xls/string_pool.h"
+
+#include <functional>
+#include <limits>
+#include <stdexcept>
+
+namespace platform::xls {
+
+std::uint32_t StringPool::Add(std::string_view text)
+{
+    if (ends_.size() >= std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("too many texts in one workbook");
+    // The text may point into the pool itself (copying a cell's text).
+    if (!chars_.empty() && text.data() >= chars_.data() && text.data() < chars_.data() + chars_.size()) {
+        const std::string copy(text);
+        return Add(copy);
+    }
+    chars_.append(text);
+    ends_.push_back(chars_.size());
+    return static_cast<std::uint32_t>(ends_.size() - 1);
+}
+
+std::uint32_t StringPool::AddRich(std::string_view text, std::string runs)
+{
+    const std::uint32_t index = Add(text);
+    if (!runs.empty())
+        runs_.emplace(index, std::move(runs));
+    return index;
+}
+
+const std::string* StringPool::Runs(std::uint32_t index) const
+{
+    if (runs_.empty())
+        return nullptr;
+    const auto it = runs_.find(index);
+    return it == runs_.end() ? nullptr : &it->second;
+}
+
+void StringPool::Reserve(std::size_t strings, std::size_t bytes)
+{
+    ends_.reserve(strings);
+    chars_.reserve(bytes);
+}
+
+void StringPool::Clear()
+{
+    chars_.clear();
+    ends_.clear();
+    runs_.clear();
+}
+
+TextIndex::TextIndex(std::size_t expected, const StringPool& pool) : pool_(pool)
+{
+    std::size_t capacity = 16;
+    while (capacity < expected * 2)
+        capacity <<= 1;
+    slots_.assign(capacity, kNone);
+    mask_ = capacity - 1;
+}
+
+std::uint32_t TextIndex::FindOrAdd(std::string_view text, std::uint32_t candidate)
+{
+    std::size_t slot = std::hash<std::string_view>{}(text) & mask_;
+    while (slots_[slot] != kNone) {
+        if (pool_.Get(slots_[slot]) == text)
+            return slots_[slot];
+        slot = (slot + 1) & mask_;
+    }
+    slots_[slot] = candidate;
+    return kNone;
+}
+
+}  // namespace platform::xls
