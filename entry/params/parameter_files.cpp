@@ -61,7 +61,7 @@ std::vector<std::string> SplitParameterLine(std::string line, int count)
     // NormaliseLine keeps a leading empty field as a bare ";", which the field
     // reader would pass over; a blank keeps its place.
     if (!line.empty() && line.front() == ';')
-        line.insert(0, " ");
+        line.insert(line.begin(), ' ');
     std::vector<std::string> fields(static_cast<std::size_t>(count));
     for (int n = 1; n <= count; ++n)
         core::GetNthField(fields[static_cast<std::size_t>(n - 1)], n, line);

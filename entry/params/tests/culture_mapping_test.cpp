@@ -52,8 +52,10 @@ TEST(ReadCultureMapping, RowsSharingTheThesaurusShareOneCultureNumber)
 TEST(ReadCultureMapping, ElevenCulturesAreAllKept)
 {
     std::string text = "header\n";
-    for (int i = 1; i <= 11; ++i)
-        text += "P" + std::to_string(i) + ";d;T" + std::to_string(i) + ";F;S\n";
+    for (int i = 1; i <= 11; ++i) {
+        const std::string number = std::to_string(i);
+        text.append("P").append(number).append(";d;T").append(number).append(";F;S\n");
+    }
     const auto mapping = ReadMapping(text);
     EXPECT_EQ(mapping.CultureCount(), 11);
     EXPECT_EQ(mapping.Rows[11].Culture, 11);

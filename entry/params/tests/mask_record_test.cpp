@@ -39,7 +39,7 @@ TEST(MaskToRow, SetsTheFindUnitKeyFromSlotsEightAndNine)
 {
     MASKRECORD mask;
     mask.Slot[8] = "0012";
-    mask.Slot[9] = "a";
+    mask.Slot[9].assign(1, 'a');  // (not = "a": a false -Wrestrict of GCC 12)
     DATASET row;
     MaskToRow(FieldMapping{}, mask, row);
     EXPECT_EQ(row.FindUnitKey, "0012a");
