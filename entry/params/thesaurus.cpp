@@ -3,6 +3,7 @@
 #include "core/hashing.h"
 #include "entry/params/parameter_files.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace entry {
