@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cstring>
 #include <set>
 #include <sstream>
 
@@ -128,7 +129,11 @@ TEST_F(PeerTest, XlrdReadsEveryValueWeWrite)
                     EXPECT_EQ(it->second.value, sheet.CellText(c, r)) << "row " << r << " col " << c;
                 } else {
                     EXPECT_EQ(it->second.type, 2);
-                    EXPECT_EQ(ParseDouble(it->second.value), sheet.NumberAt(c, r)) << "row " << r << " col " << c;
+                    // Bit for bit: -0.0 must not come back as 0.0.
+                    const double read = ParseDouble(it->second.value);
+                    const double held = sheet.NumberAt(c, r);
+                    EXPECT_EQ(std::memcmp(&read, &held, sizeof read), 0)
+                        << "row " << r << " col " << c << ": " << it->second.value;
                 }
             }
         }
