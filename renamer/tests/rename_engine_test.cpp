@@ -105,6 +105,11 @@ void RenameEngineTest::renamesRowsInOrderAndNeverReplaces_data()
                                                        << "M" << QStringList{"k=K"};
     QTest::newRow("folder moved into a new folder") << QStringList{"d/f=F"} << QStringList{"d>x/d"} << 1 << "R"
                                                     << QStringList{"x/", "x/d/", "x/d/f=F"};
+    QTest::newRow("'..' in the target creates no detour folder")
+        << QStringList{"a=A", "x/"} << QStringList{"a>new/../x/a"} << 1 << "R" << QStringList{"x/", "x/a=A"};
+    QTest::newRow("'..' in a refused target keeps an existing empty folder")
+        << QStringList{"d/f=F", "d/e/"} << QStringList{"d>new/../d/e/x/d"} << 0 << "M"
+        << QStringList{"d/", "d/e/", "d/f=F"};
     QTest::newRow("target folder blocked by a file") << QStringList{"a=A", "f=F"} << QStringList{"a>f/sub/a"} << 0
                                                      << "C" << QStringList{"a=A", "f=F"};
 }
