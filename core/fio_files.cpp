@@ -193,6 +193,9 @@ bool NeedsUpdate(const std::string& source, const std::string& target)
 
 void CutLastFolder(std::string& path)
 {
+    // An empty path names no folder (resolved, it would be the current one).
+    if (path.empty())
+        return;
     const int slash = LastCharPos(path, '/');
     // Position of the separator before the last name (0 when there is none).
     const std::size_t keep = slash > 0 ? static_cast<std::size_t>(slash) : 0;

@@ -205,4 +205,14 @@ TEST(CutLastFolder, CutsTheNameAndRemovesOnlyAnEmptyFolder)
     core::CutLastFolder(path);
     EXPECT_EQ(path, dir.path() + "/");
     EXPECT_EQ(ReadFile(dir / "full/f"), "x");
+
+    // An empty path names no folder: the current folder stays, even when empty.
+    fs::create_directory(dir / "current");
+    const std::string saved = core::CurrentFolder();
+    core::SetCurrentFolder(dir / "current");
+    path.clear();
+    core::CutLastFolder(path);
+    core::SetCurrentFolder(saved);
+    EXPECT_EQ(path, "");
+    EXPECT_TRUE(fs::is_directory(dir / "current"));
 }
