@@ -216,7 +216,9 @@ bool RemoveEmptyFolders(std::string& path, const std::string& stop)
         mask += '/';
     if (!FioDirectoryExists(mask) || FioFindFirst(search, mask + "*.*", kFaAnyFile, entry))
         return false;
-    const int removed = RemoveEmptiedFolders(ResolvePath(path), ResolvePath(stop));
+    // An empty stop stays empty (RemoveEmptiedFolders then removes nothing);
+    // resolved it would become the current folder.
+    const int removed = RemoveEmptiedFolders(ResolvePath(path), stop.empty() ? stop : ResolvePath(stop));
     for (int i = 0; i < removed; ++i) {
         const int slash = LastCharPos(path, '/');
         path.erase(slash > 0 ? static_cast<std::size_t>(slash) : 0);
