@@ -111,11 +111,13 @@ std::error_code MoveAcrossFileSystems(const std::string& from, const std::string
 
 fs::path Normalised(const std::string& path)
 {
+    // The existing part is resolved through its links before any ".." is
+    // applied, as the system does: "link/.." is the parent of the link's
+    // target, not the folder that holds the link.
     std::error_code ec;
-    fs::path p = fs::path(ResolvePath(path)).lexically_normal();
+    fs::path p = fs::path(ResolvePath(path));
     fs::path canonical = fs::weakly_canonical(p, ec);
-    if (!ec)
-        p = canonical;
+    p = ec ? p.lexically_normal() : canonical;
     // A trailing separator leaves an empty last element; drop it.
     std::string s = p.string();
     while (s.size() > 1 && s.back() == '/')

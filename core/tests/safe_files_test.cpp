@@ -191,6 +191,22 @@ TEST(IsBelow, Table)
     EXPECT_TRUE(core::IsBelow(images + "/", images + "//a"));
 }
 
+TEST(IsBelow, DotDotAfterALinkIsResolvedAsTheSystemDoes)
+{
+    // "Images/link/.." is the parent of the link's target, not "Images": a
+    // path that climbs out of a linked folder lands wherever the system
+    // takes it, and only there may it be judged.
+    TempDir dir;
+    const std::string images = dir / "Images";
+    fs::create_directories(images);
+    fs::create_directories(dir / "elsewhere/deep");
+    fs::create_directory_symlink(dir / "elsewhere/deep", images + "/link");
+    WriteFile(dir / "elsewhere/victim.gif", "keep");
+    EXPECT_FALSE(core::IsBelow(images, images + "/link/../victim.gif"));
+    EXPECT_FALSE(core::IsBelow(images, images + "/link/../new/p.gif"));
+    EXPECT_FALSE(core::IsBelow(images, images + "/link/p.gif"));  // the link leads out as well
+}
+
 TEST(RemoveEmptiedFolders, StopsAtFirstNonEmptyFolderAndNeverAtOrAboveStop)
 {
     TempDir dir;
