@@ -72,7 +72,8 @@ private:
         bool operator==(const FileIdentity&) const = default;
     };
 
-    std::shared_ptr<const RegistryTree> Load() const;
+    // useCache: answer the cached tree when the file's identity is unchanged.
+    std::shared_ptr<const RegistryTree> Load(bool useCache) const;
 
     RootKey root_;
     std::string filePath_;
