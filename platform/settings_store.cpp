@@ -108,8 +108,12 @@ std::shared_ptr<SettingsStore> SettingsStore::ForRoot(RootKey root)
     return store;
 }
 
+// A relative name is taken against the process's working folder, which never
+// changes (unlike core::CurrentFolder()), so reads, the lock and the atomic
+// write all name the same file for the whole run.
 SettingsStore::SettingsStore(RootKey root, std::string filePath, bool writable)
-    : root_(root), filePath_(std::move(filePath)), writable_(writable)
+    : root_(root), filePath_(filePath.empty() ? filePath : std::filesystem::absolute(filePath).string()),
+      writable_(writable)
 {
 }
 

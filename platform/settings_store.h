@@ -38,7 +38,8 @@ public:
     // read-only.
     static std::shared_ptr<SettingsStore> ForRoot(RootKey root);
 
-    // A store on any file (tests, installers).
+    // A store on any file (tests, installers); a relative name is taken
+    // against the process's working folder.
     SettingsStore(RootKey root, std::string filePath, bool writable);
 
     SettingsStore(const SettingsStore&) = delete;

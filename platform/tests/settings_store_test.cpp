@@ -1,3 +1,4 @@
+#include "core/current_folder.h"
 #include "core/tests/test_support.h"
 #include "core/utf16.h"
 #include "platform/registry.h"
@@ -200,6 +201,35 @@ TEST_F(SettingsStoreTest, ChangeIsAppliedToWhatTheFileHoldsAtTheTimeOfWriting)
     const std::string text = ReadFile(userFile_);
     EXPECT_NE(text.find("\"Charge\"=\"8\""), std::string::npos) << text;
     EXPECT_NE(text.find("\"User\"=\"\""), std::string::npos) << text;
+}
+
+TEST_F(SettingsStoreTest, RelativeFileNameMeansTheSameFileWhateverTheCurrentFolder)
+{
+    // The core's current folder moves while the programs run; a relative
+    // KORVANE_REGISTRY_DIR still names one folder, for reading and writing.
+    const std::string relative = std::filesystem::relative(dir_.path(), std::filesystem::current_path()).string();
+    ScopedEnv registryDir("KORVANE_REGISTRY_DIR", relative);
+    // Deeper than the process's working folder, so that the ".." of the
+    // relative name do not all end at "/".
+    TempDir elsewhere;
+    std::string deep = elsewhere.path();
+    for (const auto& part : std::filesystem::current_path())
+        deep += "/" + part.string() + "_";
+    std::filesystem::create_directories(deep);
+    const std::string originalFolder = core::CurrentFolder();
+    core::SetCurrentFolder(deep);
+    {
+        Registry registry;
+        EXPECT_TRUE(registry.OpenKey(kParams, true) && registry.WriteString("User", "Anna"));
+        Registry reader;
+        ASSERT_TRUE(reader.OpenKey(kParams, false));
+        EXPECT_EQ(reader.ReadString("User"), "Anna");
+    }
+    core::SetCurrentFolder(originalFolder);
+    Registry registry;
+    ASSERT_TRUE(registry.OpenKey(kParams, false));
+    EXPECT_EQ(registry.ReadString("User"), "Anna");
+    EXPECT_TRUE(testing_support::Exists(userFile_));
 }
 
 TEST_F(SettingsStoreTest, GroupedWritesAreStoredInOneTransactionWithoutLosingOtherChanges)
