@@ -112,9 +112,14 @@ std::shared_ptr<SettingsStore> SettingsStore::ForRoot(RootKey root)
 // changes (unlike core::CurrentFolder()), so reads, the lock and the atomic
 // write all name the same file for the whole run.
 SettingsStore::SettingsStore(RootKey root, std::string filePath, bool writable)
-    : root_(root), filePath_(filePath.empty() ? filePath : std::filesystem::absolute(filePath).string()),
-      writable_(writable)
+    : root_(root), filePath_(std::move(filePath)), writable_(writable)
 {
+    std::error_code ec;
+    if (!filePath_.empty()) {
+        std::string absolute = std::filesystem::absolute(filePath_, ec).string();
+        if (!ec)
+            filePath_ = std::move(absolute);
+    }
 }
 
 std::shared_ptr<const RegistryTree> SettingsStore::Read() const
