@@ -156,6 +156,17 @@ TEST(AtomicReplaceFile, InterruptedWriteLeavesOldFile)
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
+TEST(AtomicWriteFile, SavesThroughASymbolicLink)
+{
+    TempDir dir;
+    fs::create_directory(dir / "real");
+    WriteFile(dir / "real/book.xls", "old");
+    fs::create_symlink(dir / "real/book.xls", dir / "book.xls");
+    EXPECT_FALSE(core::AtomicWriteFile(dir / "book.xls", "new"));
+    EXPECT_TRUE(fs::is_symlink(dir / "book.xls"));
+    EXPECT_EQ(ReadFile(dir / "real/book.xls"), "new");
+}
+
 TEST(AtomicWriteFile, MissingFolderFails)
 {
     TempDir dir;
