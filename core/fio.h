@@ -209,8 +209,8 @@ void ReplaceAllCount(std::string& s, const std::string& old, const std::string& 
 void CutLastFolder(std::string& path);
 // When the folder path is empty, removes it and then each parent that is empty
 // in turn, never removing stop or anything outside stop
-// (core::RemoveEmptiedFolders); path loses one folder name per removed folder
-// and keeps a trailing "/". True when the folder path held no entry at all
+// (core::RemoveEmptiedFolders; an empty stop removes nothing); path loses one
+// folder name per removed folder and keeps a trailing "/". True when the folder path held no entry at all
 // (hidden ones included), false otherwise (nothing is removed then).
 bool RemoveEmptyFolders(std::string& path, const std::string& stop);
 

@@ -193,6 +193,9 @@ bool NeedsUpdate(const std::string& source, const std::string& target)
 
 void CutLastFolder(std::string& path)
 {
+    // An empty path names no folder (resolved, it would be the current one).
+    if (path.empty())
+        return;
     const int slash = LastCharPos(path, '/');
     // Position of the separator before the last name (0 when there is none).
     const std::size_t keep = slash > 0 ? static_cast<std::size_t>(slash) : 0;
@@ -213,7 +216,9 @@ bool RemoveEmptyFolders(std::string& path, const std::string& stop)
         mask += '/';
     if (!FioDirectoryExists(mask) || FioFindFirst(search, mask + "*.*", kFaAnyFile, entry))
         return false;
-    const int removed = RemoveEmptiedFolders(ResolvePath(path), ResolvePath(stop));
+    // An empty stop stays empty (RemoveEmptiedFolders then removes nothing);
+    // resolved it would become the current folder.
+    const int removed = RemoveEmptiedFolders(ResolvePath(path), stop.empty() ? stop : ResolvePath(stop));
     for (int i = 0; i < removed; ++i) {
         const int slash = LastCharPos(path, '/');
         path.erase(slash > 0 ? static_cast<std::size_t>(slash) : 0);

@@ -111,11 +111,13 @@ std::error_code MoveAcrossFileSystems(const std::string& from, const std::string
 
 fs::path Normalised(const std::string& path)
 {
+    // The existing part is resolved through its links before any ".." is
+    // applied, as the system does: "link/.." is the parent of the link's
+    // target, not the folder that holds the link.
     std::error_code ec;
-    fs::path p = fs::path(ResolvePath(path)).lexically_normal();
+    fs::path p = fs::path(ResolvePath(path));
     fs::path canonical = fs::weakly_canonical(p, ec);
-    if (!ec)
-        p = canonical;
+    p = ec ? p.lexically_normal() : canonical;
     // A trailing separator leaves an empty last element; drop it.
     std::string s = p.string();
     while (s.size() > 1 && s.back() == '/')
@@ -188,7 +190,17 @@ std::error_code MoveFileNoReplace(const std::string& fromName, const std::string
 std::error_code AtomicReplaceFile(const std::string& pathName,
                                   const std::function<bool(const std::string& tempPath)>& write)
 {
-    const std::string path = ResolvePath(pathName);
+    std::string path = ResolvePath(pathName);
+    // A file kept as a symbolic link is saved where the link points, so the
+    // link keeps working (replacing the link itself would leave the real
+    // file behind with the old content).
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        std::error_code ec;
+        const fs::path target = fs::canonical(path, ec);
+        if (!ec)
+            path = target.string();
+    }
     std::string folder = fs::path(path).parent_path().string();
     std::string base = fs::path(path).filename().string();
     if (base.empty())

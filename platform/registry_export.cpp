@@ -405,6 +405,13 @@ void AppendValue(std::string& out, const RegistryKey::Value& entry)
         bytes = core::Utf8ToUtf16Le(value.text()) + std::string(2, '\0');
         break;
     case ValueType::DWord: {
+        if (!value.bytes().empty()) {
+            // Integer data that is not four bytes long (kept from an
+            // imported file) is written back as it came.
+            prefix = "hex(4):";
+            bytes = value.bytes();
+            break;
+        }
         out += "dword:";
         for (int shift = 24; shift >= 0; shift -= 8)
             AppendHexByte(out, static_cast<std::uint8_t>(value.dword() >> shift));

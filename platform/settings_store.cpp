@@ -108,17 +108,26 @@ std::shared_ptr<SettingsStore> SettingsStore::ForRoot(RootKey root)
     return store;
 }
 
+// A relative name is taken against the process's working folder, which never
+// changes (unlike core::CurrentFolder()), so reads, the lock and the atomic
+// write all name the same file for the whole run.
 SettingsStore::SettingsStore(RootKey root, std::string filePath, bool writable)
     : root_(root), filePath_(std::move(filePath)), writable_(writable)
 {
+    std::error_code ec;
+    if (!filePath_.empty()) {
+        std::string absolute = std::filesystem::absolute(filePath_, ec).string();
+        if (!ec)
+            filePath_ = std::move(absolute);
+    }
 }
 
 std::shared_ptr<const RegistryTree> SettingsStore::Read() const
 {
-    return Load();
+    return Load(true);
 }
 
-std::shared_ptr<const RegistryTree> SettingsStore::Load() const
+std::shared_ptr<const RegistryTree> SettingsStore::Load(bool useCache) const
 {
     // The identity and the content come from the same open file, so a file
     // replaced in between cannot be cached under the wrong identity.
@@ -138,7 +147,7 @@ std::shared_ptr<const RegistryTree> SettingsStore::Load() const
                                 static_cast<unsigned long long>(st.st_size),
                                 static_cast<long long>(st.st_mtim.tv_sec),
                                 static_cast<long long>(st.st_mtim.tv_nsec)};
-        {
+        if (useCache) {
             std::lock_guard lock(mutex_);
             if (cached_ && identity == cachedIdentity_)
                 return cached_;
@@ -147,7 +156,7 @@ std::shared_ptr<const RegistryTree> SettingsStore::Load() const
     }
 
     std::lock_guard lock(mutex_);
-    if (cached_ && identity == cachedIdentity_)
+    if (useCache && cached_ && identity == cachedIdentity_)
         return cached_;
     auto tree = std::make_shared<RegistryTree>();
     ApplyRegistryStatements(ParseRegistryExport(bytes, filePath_), root_, *tree, filePath_);
@@ -168,8 +177,12 @@ void SettingsStore::Update(const std::function<void(RegistryTree&)>& change)
         throw core::IoError("Cannot create the folder of the settings file " + filePath_ + ": " + ec.message(),
                             ec.value());
 
+    // The file is read again under the lock whatever the cache holds: an
+    // identity of folder entry, size and time cannot tell every replaced file
+    // apart (an inode reused within one tick of the file system's clock), and
+    // a change built on an older content would drop another writer's values.
     StoreLock lock(filePath_);
-    const std::shared_ptr<const RegistryTree> current = Load();
+    const std::shared_ptr<const RegistryTree> current = Load(false);
     RegistryTree changed = *current;
     change(changed);
     if (changed == *current)

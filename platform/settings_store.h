@@ -38,7 +38,8 @@ public:
     // read-only.
     static std::shared_ptr<SettingsStore> ForRoot(RootKey root);
 
-    // A store on any file (tests, installers).
+    // A store on any file (tests, installers); a relative name is taken
+    // against the process's working folder.
     SettingsStore(RootKey root, std::string filePath, bool writable);
 
     SettingsStore(const SettingsStore&) = delete;
@@ -72,7 +73,8 @@ private:
         bool operator==(const FileIdentity&) const = default;
     };
 
-    std::shared_ptr<const RegistryTree> Load() const;
+    // useCache: answer the cached tree when the file's identity is unchanged.
+    std::shared_ptr<const RegistryTree> Load(bool useCache) const;
 
     RootKey root_;
     std::string filePath_;

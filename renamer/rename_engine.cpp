@@ -46,13 +46,20 @@ RowResult RenameOne(const RenamePair& pair)
 {
     RowResult result;
     const std::string& from = pair.oldName;
-    const std::string& to = pair.newName;
-    if (from == to)
+    if (from == pair.newName)
         return result;  // Unchanged
-    if (!IsAbsolute(from) || !IsAbsolute(to)) {
+    if (!IsAbsolute(from) || !IsAbsolute(pair.newName)) {
         result.outcome = RowOutcome::NotAbsolute;
         return result;
     }
+    // A typed target is taken as its text reads: "." and ".." are resolved
+    // on the text before anything is created. Otherwise "new/../x" would
+    // create a stray "new", and a failed move would take back folders above
+    // the ones made for this row (the kernel and the text disagree on which
+    // folders existed).
+    const std::string to = fs::path(pair.newName).lexically_normal().string();
+    if (from == to)
+        return result;  // Unchanged
 
     const bool sameFolder = FolderPart(from) == FolderPart(to);
     // The deepest folder that existed before missing target folders were

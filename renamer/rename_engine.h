@@ -36,11 +36,12 @@ struct RenameReport {
     std::vector<RowResult> rows;  // one per pair, in order
 };
 
-// Renames every pair in order (see the header comment). A pair whose folder
-// parts differ is a move: missing target folders are created with their
-// parents first (and removed again when the move then fails), and after a
-// successful move the emptied source folder and its emptied parents are
-// removed (see EmptiedFolderStop).
+// Renames every pair in order (see the header comment). "." and ".." in a
+// target are resolved on its text first ("/a/new/../b" is "/a/b"). A pair
+// whose folder parts differ is a move: missing target folders are created
+// with their parents first (and removed again when the move then fails), and
+// after a successful move the emptied source folder and its emptied parents
+// are removed (see EmptiedFolderStop).
 RenameReport RenameRows(const std::vector<RenamePair>& pairs);
 
 // Everything up to and including the last "/" ("" when there is none).

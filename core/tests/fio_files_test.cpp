@@ -174,6 +174,22 @@ TEST(RemoveEmptyFolders, NeverRemovesTheStopFolderOrAbove)
     EXPECT_TRUE(fs::is_directory(dir / "Images"));
 }
 
+TEST(RemoveEmptyFolders, WithoutAStopFolderRemovesNothing)
+{
+    // An empty stop is no folder at all, not the current folder: the climb
+    // would otherwise be bounded only by wherever the program happens to stand.
+    TempDir dir;
+    fs::create_directories(dir / "a/b");
+    const std::string saved = core::CurrentFolder();
+    core::SetCurrentFolder(dir.path());
+    std::string path = dir / "a/b";
+    const bool empty = core::RemoveEmptyFolders(path, "");
+    core::SetCurrentFolder(saved);
+    EXPECT_TRUE(empty);
+    EXPECT_EQ(path, dir / "a/b");
+    EXPECT_TRUE(fs::is_directory(dir / "a/b"));
+}
+
 TEST(RemoveEmptyFolders, LeavesAFolderWithHiddenEntriesAlone)
 {
     TempDir dir;
@@ -205,4 +221,14 @@ TEST(CutLastFolder, CutsTheNameAndRemovesOnlyAnEmptyFolder)
     core::CutLastFolder(path);
     EXPECT_EQ(path, dir.path() + "/");
     EXPECT_EQ(ReadFile(dir / "full/f"), "x");
+
+    // An empty path names no folder: the current folder stays, even when empty.
+    fs::create_directory(dir / "current");
+    const std::string saved = core::CurrentFolder();
+    core::SetCurrentFolder(dir / "current");
+    path.clear();
+    core::CutLastFolder(path);
+    core::SetCurrentFolder(saved);
+    EXPECT_EQ(path, "");
+    EXPECT_TRUE(fs::is_directory(dir / "current"));
 }

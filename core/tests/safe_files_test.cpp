@@ -156,6 +156,17 @@ TEST(AtomicReplaceFile, InterruptedWriteLeavesOldFile)
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
+TEST(AtomicWriteFile, SavesThroughASymbolicLink)
+{
+    TempDir dir;
+    fs::create_directory(dir / "real");
+    WriteFile(dir / "real/book.xls", "old");
+    fs::create_symlink(dir / "real/book.xls", dir / "book.xls");
+    EXPECT_FALSE(core::AtomicWriteFile(dir / "book.xls", "new"));
+    EXPECT_TRUE(fs::is_symlink(dir / "book.xls"));
+    EXPECT_EQ(ReadFile(dir / "real/book.xls"), "new");
+}
+
 TEST(AtomicWriteFile, MissingFolderFails)
 {
     TempDir dir;
@@ -189,6 +200,22 @@ TEST(IsBelow, Table)
         EXPECT_EQ(core::IsBelow(images, c.path), c.below);
     }
     EXPECT_TRUE(core::IsBelow(images + "/", images + "//a"));
+}
+
+TEST(IsBelow, DotDotAfterALinkIsResolvedAsTheSystemDoes)
+{
+    // "Images/link/.." is the parent of the link's target, not "Images": a
+    // path that climbs out of a linked folder lands wherever the system
+    // takes it, and only there may it be judged.
+    TempDir dir;
+    const std::string images = dir / "Images";
+    fs::create_directories(images);
+    fs::create_directories(dir / "elsewhere/deep");
+    fs::create_directory_symlink(dir / "elsewhere/deep", images + "/link");
+    WriteFile(dir / "elsewhere/victim.gif", "keep");
+    EXPECT_FALSE(core::IsBelow(images, images + "/link/../victim.gif"));
+    EXPECT_FALSE(core::IsBelow(images, images + "/link/../new/p.gif"));
+    EXPECT_FALSE(core::IsBelow(images, images + "/link/p.gif"));  // the link leads out as well
 }
 
 TEST(RemoveEmptiedFolders, StopsAtFirstNonEmptyFolderAndNeverAtOrAboveStop)

@@ -42,7 +42,8 @@ std::vector<Country> ReadCountries(const std::string& path)
     if (!ReadOptionalFile(path, lines))
         return countries;
     for (const auto& line : lines) {
-        if (line.empty())
+        // An empty line ends the list; one of blanks only is empty to the eye too.
+        if (WithoutTrailingBlanks(line).empty())
             break;
         auto fields = SplitParameterLine(line, 2);
         countries.push_back({std::move(fields[0]), std::move(fields[1])});

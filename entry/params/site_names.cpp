@@ -41,6 +41,7 @@ std::string SiteNamesPath(const std::string& paramsPath, const std::string& proj
 bool ReadSiteNames(const std::string& paramsPath, const std::string& project, SiteList& list)
 {
     list.Sites.clear();
+    list.Unread = false;
     if (!IsSingleFolderName(project))
         return true;
     std::string path = SiteNamesPath(paramsPath, project);
@@ -60,6 +61,7 @@ bool ReadSiteNames(const std::string& paramsPath, const std::string& project, Si
     } catch (const core::IoError& error) {
         core::CloseMemFile(file);
         list.Sites.clear();
+        list.Unread = true;
         ReportParameterFile(path, Reason(error));
     }
     return true;
@@ -70,6 +72,10 @@ bool WriteSiteNames(const std::string& paramsPath, const std::string& project, c
     std::string path = SiteNamesPath(paramsPath, project);
     if (!IsSingleFolderName(project)) {
         ReportParameterFileNotWritten(path, "the project name \"" + project + "\" is not a single folder name");
+        return false;
+    }
+    if (list.Unread) {
+        ReportParameterFileNotWritten(path, "its sites could not be read, and writing now would lose them");
         return false;
     }
     if (paramsPath.empty() || !core::FioDirectoryExists(paramsPath)) {

@@ -26,6 +26,9 @@ inline constexpr int SiteFourthSlot = 4;
 
 struct SiteList {
     std::vector<SiteRow> Sites;
+    // The project's site-names file exists but could not be read: writing the
+    // list would replace the sites it holds, so WriteSiteNames refuses.
+    bool Unread = false;
     int SiteCount() const { return static_cast<int>(Sites.size()); }
 };
 
@@ -36,15 +39,15 @@ std::string SiteNamesPath(const std::string& paramsPath, const std::string& proj
 // the header line is skipped, every further line gives one site row (fields
 // 1..4 in slots 1..4, empty fields keeping their place). A project name that
 // is not a single folder name reads nothing; a file that cannot be read is
-// reported. Always true.
+// reported and marks the list Unread. Always true.
 bool ReadSiteNames(const std::string& paramsPath, const std::string& project, SiteList& list);
 
 // Writes the list to the project's site-names file: the header, then code,
 // region, site and fourth field of every row, each followed by ";" (an empty
 // field as one blank). The project folder is created when missing and the
 // file is replaced atomically. A project name that is not a single folder
-// name is refused; every failure is reported with the file's name and the
-// reason and answers false.
+// name, or a list whose file could not be read (Unread), is refused; every
+// failure is reported with the file's name and the reason and answers false.
 bool WriteSiteNames(const std::string& paramsPath, const std::string& project, const SiteList& list);
 
 // A text as it can be stored in the ";"-separated file: ";" becomes "," and

@@ -54,6 +54,7 @@ TEST(RegistryExport, TypedValuesSurviveTheRoundTrip)
         {"Bytes", RegistryValue::Binary("\x00\x01\xFF"s)},
         {"LongBytes", RegistryValue::Binary(longBytes)},
         {"Multi", RegistryValue::Raw(ValueType::MultiString, core::Utf8ToUtf16Le("a\0b\0\0"s))},
+        {"ShortDWord", RegistryValue::Raw(ValueType::DWord, "\x41\x08"s)},  // as imported, not four bytes
         {"", RegistryValue::String("the default value")},
     };
     RegistryTree tree;
@@ -74,6 +75,21 @@ TEST(RegistryExport, TypedValuesSurviveTheRoundTrip)
     EXPECT_NE(text.find("@=\"the default value\""), std::string::npos);
     for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
         EXPECT_LE(end - start, 80u) << text.substr(start, end - start);
+}
+
+TEST(RegistryExport, NamesWithTheFormatsOwnCharactersSurviveTheRoundTrip)
+{
+    const std::string names[] = {"a\"b", "a\\b", "a=b", "[x]", "x]", "@", ";c", " lead", "trail ", "Ölmühle",
+                                 "\\", "\"", "=", "x\"=\"y", "-x", "tab\tx"};
+    for (const std::string& name : names) {
+        RegistryTree tree;
+        platform::RegistryKey& key = tree.CreateKey("Software\\" + name);
+        for (const std::string& valueName : names)
+            key.SetValue(valueName, RegistryValue::String(valueName + "\\\"=["));
+        key.SetValue("", RegistryValue::DWord(5));  // the default value, "@"
+        const std::string text = platform::FormatRegistryExport(tree, RootKey::HKEY_CURRENT_USER);
+        EXPECT_EQ(Parse(text), tree) << text;
+    }
 }
 
 TEST(RegistryExport, KeysWithoutValuesAreKept)

@@ -1,3 +1,4 @@
+#include "core/current_folder.h"
 #include "core/tests/test_support.h"
 #include "core/utf16.h"
 #include "platform/registry.h"
@@ -7,8 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -139,6 +144,92 @@ TEST_F(SettingsStoreTest, UnparsableFileIsReportedAndLeftUntouched)
     EXPECT_NE(messages.messages()[0].find(userFile_ + " cannot be read, line 5: unknown escape"), std::string::npos)
         << messages.messages()[0];
     EXPECT_EQ(ReadFile(userFile_), broken);
+}
+
+TEST_F(SettingsStoreTest, FirstWriteCreatesMissingFoldersAndFailedWritesAreReportedWithTheFileKept)
+{
+    // A missing folder is created on the first write.
+    {
+        ScopedEnv deeper("KORVANE_REGISTRY_DIR", dir_ / "new/folders");
+        Registry registry;
+        ASSERT_TRUE(registry.OpenKey(kParams, true));
+        EXPECT_TRUE(registry.WriteString("User", "Anna"));
+        EXPECT_NE(ReadFile(dir_ / "new/folders/user.reg").find("\"User\"=\"Anna\""), std::string::npos);
+    }
+
+    // A lock file that cannot be created (a folder stands in its place) and
+    // a folder that cannot be created (a file stands in its way).
+    WriteFile(userFile_, "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\" + std::string(kParams) +
+                             "]\n\"User\"=\"Anna\"\n");
+    const std::string kept = ReadFile(userFile_);
+    std::filesystem::create_directory(userFile_ + ".lock");
+    WriteFile(dir_ / "blocked", "a file, not a folder");
+    const std::string files[] = {userFile_, dir_ / "blocked/user.reg"};
+    for (const std::string& file : files) {
+        testing_support::MessageRecorder messages;
+        Registry registry(std::make_shared<SettingsStore>(RootKey::HKEY_CURRENT_USER, file, true));
+        EXPECT_FALSE(registry.OpenKey("Software\\Other", true)) << file;
+        ASSERT_EQ(messages.messages().size(), 1u) << file;
+        EXPECT_NE(messages.messages()[0].find(file), std::string::npos) << messages.messages()[0];
+    }
+    EXPECT_EQ(ReadFile(userFile_), kept);
+}
+
+TEST_F(SettingsStoreTest, ChangeIsAppliedToWhatTheFileHoldsAtTheTimeOfWriting)
+{
+    // Another writer replaced the file with one that the last read cannot
+    // tell apart by its folder entry, size and time (an inode reused within
+    // one tick of the file system's clock); the write must still build on it.
+    const std::string header = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\A]\n";
+    WriteFile(userFile_, header + "\"Charge\"=\"7\"\n");
+    SettingsStore store(RootKey::HKEY_CURRENT_USER, userFile_, true);
+    ASSERT_EQ(store.Read()->FindKey("A")->FindValue("Charge")->text(), "7");
+
+    struct stat before {};
+    ASSERT_EQ(::stat(userFile_.c_str(), &before), 0);
+    {
+        std::FILE* f = std::fopen(userFile_.c_str(), "r+b");
+        ASSERT_NE(f, nullptr);
+        const std::string changed = header + "\"Charge\"=\"8\"\n";
+        std::fwrite(changed.data(), 1, changed.size(), f);
+        std::fclose(f);
+    }
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, userFile_.c_str(), times, 0), 0);
+
+    store.Update([](platform::RegistryTree& tree) { tree.CreateKey("A").SetValue("User", RegistryValue()); });
+    const std::string text = ReadFile(userFile_);
+    EXPECT_NE(text.find("\"Charge\"=\"8\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\"User\"=\"\""), std::string::npos) << text;
+}
+
+TEST_F(SettingsStoreTest, RelativeFileNameMeansTheSameFileWhateverTheCurrentFolder)
+{
+    // The core's current folder moves while the programs run; a relative
+    // KORVANE_REGISTRY_DIR still names one folder, for reading and writing.
+    const std::string relative = std::filesystem::relative(dir_.path(), std::filesystem::current_path()).string();
+    ScopedEnv registryDir("KORVANE_REGISTRY_DIR", relative);
+    // Deeper than the process's working folder, so that the ".." of the
+    // relative name do not all end at "/".
+    TempDir elsewhere;
+    std::string deep = elsewhere.path();
+    for (const auto& part : std::filesystem::current_path())
+        deep += "/" + part.string() + "_";
+    std::filesystem::create_directories(deep);
+    const std::string originalFolder = core::CurrentFolder();
+    core::SetCurrentFolder(deep);
+    {
+        Registry registry;
+        EXPECT_TRUE(registry.OpenKey(kParams, true) && registry.WriteString("User", "Anna"));
+        Registry reader;
+        ASSERT_TRUE(reader.OpenKey(kParams, false));
+        EXPECT_EQ(reader.ReadString("User"), "Anna");
+    }
+    core::SetCurrentFolder(originalFolder);
+    Registry registry;
+    ASSERT_TRUE(registry.OpenKey(kParams, false));
+    EXPECT_EQ(registry.ReadString("User"), "Anna");
+    EXPECT_TRUE(testing_support::Exists(userFile_));
 }
 
 TEST_F(SettingsStoreTest, GroupedWritesAreStoredInOneTransactionWithoutLosingOtherChanges)

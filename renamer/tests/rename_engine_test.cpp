@@ -105,6 +105,17 @@ void RenameEngineTest::renamesRowsInOrderAndNeverReplaces_data()
                                                        << "M" << QStringList{"k=K"};
     QTest::newRow("folder moved into a new folder") << QStringList{"d/f=F"} << QStringList{"d>x/d"} << 1 << "R"
                                                     << QStringList{"x/", "x/d/", "x/d/f=F"};
+    QTest::newRow("folder into itself refused, made folders taken back")
+        << QStringList{"d/f=F"} << QStringList{"d>d/sub/d"} << 0 << "M" << QStringList{"d/", "d/f=F"};
+    QTest::newRow("folder renamed before its child's row") << QStringList{"d/f=F"} << QStringList{"d>e", "d/f>d/g"}
+                                                           << 1 << "RM" << QStringList{"e/", "e/f=F"};
+    QTest::newRow("file onto a target with a trailing slash")
+        << QStringList{"a=A"} << QStringList{"a>b/"} << 0 << "M" << QStringList{"a=A"};
+    QTest::newRow("'..' in the target creates no detour folder")
+        << QStringList{"a=A", "x/"} << QStringList{"a>new/../x/a"} << 1 << "R" << QStringList{"x/", "x/a=A"};
+    QTest::newRow("'..' in a refused target keeps an existing empty folder")
+        << QStringList{"d/f=F", "d/e/"} << QStringList{"d>new/../d/e/x/d"} << 0 << "M"
+        << QStringList{"d/", "d/e/", "d/f=F"};
     QTest::newRow("target folder blocked by a file") << QStringList{"a=A", "f=F"} << QStringList{"a>f/sub/a"} << 0
                                                      << "C" << QStringList{"a=A", "f=F"};
 }

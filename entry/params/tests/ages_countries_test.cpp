@@ -18,6 +18,7 @@ TEST(ReadCountries, CountIsTheNumberOfEntriesRead)
         {"three lines", "H;Hungary\nA;Austria\nD;Germany", 3},
         {"three lines with line end", "H;Hungary\nA;Austria\nD;Germany\n", 3},
         {"trailing blank line", "H;Hungary\nA;Austria\nD;Germany\n\n", 3},
+        {"trailing line of blanks", "H;Hungary\nA;Austria\nD;Germany\n  \r\n", 3},
         {"blank line ends the list", "H;Hungary\n\nA;Austria\n", 1},
         {"CRLF", "H;Hungary\r\nA;Austria\r\n", 2},
         {"empty file", "", 0},

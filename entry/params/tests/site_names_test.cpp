@@ -1,5 +1,6 @@
 #include "entry/params/site_names.h"
 
+#include "core/mem_file.h"
 #include "core/tests/dialog_recorder.h"
 #include "entry/params/enter_korvane_defs.h"
 #include "entry/params/tests/entry_test_support.h"
@@ -146,6 +147,38 @@ TEST(WriteSiteNames, UnwritableFolderLeavesTheOldFile)
     EXPECT_FALSE(WriteSiteNames(base.ParamsPath(), "Slavs", list));
     EXPECT_EQ(dialogs.dialogs().size(), 1u);
     EXPECT_EQ(ReadFile(base.ParamsPath() + "/Slavs/Slavs.Names.CSV"), "FuO1;FuO2;FuO3;FuO4\nCZ;R;Mikulčice;;\n");
+}
+
+TEST(WriteSiteNames, NeverReplacesAFileWhoseSitesCouldNotBeRead)
+{
+    BaseFolder base;
+    const std::string stored = "FuO1;FuO2;FuO3;FuO4\nCZ;R;Mikulčice;;\nSK;Nitra;Nitra-Lupka;;\n";
+    base.WriteParam("Slavs/Slavs.Names.CSV", stored);
+
+    // The read fails (here: no in-memory file slot is free; in practice also an
+    // unreadable file in a folder the user may write to).
+    std::vector<core::MemFile> taken(core::MemSlotCount);
+    for (std::size_t i = 0; i < taken.size(); ++i)
+        core::MemCreate(base.path() + "/slot" + std::to_string(i), taken[i]);
+    SiteList list;
+    testing_support::DialogRecorder dialogs;
+    ReadSiteNames(base.ParamsPath(), "Slavs", list);
+    for (auto& file : taken)
+        core::MemClose(file);
+    ASSERT_EQ(dialogs.dialogs().size(), 1u);
+    EXPECT_EQ(list.SiteCount(), 0);
+
+    // A site added afterwards must not replace the sites that were not read.
+    ASSERT_TRUE(AddSiteName(list, Site("PL", "Małopolska", "Kraków")));
+    EXPECT_FALSE(WriteSiteNames(base.ParamsPath(), "Slavs", list));
+    EXPECT_EQ(dialogs.dialogs().size(), 2u);
+    EXPECT_EQ(ReadFile(base.ParamsPath() + "/Slavs/Slavs.Names.CSV"), stored);
+
+    // Read again successfully, the list can be written as usual.
+    ReadSiteNames(base.ParamsPath(), "Slavs", list);
+    ASSERT_EQ(list.SiteCount(), 2);
+    ASSERT_TRUE(AddSiteName(list, Site("PL", "Małopolska", "Kraków")));
+    EXPECT_TRUE(WriteSiteNames(base.ParamsPath(), "Slavs", list));
 }
 
 TEST(AddSiteName, AddsEachSiteOnceAndStoresSemicolonsAsCommas)
