@@ -3,6 +3,7 @@
 
 #include "core/fio.h"
 
+#include "core/case_fold.h"
 #include "core/current_folder.h"
 
 #include <algorithm>
@@ -13,11 +14,6 @@ namespace core {
 namespace {
 
 namespace fs = std::filesystem;
-
-char LowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 // "*" and "?" wildcards, ASCII case ignored; iterative with one backtrack point.
 bool WildcardMatch(std::string_view mask, std::string_view name)

@@ -1,5 +1,6 @@
 #include "core/safe_files.h"
 
+#include "core/case_fold.h"
 #include "core/current_folder.h"
 #include "core/fd_io.h"
 
@@ -36,18 +37,6 @@ int RenameNoReplace(const char* from, const char* to)
     errno = EINVAL;
     return -1;
 #endif
-}
-
-bool SameCaseInsensitive(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; };
-        if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
 }
 
 void SyncFolderOf(const std::string& path)
@@ -140,7 +129,7 @@ std::error_code MoveFileNoReplace(const std::string& fromName, const std::string
         // The target exists. The only allowed case is a change of case of the
         // same entry on a case-insensitive file system.
         const bool sameEntry = dst.st_dev == src.st_dev && dst.st_ino == src.st_ino;
-        const bool caseOnly = from != to && SameCaseInsensitive(from, to);
+        const bool caseOnly = from != to && EqualIgnoringAsciiCase(from, to);
         // (A file with several hard links may legitimately have both names on
         // a case-sensitive file system; that is a real second name.)
         const bool singleName = S_ISDIR(src.st_mode) || src.st_nlink == 1;

@@ -1,22 +1,16 @@
 #include "platform/program_name.h"
 
+#include "core/case_fold.h"
+
 #include <filesystem>
 #include <system_error>
 
 namespace platform {
 namespace {
 
-std::string Lower(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 32);
-    return s;
-}
-
 std::string WithoutExe(std::string name)
 {
-    name = Lower(std::move(name));
+    name = core::LowerAsciiCopy(name);
     if (name.size() > 4 && name.ends_with(".exe"))
         name.resize(name.size() - 4);
     return name;

@@ -1,5 +1,6 @@
 #include "platform/workbook.h"
 
+#include "core/case_fold.h"
 #include "core/errors.h"
 #include "core/safe_files.h"
 #include "core/text_encoding.h"
@@ -63,13 +64,8 @@ void CheckSheetName(const xls::WorkbookData& data, const std::string& name)
     const std::size_t units = xls::Utf16Length(name);
     if (units == 0 || units > 31 || !core::IsValidUtf8(name) || name.find_first_of(":\\/?*[]") != std::string::npos)
         throw XlsError(XlsErrc::SheetNameInvalid, "\"" + name + "\"");
-    auto lower = [](std::string s) {
-        std::transform(s.begin(), s.end(), s.begin(),
-                       [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-        return s;
-    };
     for (const xls::SheetEntry& entry : data.sheets) {
-        if (lower(entry.name) == lower(name))
+        if (core::EqualIgnoringAsciiCase(entry.name, name))
             throw XlsError(XlsErrc::SheetNameInvalid, "\"" + name + "\" exists already");
     }
 }
