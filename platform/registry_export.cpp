@@ -299,7 +299,7 @@ private:
                 Fail(number, "a byte is missing in the hex list");
             }
             if (item.size() > 2 || HexDigit(item[0]) < 0 || (item.size() == 2 && HexDigit(item[1]) < 0))
-                Fail(number, "\"" + std::string(item) + "\" is not a hex byte");
+                Fail(number, std::string(1, '"').append(item).append("\" is not a hex byte"));
             int value = HexDigit(item[0]);
             if (item.size() == 2)
                 value = value * 16 + HexDigit(item[1]);
