@@ -1,10 +1,9 @@
 // Ostrabel: renames or moves many files at once.
 
-#include "core/messages.h"
+#include "platform/widgets/message_dialogs.h"
 #include "renamer/rename_window.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QSocketNotifier>
 #include <csignal>
 #include <sys/socket.h>
@@ -43,9 +42,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ostrabel"));
     QuitCleanlyOnTermination(app);
-    core::ScopedMessageSink sink([](const std::string& text) {
-        QMessageBox::information(nullptr, QStringLiteral("Ostrabel"), QString::fromStdString(text));
-    });
+    const platform::MessageDialogs dialogs(QStringLiteral("Ostrabel"));
     renamer::TRename window;
     window.show();
     return QApplication::exec();

@@ -1,0 +1,92 @@
+#include "platform/translation.h"
+
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+struct State {
+    std::mutex mutex;
+    std::map<std::string, std::span<const FormText>, std::less<>> forms;
+    int language = kEnglish;
+    int nextHook = 1;
+    std::vector<std::pair<int, std::function<void()>>> hooks;
+};
+
+State& S()
+{
+    static State state;
+    return state;
+}
+
+int ValidLanguage(int language)
+{
+    return language >= 1 && language <= kLanguageCount ? language : kEnglish;
+}
+
+}  // namespace
+
+void RegisterFormTexts(std::string_view form, std::span<const FormText> texts)
+{
+    std::lock_guard lock(S().mutex);
+    S().forms[std::string(form)] = texts;
+}
+
+std::string TrIn(int language, std::string_view form, std::string_view id)
+{
+    std::lock_guard lock(S().mutex);
+    const auto table = S().forms.find(form);
+    if (table == S().forms.end())
+        return {};
+    for (const FormText& text : table->second) {
+        if (text.id != id)
+            continue;
+        if (ValidLanguage(language) == kGerman && !text.german.empty())
+            return std::string(text.german);
+        return std::string(text.english);
+    }
+    return {};
+}
+
+std::string Tr(std::string_view form, std::string_view id)
+{
+    return TrIn(ActiveLanguage(), form, id);
+}
+
+int ActiveLanguage()
+{
+    std::lock_guard lock(S().mutex);
+    return S().language;
+}
+
+void SetActiveLanguage(int language)
+{
+    std::vector<std::function<void()>> hooks;
+    {
+        std::lock_guard lock(S().mutex);
+        S().language = ValidLanguage(language);
+        for (const auto& [id, hook] : S().hooks)
+            hooks.push_back(hook);
+    }
+    for (const auto& hook : hooks)
+        hook();
+}
+
+int AddLanguageHook(std::function<void()> hook)
+{
+    std::lock_guard lock(S().mutex);
+    const int id = S().nextHook++;
+    S().hooks.emplace_back(id, std::move(hook));
+    return id;
+}
+
+void RemoveLanguageHook(int id)
+{
+    std::lock_guard lock(S().mutex);
+    std::erase_if(S().hooks, [id](const auto& entry) { return entry.first == id; });
+}
+
+}  // namespace platform

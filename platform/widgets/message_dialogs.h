@@ -1,0 +1,31 @@
+#pragma once
+// Connects the core's message and dialog sinks to Qt message boxes. Every
+// program does this at start-up, before anything can ask a question: with no
+// dialog sink a question answers its first button by itself.
+
+#include "core/messages.h"
+
+#include <QString>
+
+namespace platform {
+
+// Shows text as a modal message box of the type's icon with the buttons, in
+// the order given, and answers the button pressed (Cancel, or the last
+// button when there is no Cancel, when the box is closed otherwise).
+core::DialogButton ShowMessageBox(const QString& caption, const std::string& text, core::DialogType type,
+                                  const core::DialogButtons& buttons);
+
+// Keeps both sinks connected to message boxes captioned with the program's
+// name for its lifetime and restores the previous sinks afterwards.
+class MessageDialogs {
+public:
+    explicit MessageDialogs(const QString& caption);
+    MessageDialogs(const MessageDialogs&) = delete;
+    MessageDialogs& operator=(const MessageDialogs&) = delete;
+
+private:
+    core::ScopedMessageSink messages_;
+    core::ScopedDialogSink dialogs_;
+};
+
+}  // namespace platform
