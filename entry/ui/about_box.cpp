@@ -146,6 +146,7 @@ bool TAboutBox::eventFilter(QObject* watched, QEvent* event)
             SetLinkColour(mailLabel_, Qt::blue);
         } else if (watched == urlLabel_ || watched == mailLabel_) {
             SetLinkColour(static_cast<QLabel*>(watched), Qt::red);
+            return true;  // not on to the panel, which would turn it blue again
         }
     } else if (event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
