@@ -1,1 +1,1 @@
-#include <gtest/gtest.h>
+#include "entry/workbook/tests/workbook_fixture.h"
