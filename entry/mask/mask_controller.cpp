@@ -1,6 +1,7 @@
 #include "entry/mask/mask_controller.h"
 
 #include "core/my_lib.h"
+#include "core/safe_files.h"
 #include "entry/images/image_moves.h"
 #include "entry/mask/field_checks.h"
 #include "entry/mask/figure_numbers.h"
