@@ -107,6 +107,37 @@ void MaskController::ShowTempImage(const std::string& path)
     view_.SetMaskChanged(true);
 }
 
+bool MaskController::RowImageExists()
+{
+    form_.ReadBackRow = form_.CurrentRow;
+    const auto path = ComposeImagePath(defs_.folders.ImagesFolder, defs_.SitePathMode, form_.ReadBackRow);
+    state_.CurrentImagePath = path.Allowed() ? path.FullPath() : std::string();
+    return !state_.CurrentImagePath.empty() && FileExists(state_.CurrentImagePath);
+}
+
+bool MaskController::ShowRowImage()
+{
+    const DATASET& row = form_.CurrentRow;
+    if (row.Cell[FindUnitNumber].empty() && row.Cell[FindUnitLetter].empty()) {
+        // Nothing of an earlier row may stay behind for a later delete.
+        state_.CurrentImagePath.clear();
+        state_.RowImageFound = false;
+        ClearPicture();
+        return false;
+    }
+    const bool found = RowImageExists();
+    ClearPicture();
+    if (found)
+        view_.ShowPicture(state_.CurrentImagePath);
+    else
+        view_.ShowPlaceholder();
+    state_.RowImageFound = found;
+    view_.ShowImageStatus(MaskSaveText("IDS_2"),
+                          ComposeImagePath(defs_.folders.ImagesFolder, defs_.SitePathMode, row).FullPath());
+    view_.ShowImageSize(MaskSaveText("IDS_7"), MaskSaveText("IDS_8"));
+    return found;
+}
+
 bool MaskController::CheckSourceImage(const std::string& folder, const std::string& fileName)
 {
     if (FileExists(folder + "/" + fileName) || defs_.settings.DebugMode)

@@ -45,8 +45,12 @@ public:
     virtual void ClearPicture() = 0;
     // Shows the picture file (it exists); false when it cannot be read.
     virtual bool ShowPicture(const std::string& path) = 0;
+    // Shows the placeholder picture of a row whose picture is missing.
+    virtual void ShowPlaceholder() = 0;
     // The status bar's panels 0 and 1 (label and path).
     virtual void ShowImageStatus(const std::string& label, const std::string& path) = 0;
+    // Panels 2 to 5: the labels with the shown picture's width and height.
+    virtual void ShowImageSize(const std::string& widthLabel, const std::string& heightLabel) = 0;
     // The Save button's enabled state (SetMaskChanged).
     virtual void SetMaskChanged(bool changed) = 0;
     // Waits the time while the window keeps painting; the mask takes no input
@@ -73,6 +77,10 @@ struct MaskState {
     std::uint32_t FigureCount = 0;
     // The sheet row where an inserted record goes (edit mode's Insert).
     std::uint32_t InsertionRow = 0;
+    // The current row's picture as last composed, and whether ShowRowImage
+    // found it (false when it showed the placeholder).
+    std::string CurrentImagePath;
+    bool RowImageFound = false;
     // The Temp folder's pictures, oldest first; owned by the GUI thread.
     std::vector<TempImage> TempImages;
 };
@@ -118,6 +126,13 @@ public:
     // An existing file is shown with its path in the status bar and Save
     // enabled; a missing one only disables Save.
     void ShowTempImage(const std::string& path);
+    // The current row's own picture, or the placeholder when it is missing,
+    // with its expected path and size in the status bar; true when found. A
+    // row without find unit shows nothing and leaves no picture path behind.
+    bool ShowRowImage();
+    // ReadBackRow := CurrentRow; CurrentImagePath := the path composed from
+    // it; whether that file exists.
+    bool RowImageExists();
     // Whether fileName exists in folder (or debug mode is on); otherwise the
     // message that no picture of that name exists, and false.
     bool CheckSourceImage(const std::string& folder, const std::string& fileName);

@@ -364,6 +364,32 @@ TEST_F(SaveRecord, TheRecordEditShowsSlot31)
         EXPECT_EQ(slots.Slot[static_cast<std::size_t>(slot)], "9");
 }
 
+TEST_F(SaveRecord, ARowsPictureOrThePlaceholderIsShownWithTheExpectedPath)
+{
+    job.PutGif("cut.gif");
+    mask.SaveButtonClick(Fill());
+    job.form->CurrentRow = job.form->PreviousRow;
+    job.form->CurrentRow.Cell[40] = "05";
+    const std::string expected = Stored(FindUnitFolder + "P007.05.Q1.gif");
+    EXPECT_TRUE(mask.ShowRowImage());
+    EXPECT_EQ(view.picture, expected);
+    EXPECT_EQ(mask.State().CurrentImagePath, expected);
+    EXPECT_EQ(view.sizeLabels, "Width:Height:");
+
+    job.form->CurrentRow.Cell[40] = "09";
+    EXPECT_FALSE(mask.ShowRowImage());
+    EXPECT_EQ(view.picture, "placeholder");
+    EXPECT_EQ(view.status, "Image Path: " + Stored(FindUnitFolder + "P007.09.Q1.gif"));
+    EXPECT_FALSE(mask.State().RowImageFound);
+
+    // A row without find unit leaves no path of the row before.
+    job.form->CurrentRow.Cell[29].clear();
+    job.form->CurrentRow.Cell[30].clear();
+    EXPECT_FALSE(mask.ShowRowImage());
+    EXPECT_TRUE(mask.State().CurrentImagePath.empty());
+    EXPECT_TRUE(view.picture.empty());
+}
+
 TEST_F(SaveRecord, CheckSourceImageReportsAMissingPicture)
 {
     testing_support::WriteFile(job.Temp() + "/here.gif", "x");

@@ -30,7 +30,12 @@ public:
         picture = path;
         return true;
     }
+    void ShowPlaceholder() override { picture = "placeholder"; }
     void ShowImageStatus(const std::string& label, const std::string& path) override { status = label + path; }
+    void ShowImageSize(const std::string& widthLabel, const std::string& heightLabel) override
+    {
+        sizeLabels = widthLabel + heightLabel;
+    }
     void SetMaskChanged(bool changed) override { saveEnabled = changed; }
     void WaitWithMessages(std::chrono::milliseconds) override
     {
@@ -60,6 +65,7 @@ public:
     bool sexAndAge = false;
     std::string picture;
     std::string status;
+    std::string sizeLabels;
     bool saveEnabled = false;
     int waits = 0;
     std::function<void()> onWait;
