@@ -9,11 +9,11 @@
 #include "entry/mask/mask_controller.h"
 #include "entry/workbook/xls_form.h"
 
-#include <gtest/gtest.h>
-
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <mutex>
+#include <stdexcept>
 
 namespace entry_testing {
 
