@@ -4,10 +4,10 @@
 #include "core/messages.h"
 #include "core/suite_startup.h"
 #include "core/version_strings.h"
+#include "entry/app/entry_forms.h"
 #include "entry/app/single_instance.h"
 #include "entry/params/enter_korvane_defs.h"
 #include "entry/session/exit_writes.h"
-#include "entry/ui/main_window.h"
 #include "platform/crash_report.h"
 #include "platform/registry.h"
 #include "platform/run_program.h"
@@ -89,8 +89,8 @@ int main(int argc, char* argv[])
     platform::Registry machine(platform::RootKey::HKEY_LOCAL_MACHINE);
     int exitCode = 0;
     {
-        entry::THauptFenster window(defs, user, machine);
-        window.show();
+        entry::EntryForms forms(defs, user, machine);
+        forms.window.show();
         exitCode = QApplication::exec();
     }
     entry::RunExitWrites(entry::WritesAfterLoop(defs, user));

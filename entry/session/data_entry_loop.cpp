@@ -7,7 +7,6 @@ void OpenExcel(DataEntryPort& port)
     if (!port.OpenWorkbook())
         return;
     port.SetWatcherExitFlag(false);
-    port.LoadTemplateRecord();
     port.StartWatcher();
     int code = 0;
     for (;;) {

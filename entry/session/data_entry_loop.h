@@ -19,11 +19,11 @@ public:
     // The mask in input mode with its editing-state flags cleared.
     virtual void EnterInputMode() = 0;
     // Opens the current job's workbook, creating it from the header template
-    // when it does not exist; false when it could not (already reported).
+    // when it does not exist, and shows its last row in the mask as the
+    // template of the first record (with the next figure number); false when
+    // it could not (already reported).
     virtual bool OpenWorkbook() = 0;
     virtual void SetWatcherExitFlag(bool exit) = 0;
-    // The current row into the mask, and the next figure number.
-    virtual void LoadTemplateRecord() = 0;
     // The last row as the template of a new record: running number rows + 1,
     // the next figure, count "1", the controls refreshed, the picture cleared.
     virtual void PrepareNextRecord() = 0;

@@ -29,7 +29,7 @@ TEST_P(DataEntryLoop, FollowsTheMaskResult)
     EXPECT_TRUE(port.results.empty()) << "the loop ended before the mask's last result";
 }
 
-const Events Start = {"open", "watcher go", "template", "watcher"};
+const Events Start = {"open", "watcher go", "watcher"};
 
 Events StartThen(const Events& more)
 {

@@ -24,7 +24,6 @@ public:
         return opens;
     }
     void SetWatcherExitFlag(bool exit) override { events.push_back(exit ? "watcher exit" : "watcher go"); }
-    void LoadTemplateRecord() override { events.push_back("template"); }
     void PrepareNextRecord() override { events.push_back("next record"); }
     void StartWatcher() override { events.push_back("watcher"); }
     bool MaskInEditMode() override { return editMode; }
