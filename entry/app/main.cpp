@@ -49,7 +49,9 @@ void QuitCleanlyOnTermination(QApplication& app)
     ::sigaction(SIGINT, &action, nullptr);
 }
 
-void SetUpCrashReports()
+// The crash log and what the signal path needs; the fatal-signal handlers are
+// installed separately, only in the program proper.
+void ConfigureCrashReports()
 {
     core::SetVersionStrings();
     platform::CrashReportSetup setup;
@@ -58,7 +60,6 @@ void SetUpCrashReports()
     setup.dialogProgram = QCoreApplication::applicationFilePath().toStdString();
     setup.dialogArguments = {ShowCrashReportArgument};
     platform::ConfigureCrashReports(setup);
-    platform::InstallFatalSignalHandlers();
 }
 
 }  // namespace
@@ -71,10 +72,11 @@ int main(int argc, char* argv[])
     const platform::MessageDialogs dialogs(QString::fromLatin1(ProgramName));
     platform::SetProcessEventsHook([] { QCoreApplication::processEvents(); });
 
+    ConfigureCrashReports();
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments == QStringList{QString::fromLatin1(ShowCrashReportArgument)})
         return platform::ShowLastCrashReport();
-    SetUpCrashReports();
+    platform::InstallFatalSignalHandlers();
 
     // Taken before any form exists, so that two quick starts cannot both run.
     entry::SingleInstanceGuard guard;
