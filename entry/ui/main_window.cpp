@@ -1,5 +1,6 @@
 #include "entry/ui/main_window.h"
 
+#include "core/messages.h"
 #include "core/version_strings.h"
 #include "entry/params/settings_registry.h"
 #include "entry/session/exit_writes.h"
@@ -10,6 +11,7 @@
 
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
@@ -258,6 +260,11 @@ void THauptFenster::PlateLocationClick()
 void THauptFenster::Contents1Click()
 {
     const std::string file = HelpFileForLanguage(defs_.folders.HelpFile, systemLanguage_ == platform::kGerman);
+    // The desktop's handler says nothing about a file that is not there.
+    if (!QFileInfo(QString::fromStdString(file)).isFile()) {
+        core::ShowMessage("The help file " + file + " does not exist.");
+        return;
+    }
     openUrl_(QUrl::fromLocalFile(QString::fromStdString(file)));
 }
 

@@ -98,6 +98,7 @@ private slots:
     void languageFollowsTheSystem();
     void helpOpensTheFileOfTheLanguage_data();
     void helpOpensTheFileOfTheLanguage();
+    void missingHelpFileIsReported();
     void dataEntryRunsTheLoopOnThePort();
     void closingWritesParamsModesAndJobs();
     void aboutShowsTheAboutBox();
@@ -193,10 +194,25 @@ void MainWindowTest::helpOpensTheFileOfTheLanguage()
     QFETCH(QLocale::Language, system);
     QFETCH(QString, file);
     Fixture f(system);
+    std::filesystem::create_directories(f.store.base() + "/Help");
+    WriteFile(f.store.base() + "/Help/KorvaneEntry.chm", "help");
+    WriteFile(f.store.base() + "/Help/KorvaneEntry_DE.chm", "Hilfe");
     QList<QUrl> opened;
     f.window->setUrlOpener([&](const QUrl& url) { opened.append(url); });
     f.window->action(QStringLiteral("Contents1"))->trigger();
     QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(QString::fromStdString(f.store.base()) + file)});
+}
+
+void MainWindowTest::missingHelpFileIsReported()
+{
+    Fixture f;
+    testing_support::MessageRecorder messages;
+    QList<QUrl> opened;
+    f.window->setUrlOpener([&](const QUrl& url) { opened.append(url); });
+    f.window->action(QStringLiteral("Contents1"))->trigger();
+    QVERIFY(opened.isEmpty());
+    QCOMPARE(messages.messages(),
+             std::vector<std::string>{"The help file " + f.store.base() + "/Help/KorvaneEntry.chm does not exist."});
 }
 
 void MainWindowTest::dataEntryRunsTheLoopOnThePort()
