@@ -323,7 +323,7 @@ void MaskController::PrepareNextFigure()
     form_.CurrentRow.Cell[RunningNumber] = std::to_string(form_.RowPosition);
     // The count is set before the row is shown, so the mask shows and the
     // next save stores "1".
-    form_.CurrentRow.Cell[Count] = "1";
+    form_.CurrentRow.Cell[Count].assign(1, '1');
     ShowRowInMask();
     form_.PreviousRow = form_.CurrentRow;
 }
@@ -353,7 +353,7 @@ void MaskController::PrepareNextRecord()
     form_.PreviousRow = form_.CurrentRow;
     form_.CurrentRow.Cell[RunningNumber] = std::to_string(form_.WorkbookRows + 1);
     NextFigureNumber(form_.CurrentRow);
-    form_.CurrentRow.Cell[Count] = "1";
+    form_.CurrentRow.Cell[Count].assign(1, '1');
     ShowRowInMask();
     ClearPicture();
     SetWatcherExitFlag(false);
