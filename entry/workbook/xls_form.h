@@ -94,6 +94,7 @@ public:
     void UpdateIndex();
 
     // ---- Typed cells (sheet, text, column 1.., row) ----
+    // The writers refuse row 0 of sheet 0, the header row.
 
     // Leading zeros trimmed (TrimLeadingZeros); "" becomes an empty text cell,
     // decimal digits that fit an integer cell; anything else (" ", "b",
