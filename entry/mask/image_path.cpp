@@ -100,7 +100,7 @@ ComposedImagePath ComposeImagePath(const std::string& imagesFolder, int sitePath
                       text(Figure1Letter);
     if (!rangeSign.empty())
         result.fileName += rangeSign + ReadBackNumberText(row.Cell[Figure2], 2) + text(Figure2Letter);
-    result.fileName += "." + text(Quotation) + ImageExtension;
+    result.fileName.append(".").append(text(Quotation)).append(ImageExtension);
 
     if (result.refusedColumn == 0) {
         std::array<int, 9> nameColumns = {Prefix, Plate, PlateLetter, Figure1, Figure1Letter, RangeSign, Figure2,

@@ -220,7 +220,12 @@ TEST_F(WorkbookFormTest, CellOperationsOutsideTheWorkbookReportAndAnswerFalse)
     EXPECT_EQ(text, "unchanged");
     EXPECT_FALSE(form.Copy2ExcelAsString(0, "x", 0, 1));
     EXPECT_FALSE(form.Copy2ExcelAsNumber(0, "1", 1, 65536));
-    EXPECT_EQ(dialogs.dialogs().size(), 3u);
+    EXPECT_FALSE(form.Copy2ExcelAsNumber(0, "1", 1, 0));
+    EXPECT_FALSE(form.Copy2ExcelAsInteger(0, "1", 1, 0));
+    EXPECT_FALSE(form.Copy2ExcelAsString(0, "x", 1, 0));
+    EXPECT_EQ(dialogs.dialogs().size(), 6u);
+    EXPECT_EQ(form.Book().Sheet(0).CellText(0, 0), "F1");
+    EXPECT_TRUE(form.Copy2ExcelAsString(1, "Co-worker", 1, 0));  // the header of another sheet
 }
 
 TEST_F(WorkbookFormTest, TrimLeadingZerosKeepsOneDigit)
