@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -211,6 +212,20 @@ private slots:
         QCOMPARE(mask.ShowMask(), entry::MaskResultExit);
         QVERIFY(dialogs.dialogs().empty());
         QCOMPARE(job.form->WorkbookRows, 0u);
+    }
+
+    void theWaitRunsQueuedEventsAndEndsAfterItsTime()
+    {
+        MaskJob job;
+        entry::TMask mask(job.defs, *job.form);
+        bool ran = false;
+        mask.PostToGui([&] { ran = true; });
+        QElapsedTimer timer;
+        timer.start();
+        mask.WaitWithMessages(std::chrono::milliseconds(100));
+        QVERIFY(ran);
+        QVERIFY(timer.elapsed() >= 90);
+        QVERIFY(timer.elapsed() < 2000);
     }
 
     void closingKeepsTheResultAgain()
