@@ -9,9 +9,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A full path the system can take as it stands: absolute, and without a NUL
+// byte (the system would end the name there and act on another path).
 bool IsAbsolute(const std::string& path)
 {
-    return !path.empty() && path.front() == '/';
+    return !path.empty() && path.front() == '/' && path.find('\0') == std::string::npos;
 }
 
 // The folder part without its trailing "/" (the root stays "/").

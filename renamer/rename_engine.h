@@ -20,7 +20,7 @@ struct RenamePair {
 enum class RowOutcome {
     Renamed,            // renamed or moved; counted
     Unchanged,          // target equals source; skipped, not counted
-    NotAbsolute,        // source or target is not an absolute path; refused
+    NotAbsolute,        // source or target is not an absolute path (or holds a NUL); refused
     FolderNotCreated,   // the target folder could not be created
     MoveFailed,         // the move was refused (target exists, source missing, ...)
 };

@@ -81,6 +81,8 @@ void RenameEngineTest::renamesRowsInOrderAndNeverReplaces_data()
     QTest::newRow("existing unrelated file") << QStringList{"a=A", "u=U"} << QStringList{"a>u"} << 0 << "M"
                                              << QStringList{"a=A", "u=U"};
     QTest::newRow("empty target") << QStringList{"a=A"} << QStringList{"a>="} << 0 << "N" << QStringList{"a=A"};
+    QTest::newRow("NUL in the target") << QStringList{"a=A"} << QStringList{QStringLiteral("a>b") + QChar(0) + "c"}
+                                       << 0 << "N" << QStringList{"a=A"};
     QTest::newRow("relative target") << QStringList{"a=A"} << QStringList{"a>=b.txt"} << 0 << "N"
                                      << QStringList{"a=A"};
     QTest::newRow("folder onto an empty folder") << QStringList{"d/f=F", "e/"} << QStringList{"d>e"} << 0 << "M"
