@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 
 namespace renamer {
@@ -25,15 +26,16 @@ QString FromPath(const std::string& path)
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
-// A name as a message shows it: a tab or a line break in it made visible, so
-// each name stays on its line.
+// A name as a message shows it: a tab, a line break or a NUL in it made
+// visible, so each name stays on its line.
 QString Shown(const QString& name)
 {
-    if (!platform::BreaksCellText(name))
+    const auto plain = [](QChar c) { return !c.isNull() && !platform::BreaksCellText(QString(c)); };
+    if (std::all_of(name.begin(), name.end(), plain))
         return name;
     QString shown;
     for (const QChar c : name) {
-        if (!platform::BreaksCellText(QString(c)))
+        if (plain(c))
             shown += c;
         else if (c == QLatin1Char('\t'))
             shown += QStringLiteral("\\t");
@@ -41,6 +43,8 @@ QString Shown(const QString& name)
             shown += QStringLiteral("\\n");
         else if (c == QLatin1Char('\r'))
             shown += QStringLiteral("\\r");
+        else if (c.isNull())
+            shown += QStringLiteral("\\0");
         else
             shown += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
     }
@@ -322,7 +326,7 @@ QString TRename::checkPaste(int firstRow, const QList<QStringList>& rows) const
     QStringList notPaths;
     for (int i = 0; i < count; ++i) {
         const QString line = rows[i].join(QLatin1Char('\t'));
-        if (rows[i].size() != 1 || !line.startsWith(QLatin1Char('/')))
+        if (rows[i].size() != 1 || !line.startsWith(QLatin1Char('/')) || line.contains(QChar(0)))
             notPaths.append(QStringLiteral("Line %1: %2").arg(i + 1).arg(Shown(line)));
     }
     if (notPaths.isEmpty())

@@ -310,6 +310,8 @@ void RenameWindowTest::clipboardRoundTrip_data()
     QTest::newRow("a line with a tab") << "{}/x\tmore\n{}/y\n" << 1 << false << edited
                                        << notPaths + "\nLine 1: {}/x\\tmore";
     QTest::newRow("an empty line") << "{}/x\n\n{}/z\n" << 1 << false << edited << notPaths + "\nLine 2: ";
+    QTest::newRow("a NUL in a line") << QStringLiteral("{}/x") + QChar(0) + "y\n" << 1 << false << edited
+                                     << notPaths + "\nLine 1: {}/x\\0y";
     QTest::newRow("bare names") << "x\n{}/y\n z\n" << 1 << true << edited
                                 << notPaths + "\nLine 1: x\nLine 3:  z";
 }
