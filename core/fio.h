@@ -199,7 +199,9 @@ void CleanFileName(std::string& name);
 void ReplaceFirst(std::string& s, const std::string& old, const std::string& repl, int& pos);
 // Replaces old by repl until none is left; a replacement that forms a new
 // occurrence is replaced in turn. When repl contains old, each occurrence is
-// replaced once, left to right. An empty old leaves s unchanged.
+// replaced once, left to right. An empty old leaves s unchanged. The result is
+// built in one pass, so the time grows with the length of s (and of what is
+// inserted), not with its square.
 void ReplaceAll(std::string& s, const std::string& old, const std::string& repl);
 // As ReplaceAll; count := the number of replacements made.
 void ReplaceAllCount(std::string& s, const std::string& old, const std::string& repl, int& count);

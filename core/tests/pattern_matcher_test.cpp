@@ -146,6 +146,8 @@ TEST(PatternMatcher, MatchTable)
         {"[%:?ä;az]", "bäc", 1, true},
         {"[%:?ä;az]", "bc", 1, false},
         {"[E2:!x]@*", "äöü", 1, true, {{5, "ü"}}},
+        {"<ab>x", "äöx", 1, true},  // a negated literal passes over as many characters
+        {"<ab>x", "äx", 1, false},
         {"(N;0;9;·;)", "1·5", 1, true},
         {"(N;0;9;.;°)", "5°", 1, true},
         {"(N;0;9;.;°)", "5±", 1, false},  // shares its first byte with "°"
