@@ -199,19 +199,25 @@ void CleanFileName(std::string& name);
 void ReplaceFirst(std::string& s, const std::string& old, const std::string& repl, int& pos);
 // Replaces old by repl until none is left; a replacement that forms a new
 // occurrence is replaced in turn. When repl contains old, each occurrence is
-// replaced once, left to right. An empty old leaves s unchanged.
+// replaced once, left to right. An empty old leaves s unchanged. The result is
+// built in one pass, so the time grows with the length of s (and of what is
+// inserted), not with its square.
 void ReplaceAll(std::string& s, const std::string& old, const std::string& repl);
 // As ReplaceAll; count := the number of replacements made.
 void ReplaceAllCount(std::string& s, const std::string& old, const std::string& repl, int& count);
 
 // Cuts the last folder name off path (path keeps its trailing "/") and removes
 // that folder when it is empty (non-recursive rmdir; a failure is ignored).
+// When the current folder is that folder (or lay inside it and it is gone),
+// it moves up to the parent with the path.
 void CutLastFolder(std::string& path);
 // When the folder path is empty, removes it and then each parent that is empty
 // in turn, never removing stop or anything outside stop
 // (core::RemoveEmptiedFolders; an empty stop removes nothing); path loses one
-// folder name per removed folder and keeps a trailing "/". True when the folder path held no entry at all
-// (hidden ones included), false otherwise (nothing is removed then).
+// folder name per removed folder and keeps a trailing "/". A current folder
+// that was removed (or lay in a removed folder) moves up with each removal and
+// ends at the first folder that remains. True when the folder path held no
+// entry at all (hidden ones included), false otherwise (nothing is removed then).
 bool RemoveEmptyFolders(std::string& path, const std::string& stop);
 
 }  // namespace core
