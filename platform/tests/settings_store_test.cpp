@@ -285,6 +285,21 @@ TEST_F(SettingsStoreTest, AReadScopeAnswersEveryKeyFromOneVersion)
     EXPECT_EQ(registry.ReadString("ScansDirectory"), "new");
 }
 
+TEST_F(SettingsStoreTest, GroupedWritesThatCouldNotBeStoredAreNotReadBack)
+{
+    Registry registry;
+    ASSERT_TRUE(registry.OpenKey(kParams, true));
+    ASSERT_TRUE(registry.WriteString("Charge", "7"));
+    registry.BeginUpdate();
+    EXPECT_TRUE(registry.WriteString("Charge", "9"));
+    WriteFile(userFile_, "not a settings file\n");  // spoilt by hand meanwhile
+    testing_support::MessageRecorder messages;
+    EXPECT_FALSE(registry.EndUpdate());
+    EXPECT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(registry.ReadString("Charge"), "7");
+    EXPECT_EQ(ReadFile(userFile_), "not a settings file\n");
+}
+
 TEST_F(SettingsStoreTest, RelativeFileNameMeansTheSameFileWhateverTheCurrentFolder)
 {
     // The core's current folder moves while the programs run; a relative
