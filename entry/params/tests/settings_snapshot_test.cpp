@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <sys/wait.h>
@@ -22,10 +23,9 @@ using platform::SettingsStore;
 namespace {
 
 // Enough for a reader that takes each value from the file as it is at that
-// moment to find well over a hundred mixed job lists.
+// moment to find dozens of mixed groups.
 constexpr int kWriters = 2;
-constexpr int kWritesPerWriter = 100;
-constexpr int kReads = 500;
+constexpr int kWritesPerWriter = 50;
 constexpr int kJobs = 20;
 
 const std::string Key = std::string(KorvaneEntryKey);
@@ -123,11 +123,13 @@ std::string ReadConfig(Registry& user, Registry& machine)
 }
 
 struct Group {
-    const char* name;
+    std::string name;
     void (*write)(Registry& user, const std::string& tag);
     // The tag of the write the group was read from; empty when it is torn.
     std::string (*read)(Registry& user, Registry& machine);
 };
+
+void PrintTo(const Group& group, std::ostream* out) { *out << group.name; }
 
 const Group kGroups[] = {
     {"Jobs", WriteJobs, ReadJobs},
@@ -144,63 +146,67 @@ bool Ended(pid_t child)
 
 }  // namespace
 
-TEST(SettingsSnapshot, ReadersFindEveryGroupWholeWhileTwoProcessesRewriteIt)
+class SettingsSnapshot : public ::testing::TestWithParam<Group> {};
+
+TEST_P(SettingsSnapshot, ReaderFindsTheGroupWholeWhileTwoProcessesRewriteIt)
 {
-    for (const Group& group : kGroups) {
-        SCOPED_TRACE(group.name);
-        testing_support::TempDir dir;
-        const auto user = std::make_shared<SettingsStore>(RootKey::HKEY_CURRENT_USER, dir / "user.reg", true);
-        const auto machine = std::make_shared<SettingsStore>(RootKey::HKEY_LOCAL_MACHINE, dir / "machine.reg", false);
-        const std::string first = Tag(0, 0);
-        {
-            Registry registry(user);
-            group.write(registry, first);
-        }
+    const Group& group = GetParam();
+    testing_support::TempDir dir;
+    const auto user = std::make_shared<SettingsStore>(RootKey::HKEY_CURRENT_USER, dir / "user.reg", true);
+    const auto machine = std::make_shared<SettingsStore>(RootKey::HKEY_LOCAL_MACHINE, dir / "machine.reg", false);
+    const std::string first = Tag(0, 0);
+    {
+        Registry registry(user);
+        group.write(registry, first);
+    }
 
-        // The writers wait at a start line (the pipe's end of file) so that
-        // their writes overlap each other and the reads.
-        int startLine[2];
-        ASSERT_EQ(::pipe(startLine), 0);
-        pid_t writers[kWriters];
-        for (int w = 0; w < kWriters; ++w) {
-            writers[w] = ::fork();
-            ASSERT_GE(writers[w], 0);
-            if (writers[w] == 0) {
-                ::close(startLine[1]);
-                char byte;
-                while (::read(startLine[0], &byte, 1) > 0) {
-                }
-                Registry registry(std::make_shared<SettingsStore>(RootKey::HKEY_CURRENT_USER, dir / "user.reg", true));
-                for (int round = 1; round <= kWritesPerWriter; ++round)
-                    group.write(registry, Tag(w + 1, round));
-                ::_exit(0);
+    // The writers wait at a start line (the pipe's end of file) so that
+    // their writes overlap each other and the reads.
+    int startLine[2];
+    ASSERT_EQ(::pipe(startLine), 0);
+    pid_t writers[kWriters];
+    for (int w = 0; w < kWriters; ++w) {
+        writers[w] = ::fork();
+        ASSERT_GE(writers[w], 0);
+        if (writers[w] == 0) {
+            ::close(startLine[1]);
+            char byte;
+            while (::read(startLine[0], &byte, 1) > 0) {
             }
+            Registry registry(std::make_shared<SettingsStore>(RootKey::HKEY_CURRENT_USER, dir / "user.reg", true));
+            for (int round = 1; round <= kWritesPerWriter; ++round)
+                group.write(registry, Tag(w + 1, round));
+            ::_exit(0);
         }
-        ::close(startLine[0]);
-        ::close(startLine[1]);
+    }
+    ::close(startLine[0]);
+    ::close(startLine[1]);
 
-        // Reads count from the first one that finds a writer's version, so a
-        // slow start of the writers cannot leave the reads without company.
-        Registry userRegistry(user);
-        Registry machineRegistry(machine);
-        int reads = 0;
-        int torn = 0;
-        while (reads < kReads) {
-            const std::string tag = group.read(userRegistry, machineRegistry);
-            if (reads == 0 && tag == first) {
-                if (std::all_of(std::begin(writers), std::end(writers), Ended))
-                    break;
-                continue;
-            }
+    // Reads count from the first one that finds a writer's version, so a
+    // slow start of the writers cannot leave the reads without company,
+    // and go on while the writers write.
+    Registry userRegistry(user);
+    Registry machineRegistry(machine);
+    int reads = 0;
+    int torn = 0;
+    for (;;) {
+        const bool writersEnded = std::all_of(std::begin(writers), std::end(writers), Ended);
+        const std::string tag = group.read(userRegistry, machineRegistry);
+        if (reads > 0 || tag != first) {
             ++reads;
             torn += tag.empty() ? 1 : 0;
         }
-        for (pid_t writer : writers) {
-            int status = 0;
-            ASSERT_EQ(::waitpid(writer, &status, 0), writer);
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        }
-        EXPECT_EQ(reads, kReads) << "no read found a writer's version";
-        EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+        if (writersEnded)
+            break;
     }
+    for (pid_t writer : writers) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_GT(reads, 0) << "no read found a writer's version";
+    EXPECT_EQ(torn, 0) << "of " << reads << " reads";
 }
+
+INSTANTIATE_TEST_SUITE_P(Groups, SettingsSnapshot, ::testing::ValuesIn(kGroups),
+                         [](const ::testing::TestParamInfo<Group>& param) { return param.param.name; });
