@@ -11,7 +11,7 @@
 namespace browser {
 
 struct SuiteFileNameTable {
-    // Every entry in the order of assignment (220 texts).
+    // Every entry in the order of assignment (221 texts).
     std::vector<std::string> Entries;
     // The entries this program reads.
     std::string Redirect;         // projectName + ".Redirect"
