@@ -1,6 +1,7 @@
 #include "browser/suite/redirected_files.h"
 
 #include "browser/suite/tests/suite_test_support.h"
+#include "core/errors.h"
 #include "core/redirection.h"
 #include "core/suite_records.h"
 
@@ -285,4 +286,25 @@ TEST_F(RedirectedFiles, ReportWithKillOnErrorOnStopsAndClosesTheRedirectedFiles)
     RedCloseLogged(open);
     EXPECT_EQ(RedirectedNames[0][static_cast<std::size_t>(slot)], "");
     EXPECT_FALSE(core::FioIsValid(open));
+}
+
+TEST_F(RedirectedFiles, RedirectFileThatNoEntryMatchesIsReadFromWhereItWasFound)
+{
+    Table({{"*.CSV", "data"}});
+    Write("Alpha.Redirect", "*.txt=" + Path("texts") + "\n");
+    LoadRedirection("Alpha.Redirect", 0);
+    EXPECT_EQ(core::RedirectionCount, 2);
+    EXPECT_EQ(core::CurrentRedirectionFile, "Alpha.Redirect");
+    EXPECT_TRUE(log->rows.empty());
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+TEST_F(RedirectedFiles, CopyWithDirectoriesCreatesTheTargetFolder)
+{
+    Write("page.html", "<p>");
+    EXPECT_TRUE(RedCopyWithDirectories(Path("page.html"), Path("site/pages/page.html")));
+    EXPECT_EQ(Read("site/pages/page.html"), "<p>");
+    EXPECT_EQ(core::RedirectedDir, Path("site/pages/"));
+    EXPECT_TRUE(core::Found);
+    EXPECT_THROW(RedCopyWithDirectories(Path("missing.html"), Path("site/x.html")), core::StreamError);
 }
