@@ -146,6 +146,9 @@ TEST_F(SuiteLog, StatusAndProgressGoToTheSinkWithoutAWindow)
 TEST_F(SuiteLog, FileSinkAppendsOneLinePerRowToAPrivateFile)
 {
     DataHome home(dir.path());
+    Write("korvane/KorvaneEntryBrowser.log", "earlier run\n");
+    ::chmod(Path("korvane/KorvaneEntryBrowser.log").c_str(), 0644);
+    ::chmod(Path("korvane").c_str(), 0755);
     SetSuiteLogSink(std::make_shared<LogFileSink>());
     LogWrite("one\ntwo\tthree");
     LogLn();
@@ -154,6 +157,7 @@ TEST_F(SuiteLog, FileSinkAppendsOneLinePerRowToAPrivateFile)
     const std::string folder = dir / "korvane";
     const std::string file = folder + "/KorvaneEntryBrowser.log";
     EXPECT_EQ(testing_support::ReadFile(file),
+              "earlier run\n"
               "00001 17.12.2026 09:00:00 WinVantrel one two three\n"
               "00002 17.12.2026 09:00:01 WinVantrel next\n");
     EXPECT_EQ(Permissions(file), 0600u);
