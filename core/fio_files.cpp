@@ -111,7 +111,7 @@ bool FioDirectoryExists(const std::string& path)
 bool ExistsDirectory(const std::string& path)
 {
     if (path.empty()) {
-        ShowMessage("ExistsDirectory called with empty string");
+        ShowMessage(CurrentFioMode().MessagePrefix + "ExistsDirectory called with empty string");
         return false;
     }
     return FioDirectoryExists(path.back() == '/' ? path : path + "/");
