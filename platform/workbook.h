@@ -18,6 +18,7 @@
 // damaged, encrypted or older-format file and for the format's limits;
 // core::IoError when a file cannot be read or written.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -73,6 +74,8 @@ public:
 private:
     friend class Workbook;
     Worksheet(WorkbookContext* context, xls::SheetData* sheet) : context_(context), sheet_(sheet) {}
+    // The sheet's place among all sheets of the workbook (charts included).
+    std::size_t SheetIndex() const;
 
     WorkbookContext* context_;
     xls::SheetData* sheet_;
