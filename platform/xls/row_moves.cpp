@@ -196,6 +196,25 @@ bool HasStoredValue(const SheetData& sheet, std::uint32_t key, const std::vector
     return true;
 }
 
+// An array formula (tExp to a cell whose records hold an ARRAY record) that
+// lies above the moved rows and refers only to rows above them stays.
+bool ArrayUntouched(const FormulaMap& formulas, const std::vector<RawRecord>& records, const RowShift& shift,
+                    const SheetOfRef& sheetOf)
+{
+    const std::optional<std::uint32_t> target = records.empty() ? std::nullopt : ExpTarget(records.front());
+    const auto anchor = target ? formulas.find(*target) : formulas.end();
+    if (anchor == formulas.end())
+        return false;
+    for (const RawRecord& r : anchor->second) {
+        if (r.id != rid::kArray || r.data.size() < 14 || 14u + LoadU16(r.data.data() + 12) > r.data.size())
+            continue;
+        std::string tokens = r.data.substr(14, LoadU16(r.data.data() + 12));
+        return LoadU16(r.data.data() + 2) < shift.at &&
+               MoveRowReferences(tokens, FormulaUse::MovedSheetCell, shift, sheetOf) == TokenResult::Unchanged;
+    }
+    return false;
+}
+
 FormulaPlan PlanFormulas(const SheetData& sheet, const std::string& sheetName, const RowShift& shift,
                          const SheetOfRef& sheetOf)
 {
@@ -213,6 +232,8 @@ FormulaPlan PlanFormulas(const SheetData& sheet, const std::string& sheetName, c
             if (result == TokenResult::Changed)
                 records.front().data.replace(kFormulaTokens, tokens.size(), tokens);
         }
+        if (result == TokenResult::NotUnderstood && ArrayUntouched(work, records, shift, sheetOf))
+            result = TokenResult::Unchanged;
         if (result == TokenResult::NotUnderstood) {
             if (!HasStoredValue(sheet, key, records))
                 throw XlsError(XlsErrc::RowsCannotMove, "the formula in cell " + CellName(sheetName, key >> 8, key & 0xFF) +
