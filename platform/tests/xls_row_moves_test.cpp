@@ -129,6 +129,15 @@ std::string CommentShapeBody(std::uint32_t id, std::uint16_t row)
     return Atom(0xF00A, U32(id) + U32(0xA00)) + Atom(0xF010, anchor) + Atom(0xF011, "");
 }
 constexpr std::uint32_t kCommentShapeLength = 16 + 26 + 8 + 8;  // body and text box
+constexpr std::uint32_t kDropDownLength = 16 + 26 + 8;
+
+// The autofilter's drop-down button of column A: its shape and OBJ.
+std::string DropDownRecords()
+{
+    const std::string shape = Art(0x000F, 0xF004, CommentShapeBody(1027, 0), kDropDownLength);
+    const std::string obj = U16(0x15) + U16(18) + U16(0x14) + U16(3) + U16(0x0100 | 0x2000) + std::string(12, '\0') + U32(0);
+    return Record(0x00EC, shape) + Record(0x005D, obj);
+}
 
 std::string CommentRecords(std::uint16_t id, const std::string& text)
 {
@@ -160,8 +169,8 @@ std::string ToolTip(std::uint16_t row, std::uint16_t col, const std::string& tex
 }
 
 // Daten: A1:B8 records ("Fund 0".."Fund 7", 0..70), formulas in C, D, E,
-// F and G, two comments, two links, a validation, a conditional format, an
-// autofilter; names "Funde" (A2:C6), the filter range (A1:B8) and
+// F, G and H, two comments, two links, a validation, a conditional format,
+// an autofilter with a drop-down button; names "Funde" (A2:C6), the filter range (A1:B8) and
 // "Zweite" on the other sheet.
 std::string RowsSample()
 {
@@ -190,19 +199,22 @@ std::string RowsSample()
     sheet += Record(0x0221, U16(1) + U16(1) + U8(4) + U8(4) + U16(0) + U32(0) + U16(9) + Ref(1, 1) + U8(0x1E) +
                                 U16(2) + U8(0x05));
     sheet += Formula(1, 5, Ref(2, 1), 20);
+    // H1: =A1, with an empty result.
+    sheet += Formula(0, 7, Ref(0, 0), std::nullopt);
     // G7: {=B7*2}.
     sheet += Formula(6, 6, Exp(6, 6), 120);
     sheet += Record(0x0221, U16(6) + U16(6) + U8(6) + U8(6) + U16(0) + U32(0) + U16(9) + Ref(6, 1) + U8(0x1E) +
                                 U16(2) + U8(0x05));
 
     const std::string group = Art(0x000F, 0xF004, Atom(0xF009, std::string(16, '\0')) + Atom(0xF00A, U32(1024) + U32(5)), 40);
-    const std::uint32_t spgr = 48 + 2 * (8 + kCommentShapeLength);
-    const std::string first = Art(0x000F, 0xF002, "", 16 + 8 + spgr) + Atom(0xF008, U32(3) + U32(1026)) +
+    const std::uint32_t spgr = 48 + 2 * (8 + kCommentShapeLength) + 8 + kDropDownLength;
+    const std::string first = Art(0x000F, 0xF002, "", 16 + 8 + spgr) + Atom(0xF008, U32(4) + U32(1027)) +
                               Art(0x000F, 0xF003, "", spgr) + group +
                               Art(0x000F, 0xF004, CommentShapeBody(1025, 2), kCommentShapeLength);
     sheet += Record(0x00EC, first) + CommentRecords(1, "Kommentar zwei");
     sheet += Record(0x00EC, Art(0x000F, 0xF004, CommentShapeBody(1026, 4), kCommentShapeLength)) +
              CommentRecords(2, "Kommentar vier");
+    sheet += DropDownRecords();
     sheet += Note(2, 0, 1) + Note(4, 0, 2);
     sheet += Record(0x023E, U16(0x06B6) + std::string(16, '\0'));
     // A7:B8 greater than $B$8.
@@ -288,7 +300,7 @@ TEST_F(RowMoves, InsertedRowsMoveCommentsLinksNamesAndFormulas)
                   "formula\t0\t1\t2\t$B$8", "formula\t0\t2\t2\tSUM($B$2:$B$9)",
                   // the shared formula, one per cell now
                   "formula\t0\t1\t3\t$B$2+1.0", "formula\t0\t2\t3\t$B$3+1.0", "formula\t0\t3\t3\t$B$4+1.0",
-                  "formula\t0\t1\t5\t$B$3",
+                  "formula\t0\t1\t5\t$B$3", "formula\t0\t0\t7\t$A$1",
                   // the array formula above the new rows stays
                   "formula\t0\t1\t4\tSHARED FMLA at rowx=1 colx=4"}));
     // The array formula below cannot follow its rows: it keeps its value.
@@ -315,21 +327,22 @@ TEST_F(RowMoves, DeletedRowsTakeTheirCommentsLinksAndReferences)
                   "name\tFunde\t-1\tDaten!$A$2:$C$6", "name\t_FilterDatabase\t0\tDaten!$A$1:$B$8",
                   "name\tZweite\t-1\tZweite!$A$1:$A$4",
                   "formula\t0\t1\t2\t$B$6", "formula\t0\t1\t3\t$B$2+1.0",
-                  "formula\t0\t1\t4\tSHARED FMLA at rowx=1 colx=4",
+                  "formula\t0\t1\t4\tSHARED FMLA at rowx=1 colx=4", "formula\t0\t0\t7\t$A$1",
                   "formula\t0\t1\t5\t?"}));  // xlrd shows a #REF! reference as "?"
     EXPECT_EQ(book.Sheet(0).CellText(0, 2), "");
     EXPECT_EQ(book.Sheet(0).CellText(0, 4), "Fund 4");
 
     const WorkbookData data = ReadData(dir / "deleted.xls");
     // The comment's drawing object, text box and text went with it.
-    EXPECT_EQ(RecordsWithId(data, 0x005D).size(), 1u);
+    EXPECT_EQ(RecordsWithId(data, 0x005D).size(), 2u);  // the other comment and the drop-down button
     EXPECT_EQ(RecordsWithId(data, 0x01B6).size(), 1u);
     EXPECT_EQ(RecordsWithId(data, 0x0800).size(), 0u);
     const std::string& drawing = RecordsWithId(data, 0x00EC).at(0)->data;
     using platform::xls::LoadU32;
-    EXPECT_EQ(LoadU32(drawing.data() + 4), 16u + 8u + 48u + 8u + kCommentShapeLength);
-    EXPECT_EQ(LoadU32(drawing.data() + 16), 2u);
-    EXPECT_EQ(LoadU32(drawing.data() + 28), 48u + 8u + kCommentShapeLength);
+    const std::uint32_t shapes = 48u + 8u + kCommentShapeLength + 8u + kDropDownLength;
+    EXPECT_EQ(LoadU32(drawing.data() + 4), 16u + 8u + shapes);
+    EXPECT_EQ(LoadU32(drawing.data() + 16), 3u);
+    EXPECT_EQ(LoadU32(drawing.data() + 28), shapes);
     EXPECT_EQ(drawing.size(), 8u + 16u + 8u + 48u);
     // The remaining comment's box moved up with its row.
     const std::string& shape = RecordsWithId(data, 0x00EC).at(1)->data;
@@ -352,6 +365,19 @@ TEST_F(RowMoves, DeletingEveryRowRemovesWhatBelongedToThem)
     const std::string& drawing = RecordsWithId(data, 0x00EC).at(0)->data;
     EXPECT_EQ(platform::xls::LoadU32(drawing.data() + 16), 1u);
     EXPECT_EQ(platform::xls::LoadU32(drawing.data() + 28), 48u);
+}
+
+TEST_F(RowMoves, OverwritingAFormulaCellKeepsTheSheetsOtherFormulas)
+{
+    book.Sheet(0).SetNumber(3, 2, 5);  // one cell of the shared formula
+    book.Sheet(0).SetText(6, 6, "x");  // the array formula
+    EXPECT_EQ(Saved("overwritten.xls", {"formula"}),
+              (std::set<std::string>{"formula\t0\t1\t2\t$B$6", "formula\t0\t2\t2\tSUM($B$2:$B$7)",
+                                     "formula\t0\t1\t3\t$B$2+1.0", "formula\t0\t3\t3\t$B$4+1.0",
+                                     "formula\t0\t1\t4\tSHARED FMLA at rowx=1 colx=4",
+                                     "formula\t0\t1\t5\t$B$3", "formula\t0\t0\t7\t$A$1"}));
+    EXPECT_EQ(book.Sheet(0).CellText(3, 2), "5");
+    EXPECT_EQ(book.Sheet(0).CellText(6, 6), "x");
 }
 
 TEST_F(RowMoves, AFormulaWithoutAStoredValueRefusesTheMoveAndChangesNothing)
