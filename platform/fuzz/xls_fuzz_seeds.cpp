@@ -51,6 +51,7 @@ int main(int argc, char** argv)
         platform::xls::OleDocument others;
         Save(folder + "/ours.stream", platform::xls::ReadCompoundFile(folder + "/ours.xls", others));
         Save(folder + "/kinds.stream", xls_test::RecordKindsSample());
+        Save(folder + "/rows.stream", xls_test::RowsSample());
         for (int i = 2; i < argc; ++i) {
             const std::string name = folder + "/peer" + std::to_string(i - 1);
             Save(name + ".xls", Load(argv[i]));
