@@ -203,6 +203,31 @@ TEST_F(RowMoves, DeletingEveryRowRemovesWhatBelongedToThem)
     EXPECT_EQ(platform::xls::LoadU32(drawing.data() + 28), 48u);
 }
 
+TEST_F(RowMoves, ASharedFormulaSplitsIntoFormulasThatFollowTheirRows)
+{
+    struct Case {
+        bool insert;
+        std::uint32_t row, countOrLast;
+        std::set<std::string> expected;  // the formulas of column D
+    };
+    const Case cases[] = {
+        {true, 2, 1, {"formula\t0\t1\t3\t$B$2+1.0", "formula\t0\t3\t3\t$B$4+1.0", "formula\t0\t4\t3\t$B$5+1.0"}},
+        {false, 1, 1, {"formula\t0\t1\t3\t$B$2+1.0", "formula\t0\t2\t3\t$B$3+1.0"}},  // its first cell deleted
+    };
+    for (const Case& c : cases) {
+        Workbook moved;
+        moved.Read(dir / "in.xls");
+        c.insert ? moved.Sheet(0).InsertRows(c.row, c.countOrLast) : moved.Sheet(0).DeleteRows(c.row, c.countOrLast);
+        moved.Write(dir / "shared.xls");
+        std::set<std::string> columnD;
+        for (const std::string& line : Objects(dir / "shared.xls", {"formula"})) {
+            if (line.find("\t3\t$B$") != std::string::npos)
+                columnD.insert(line);
+        }
+        EXPECT_EQ(columnD, c.expected) << (c.insert ? "insert at " : "delete ") << c.row;
+    }
+}
+
 TEST_F(RowMoves, OverwritingAFormulaCellKeepsTheSheetsOtherFormulas)
 {
     book.Sheet(0).SetNumber(3, 2, 5);  // one cell of the shared formula

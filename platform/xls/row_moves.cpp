@@ -73,8 +73,11 @@ struct SharedFormula {
 void SplitSharedFormulas(FormulaMap& formulas)
 {
     std::map<std::uint32_t, SharedFormula> shared;
+    // The cells' formulas take the tokens and array constants (and must
+    // still fit into one record).
     auto readable = [](const RawRecord& r) {
         return r.id == rid::kShrFmla && r.data.size() >= 10 && 10u + LoadU16(r.data.data() + 8) <= r.data.size() &&
+               r.data.size() - 10 + kFormulaTokens <= rid::kMaxPayload &&
                ExpandSharedTokens(r.data.substr(10, LoadU16(r.data.data() + 8)), 0, 0).has_value();
     };
     for (auto& [key, records] : formulas) {
@@ -311,7 +314,7 @@ void MoveRows(WorkbookData& book, std::size_t sheetIndex, const RowShift& shift)
     }
 }
 
-SheetData& Worksheet(WorkbookData& book, std::size_t sheet)
+SheetData& WorksheetAt(WorkbookData& book, std::size_t sheet)
 {
     if (sheet >= book.sheets.size() || !book.sheets[sheet].worksheet)
         throw XlsError(XlsErrc::NoSuchSheet, std::to_string(sheet));
@@ -322,7 +325,7 @@ SheetData& Worksheet(WorkbookData& book, std::size_t sheet)
 
 void InsertRows(WorkbookData& book, std::size_t sheet, std::uint32_t row, std::uint32_t count)
 {
-    SheetData& data = Worksheet(book, sheet);
+    SheetData& data = WorksheetAt(book, sheet);
     if (row >= kMaxRows)
         throw XlsError(XlsErrc::RowOutOfRange, std::to_string(row + 1));
     if (count == 0)
@@ -338,7 +341,7 @@ void InsertRows(WorkbookData& book, std::size_t sheet, std::uint32_t row, std::u
 
 void DeleteRows(WorkbookData& book, std::size_t sheet, std::uint32_t first, std::uint32_t last)
 {
-    Worksheet(book, sheet);
+    WorksheetAt(book, sheet);
     if (first >= kMaxRows || last >= kMaxRows)
         throw XlsError(XlsErrc::RowOutOfRange, std::to_string(std::max(first, last) + 1));
     if (last < first)
