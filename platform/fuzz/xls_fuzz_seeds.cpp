@@ -5,6 +5,7 @@
 //
 //   korvane_xls_fuzz_seeds FOLDER [FILE.xls ...]
 
+#include "platform/tests/xls_row_sample.h"
 #include "platform/tests/xls_test_support.h"
 #include "platform/workbook.h"
 #include "platform/xls/ole_container.h"
