@@ -266,6 +266,37 @@ TEST_F(RowMoves, AFormulaWithoutAStoredValueRefusesTheMoveAndChangesNothing)
     array.Sheet(0).InsertRows(5, 1);
 }
 
+TEST(RowMovesComments, ACommentWhoseDrawingCannotBeRemovedRefusesTheDelete)
+{
+    TempDir dir;
+    const std::string cells = Number(0, 0, 1) + Number(1, 0, 2) + Number(2, 0, 3);
+    // A comment's OBJ record without the drawing record of its shape before it.
+    const std::string obj = Record(0x005D, U16(0x15) + U16(18) + U16(0x19) + U16(1) + U16(0x4011) +
+                                               std::string(12, '\0') + U32(0));
+    struct Case {
+        std::string records;
+        bool refused;
+    };
+    const Case cases[] = {{cells + obj + Note(1, 0, 1), true}, {cells + Note(1, 0, 1), false}};
+    for (const Case& c : cases) {
+        WriteXlsFile(dir / "in.xls", BuildStream(MinimalGlobals(), {{"Daten", c.records}}));
+        Workbook book;
+        book.Read(dir / "in.xls");
+        try {
+            book.Sheet(0).DeleteRows(1, 1);
+            EXPECT_FALSE(c.refused);
+            EXPECT_EQ(book.Sheet(0).CellText(0, 1), "3");
+        } catch (const XlsError& e) {
+            EXPECT_TRUE(c.refused) << e.what();
+            EXPECT_EQ(e.code(), XlsErrc::RowsCannotMove);
+            EXPECT_NE(std::string(e.what()).find("the comment in row 2"), std::string::npos) << e.what();
+            EXPECT_EQ(book.Sheet(0).CellText(0, 1), "2");
+        }
+        book.Write(dir / "out.xls");
+        EXPECT_EQ(ReadData(dir / "out.xls").sheets[0].worksheet->tail.size(), c.refused ? 2u : 0u);
+    }
+}
+
 // ---- a workbook written by xlwt ----
 
 TEST_F(RowMoves, FormulasOfXlwtFollowTheirRowsOnEverySheet)

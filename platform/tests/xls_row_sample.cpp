@@ -22,6 +22,11 @@ std::string Formula(std::uint16_t row, std::uint16_t col, const std::string& tok
 std::string Ref(std::uint16_t row, std::uint16_t col) { return U8(0x44) + U16(row) + U16(col); }
 std::string Exp(std::uint16_t row, std::uint16_t col) { return U8(0x01) + U16(row) + U16(col); }
 
+std::string Note(std::uint16_t row, std::uint16_t col, std::uint16_t id)
+{
+    return Record(0x001C, U16(row) + U16(col) + U16(0) + U16(id) + Str16("Anna", 4, false) + U8(0));
+}
+
 namespace {
 
 std::string Utf16(const std::string& ascii)
@@ -86,11 +91,6 @@ std::string CommentRecords(std::uint16_t id, const std::string& text)
                             U16(16) + U16(0) + U16(0);
     return Record(0x005D, obj) + Record(0x00EC, Atom(0xF00D, "")) + Record(0x01B6, txo) +
            Record(0x003C, U8(0) + text) + Record(0x003C, U16(0) + U16(0) + U32(0) + U16(static_cast<std::uint16_t>(text.size())) + U16(0) + U32(0));
-}
-
-std::string Note(std::uint16_t row, std::uint16_t col, std::uint16_t id)
-{
-    return Record(0x001C, U16(row) + U16(col) + U16(0) + U16(id) + Str16("Anna", 4, false) + U8(0));
 }
 
 std::string HyperLink(std::uint16_t row, std::uint16_t col, const std::string& url)

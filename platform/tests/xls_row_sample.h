@@ -19,6 +19,8 @@ std::string Formula(std::uint16_t row, std::uint16_t col, const std::string& tok
 // first cell of an array or shared formula.
 std::string Ref(std::uint16_t row, std::uint16_t col);
 std::string Exp(std::uint16_t row, std::uint16_t col);
+// A NOTE record: the comment of a cell, with drawing object `id`.
+std::string Note(std::uint16_t row, std::uint16_t col, std::uint16_t id);
 
 // Lengths of a comment's shape (with its text box) and of a drop-down
 // button's shape in the drawing, without their container headers.

@@ -322,11 +322,11 @@ void MoveSheetObjects(std::vector<RawRecord>& records, const RowShift& shift, co
             StoreU16(note, 0, static_cast<std::uint16_t>(*row));
             continue;
         }
+        // A comment without a drawing object (as some writers store them)
+        // goes alone.
         const std::string what = "the comment in row " + std::to_string(LoadU16(note.data()) + 1);
-        const std::size_t obj = FindObject(editor, work, LoadU16(note.data() + 6));
-        if (obj == work.size())
-            CannotRemove(sheetName, what);
-        editor.RemoveShape(obj, what);
+        if (const std::size_t obj = FindObject(editor, work, LoadU16(note.data() + 6)); obj < work.size())
+            editor.RemoveShape(obj, what);
         editor.Drop(i);
     }
     for (std::size_t i = 0; i < work.size(); ++i) {
