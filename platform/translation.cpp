@@ -1,5 +1,6 @@
 #include "platform/translation.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -10,7 +11,7 @@ namespace {
 
 struct State {
     std::mutex mutex;
-    std::map<std::string, std::span<const FormText>, std::less<>> forms;
+    std::map<std::string, std::vector<std::span<const FormText>>, std::less<>> forms;
     int language = kEnglish;
     int nextHook = 1;
     std::vector<std::pair<int, std::function<void()>>> hooks;
@@ -32,21 +33,28 @@ int ValidLanguage(int language)
 void RegisterFormTexts(std::string_view form, std::span<const FormText> texts)
 {
     std::lock_guard lock(S().mutex);
-    S().forms[std::string(form)] = texts;
+    auto& tables = S().forms[std::string(form)];
+    const bool known = std::any_of(tables.begin(), tables.end(), [&](std::span<const FormText> table) {
+        return table.data() == texts.data() && table.size() == texts.size();
+    });
+    if (!known)
+        tables.push_back(texts);
 }
 
 std::string TrIn(int language, std::string_view form, std::string_view id)
 {
     std::lock_guard lock(S().mutex);
-    const auto table = S().forms.find(form);
-    if (table == S().forms.end())
+    const auto tables = S().forms.find(form);
+    if (tables == S().forms.end())
         return {};
-    for (const FormText& text : table->second) {
-        if (text.id != id)
-            continue;
-        if (ValidLanguage(language) == kGerman && !text.german.empty())
-            return std::string(text.german);
-        return std::string(text.english);
+    for (const auto& table : tables->second) {
+        for (const FormText& text : table) {
+            if (text.id != id)
+                continue;
+            if (ValidLanguage(language) == kGerman && !text.german.empty())
+                return std::string(text.german);
+            return std::string(text.english);
+        }
     }
     return {};
 }

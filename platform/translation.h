@@ -27,8 +27,10 @@ struct FormText {
     std::string_view german;
 };
 
-// Registers (or replaces) the table of a form. The table must outlive the
-// program (a static array).
+// Registers a table of a form. A form may have several tables (each module
+// registers the texts it uses); a lookup takes the first table, in order of
+// registration, that holds the id. Registering the same table again changes
+// nothing. The table must outlive the program (a static array).
 void RegisterFormTexts(std::string_view form, std::span<const FormText> texts);
 
 // The text of id in the active language; the English text where the active

@@ -43,6 +43,20 @@ TEST_F(TranslationTest, LooksUpByLanguageAndFallsBackToEnglish)
     EXPECT_EQ(platform::TrIn(platform::kEnglish, "TNoSuchForm", "IDS_1"), "");
 }
 
+constexpr std::array<platform::FormText, 2> kMoreTexts{{
+    {"IDS_1", "Shadowed", "Verdeckt"},
+    {"IDS_4", "Check", "Prüfen"},
+}};
+
+TEST_F(TranslationTest, SecondTableOfAFormAddsItsIdsWithoutReplacingTheFirst)
+{
+    platform::RegisterFormTexts("TTestForm", kMoreTexts);
+    platform::RegisterFormTexts("TTestForm", kTexts);  // again: no change of order
+    EXPECT_EQ(platform::TrIn(platform::kEnglish, "TTestForm", "IDS_1"), "Save");
+    EXPECT_EQ(platform::TrIn(platform::kGerman, "TTestForm", "IDS_4"), "Prüfen");
+    EXPECT_EQ(platform::TrIn(platform::kEnglish, "TTestForm", "IDS_2"), "Exit");
+}
+
 TEST_F(TranslationTest, ActiveLanguageDecidesAndEverySetCallsTheHooks)
 {
     int calls = 0;
