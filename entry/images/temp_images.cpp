@@ -1,0 +1,65 @@
+#include "entry/images/temp_images.h"
+
+#include "core/fio.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace entry {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::int64_t Nanoseconds(const struct statx_timestamp& t)
+{
+    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+std::vector<std::string> GifNames(const std::string& tempFolder)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(tempFolder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code typeError;
+        if (it->is_regular_file(typeError) && !it->is_symlink(typeError) && core::FioMaskMatches(TempImageMask, name))
+            names.push_back(name);
+    }
+    return names;
+}
+
+}  // namespace
+
+std::int64_t FileCreationTime(const std::string& path)
+{
+    struct statx sx {};
+    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_MTIME, &sx) != 0)
+        return 0;
+    if ((sx.stx_mask & STATX_BTIME) != 0)
+        return Nanoseconds(sx.stx_btime);
+    return Nanoseconds(sx.stx_mtime);
+}
+
+std::vector<TempImage> ListTempImages(const std::string& tempFolder, const CreationTimeSource& creationTime)
+{
+    std::vector<TempImage> images;
+    for (const auto& name : GifNames(tempFolder)) {
+        const std::string path = tempFolder + "/" + name;
+        images.push_back({path, creationTime(path)});
+    }
+    std::sort(images.begin(), images.end(), [](const TempImage& a, const TempImage& b) {
+        return a.created != b.created ? a.created < b.created : a.path < b.path;
+    });
+    return images;
+}
+
+int CountTempImages(const std::string& tempFolder)
+{
+    return static_cast<int>(GifNames(tempFolder).size());
+}
+
+}  // namespace entry

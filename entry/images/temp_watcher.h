@@ -1,0 +1,75 @@
+#pragma once
+// The Temp-folder watcher: a thread that looks for a cut-out picture in the
+// Temp folder every 300 ms while the input mask waits for one. While there is
+// none it asks the window to clear its picture; once there is one it hands
+// the oldest one's path over and the run ends. The thread touches nothing of
+// the window: both requests go through hooks that post them to the GUI
+// thread, each with the token of its run. The GUI thread alone owns what it
+// shows and drops a request whose token is no longer current (IsCurrent), so
+// a request posted before edit mode was entered cannot act after it.
+
+#include "entry/images/temp_images.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace entry {
+
+class TempWatcher {
+public:
+    struct Hooks {
+        std::function<void(std::uint64_t token)> clearPicture;
+        std::function<void(std::uint64_t token, const std::string& path)> showTempImage;
+    };
+
+    explicit TempWatcher(Hooks hooks, CreationTimeSource creationTime = FileCreationTime,
+                         std::chrono::milliseconds pollInterval = std::chrono::milliseconds(300));
+    // Ends a run and joins the thread.
+    ~TempWatcher();
+    TempWatcher(const TempWatcher&) = delete;
+    TempWatcher& operator=(const TempWatcher&) = delete;
+
+    // The folder the next look searches (its full path).
+    void SetTempFolder(const std::string& tempFolder);
+
+    // Starts a run, or lets the running one go on under a new token: one run
+    // at most, and a start that comes while a run is ending is honoured.
+    // Answers the run's token.
+    std::uint64_t StartWatcher();
+
+    // WatcherExitFlag. Setting it ends a run at its next look (a waiting run
+    // wakes at once) and makes every request posted so far stale.
+    void SetExitFlag(bool exit);
+    bool ExitFlag() const { return exitFlag_.load(); }
+
+    // Whether a request carrying token still belongs to the current run.
+    bool IsCurrent(std::uint64_t token) const { return token == token_.load(); }
+
+    // Whether a run is going on.
+    bool Running() const;
+
+private:
+    void Work();
+
+    Hooks hooks_;
+    CreationTimeSource creationTime_;
+    std::chrono::milliseconds pollInterval_;
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::string tempFolder_;
+    bool runRequested_ = false;
+    bool active_ = false;
+    bool shutdown_ = false;
+    std::atomic<bool> exitFlag_{false};
+    std::atomic<std::uint64_t> token_{0};
+    std::thread thread_;
+};
+
+}  // namespace entry

@@ -1,0 +1,53 @@
+#include "entry/images/temp_images.h"
+
+#include "core/tests/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+namespace entry {
+namespace {
+
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+TEST(ListTempImages, OrdersByCreationTimeThenNameAndMatchesAnyCase)
+{
+    TempDir dir;
+    for (const char* name : {"b.gif", "a.GIF", "c.Gif", "notes.txt", "d.gif.bak"})
+        WriteFile(dir / name, "x");
+    std::filesystem::create_directory(dir / "folder.gif");
+    std::filesystem::create_symlink(dir / "b.gif", dir / "link.gif");
+
+    // Birth times cannot be set, so the test gives them.
+    const std::map<std::string, std::int64_t> created = {
+        {dir / "b.gif", 100}, {dir / "a.GIF", 300}, {dir / "c.Gif", 100}};
+    const auto images = ListTempImages(dir.path(), [&](const std::string& path) { return created.at(path); });
+
+    ASSERT_EQ(images.size(), 3u);
+    EXPECT_EQ(images[0].path, dir / "b.gif");
+    EXPECT_EQ(images[1].path, dir / "c.Gif");
+    EXPECT_EQ(images[2].path, dir / "a.GIF");
+    EXPECT_EQ(CountTempImages(dir.path()), 3);
+}
+
+TEST(ListTempImages, AMissingFolderListsNothing)
+{
+    TempDir dir;
+    EXPECT_TRUE(ListTempImages(dir / "missing").empty());
+    EXPECT_EQ(CountTempImages(dir / "missing"), 0);
+}
+
+TEST(FileCreationTime, FollowsTheModificationTimeWhereNoBirthTimeIsKept)
+{
+    TempDir dir;
+    WriteFile(dir / "a.gif", "x");
+    const auto time = FileCreationTime(dir / "a.gif");
+    EXPECT_GT(time, 0);
+    EXPECT_EQ(FileCreationTime(dir / "missing.gif"), 0);
+}
+
+}  // namespace
+}  // namespace entry

@@ -1,0 +1,65 @@
+#pragma once
+// The place of a row's picture in the image tree, and the inverse: the parts
+// of a picture's file name.
+//
+// Folder: images folder + co-worker (54) / batch (55) / quotation (53) /
+// culture (1) / site level 1 (26) / [site level 2 (27) unless the site-path
+// mode is 2] / site level 3 (28) / find-unit number (29) + letter (30).
+// File name: prefix (39) + plate (37) + plate letter (38) + "." + figure 1
+// (40) + its letter (41) + [range sign (42) + figure 2 (43) + its letter (44)
+// when the range sign is set] + "." + quotation (53) + ".gif".
+//
+// Every field is taken as reading the row back from the workbook gives it
+// (trailing blanks removed, number columns padded), so the path composed
+// when a picture is stored equals the path composed later from the row read
+// back. A field that could lead out of the images folder is refused.
+
+#include "entry/params/dataset.h"
+
+#include <string>
+
+namespace entry {
+
+inline constexpr const char* ImageExtension = ".gif";
+
+struct ComposedImagePath {
+    std::string folder;    // without a trailing "/"
+    std::string fileName;
+    // 0 when the path is allowed; otherwise the column whose text is refused
+    // ("." or "..", or holding "/" or NUL), or -1 when the path as a whole
+    // does not lie inside the images folder.
+    int refusedColumn = 0;
+
+    bool Allowed() const { return refusedColumn == 0; }
+    std::string FullPath() const { return folder + "/" + fileName; }
+};
+
+// imagesFolder ends with "/". Empty fields leave empty path parts, which the
+// file system takes as one separator.
+ComposedImagePath ComposeImagePath(const std::string& imagesFolder, int sitePathMode, const DATASET& row);
+
+// A number column as reading a row gives it: trailing blanks removed; a text
+// of digits only loses its leading zeros as a number cell does ("007" -> "7",
+// "000" -> "0"); then, when it is shorter than width and its value as an
+// unsigned number is not 0, "0" characters are put in front up to width.
+std::string ReadBackNumberText(const std::string& text, int width);
+
+// The parts of a picture's file name, the inverse of the file name above.
+struct ImageFileName {
+    std::string prefix;        // all leading characters that are no digits
+    std::string plate;         // the digits after them
+    std::string plateLetter;   // the rest of the first part
+    std::string figure1;
+    std::string figure1Letter;
+    std::string rangeSign;     // "-" or ",", or empty for a single figure
+    std::string figure2;
+    std::string figure2Letter;
+    std::string quotation;     // between the second "." and the extension
+};
+
+// Splits name at "."; a name with fewer than three parts gives only what it
+// holds. The figure part is split at "-" (or else ",") into two figures, each
+// into its leading digits and its letter rest.
+ImageFileName ParseImageFileName(const std::string& name);
+
+}  // namespace entry

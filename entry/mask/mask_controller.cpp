@@ -1,0 +1,472 @@
+#include "entry/mask/mask_controller.h"
+
+#include "core/my_lib.h"
+#include "core/safe_files.h"
+#include "entry/images/image_moves.h"
+#include "entry/mask/field_checks.h"
+#include "entry/mask/figure_numbers.h"
+#include "entry/mask/image_path.h"
+#include "entry/mask/mask_texts.h"
+#include "entry/params/pad_zeros.h"
+#include "entry/workbook/xls_form.h"
+#include "platform/run_program.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace entry {
+
+namespace {
+
+constexpr int RunningNumber = 35, Count = 36, FindUnitNumber = 29, FindUnitLetter = 30, EntryDate = 56,
+              EntryTime = 57, Figure1 = 40, Figure1Letter = 41, RangeSign = 42, Figure2 = 43, Figure2Letter = 44;
+constexpr int SlotPlate = 6, SlotPrefix = 7, SlotQuotation = 23, SlotCoWorker = 24, SlotPlateLetter = 33,
+              SlotSiteType = 34;
+
+bool FileExists(const std::string& path)
+{
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+std::string Field(const MaskFields& fields, std::string_view control)
+{
+    const auto it = fields.find(control);
+    return it == fields.end() ? std::string() : it->second;
+}
+
+}  // namespace
+
+MaskController::MaskController(EnterKorvaneDefs& defs, TXLSForm& form, MaskView& view, Clock clock,
+                               CreationTimeSource creationTime)
+    : defs_(defs), form_(form), view_(view), clock_(std::move(clock)), creationTime_(std::move(creationTime)),
+      graphicsRunner_([](const std::string& program, const std::string& file) {
+          return platform::RunAndWait(program, "", {file});
+      })
+{
+    TempWatcher::Hooks hooks;
+    hooks.clearPicture = [this](std::uint64_t token) {
+        view_.PostToGui([this, token] {
+            if (!watcher_->IsCurrent(token))
+                return;
+            ClearPicture();
+            view_.SetMaskChanged(false);
+        });
+    };
+    hooks.showTempImage = [this](std::uint64_t token, const std::string& path) {
+        view_.PostToGui([this, token, path] {
+            if (watcher_->IsCurrent(token) && !state_.EditMode)
+                ShowTempImage(path);
+        });
+    };
+    watcher_ = std::make_unique<TempWatcher>(std::move(hooks), creationTime_);
+    watcher_->SetTempFolder(defs_.folders.TempFolder);
+}
+
+MaskController::~MaskController() = default;
+
+// ---- Controls and mask record ----
+
+void MaskController::GetAllFromMask(const MaskFields& fields)
+{
+    entry::GetAllFromMask(fields, defs_.settings.ProjectName, defs_.mask);
+}
+
+void MaskController::PutAllToMask()
+{
+    state_.FillingMask = true;
+    MaskFields fields = SlotsToFields(defs_.mask, defs_.settings.ProjectName);
+    fields[std::string(SortIndexEditName)] = std::to_string(form_.RowPosition);
+    fields[std::string(GesamtEditName)] = std::to_string(form_.WorkbookRows);
+    const bool sexAndAge = IsBurialSiteType(defs_.mask.Slot[SlotSiteType]);
+    if (!sexAndAge) {
+        for (const auto control : SexAndAgeTexts())
+            fields[std::string(control)].clear();
+    }
+    view_.ShowFields(fields, sexAndAge);
+    state_.FillingMask = false;
+    view_.SetMaskChanged(false);
+}
+
+bool MaskController::ShowRowInMask()
+{
+    const bool result = RowToMask(defs_, form_.CurrentRow);
+    PutAllToMask();
+    return result;
+}
+
+// ---- Pictures ----
+
+void MaskController::ClearPicture()
+{
+    view_.ClearPicture();
+}
+
+void MaskController::ShowTempImage(const std::string& path)
+{
+    if (!FileExists(path)) {
+        view_.SetMaskChanged(false);
+        return;
+    }
+    view_.ShowPicture(path);
+    view_.ShowImageStatus(MaskSaveText("IDS_2"), path);
+    view_.SetMaskChanged(true);
+}
+
+bool MaskController::RowImageExists()
+{
+    form_.ReadBackRow = form_.CurrentRow;
+    const auto path = ComposeImagePath(defs_.folders.ImagesFolder, defs_.SitePathMode, form_.ReadBackRow);
+    state_.CurrentImagePath = path.Allowed() ? path.FullPath() : std::string();
+    return !state_.CurrentImagePath.empty() && FileExists(state_.CurrentImagePath);
+}
+
+bool MaskController::ShowRowImage()
+{
+    const DATASET& row = form_.CurrentRow;
+    if (row.Cell[FindUnitNumber].empty() && row.Cell[FindUnitLetter].empty()) {
+        // Nothing of an earlier row may stay behind for a later delete.
+        state_.CurrentImagePath.clear();
+        state_.RowImageFound = false;
+        ClearPicture();
+        return false;
+    }
+    const bool found = RowImageExists();
+    ClearPicture();
+    if (found)
+        view_.ShowPicture(state_.CurrentImagePath);
+    else
+        view_.ShowPlaceholder();
+    state_.RowImageFound = found;
+    view_.ShowImageStatus(MaskSaveText("IDS_2"),
+                          ComposeImagePath(defs_.folders.ImagesFolder, defs_.SitePathMode, row).FullPath());
+    view_.ShowImageSize(MaskSaveText("IDS_7"), MaskSaveText("IDS_8"));
+    return found;
+}
+
+bool MaskController::CheckSourceImage(const std::string& folder, const std::string& fileName)
+{
+    if (FileExists(folder + "/" + fileName) || defs_.settings.DebugMode)
+        return true;
+    ShowMaskError(MaskSaveText("IDS_47"), MaskSaveText("IDS_48"));
+    return false;
+}
+
+bool MaskController::WaitForTempImage(int& count)
+{
+    for (;;) {
+        count = CountTempImages(defs_.folders.TempFolder);
+        if (count > 0)
+            return true;
+        if (watcher_->ExitFlag())
+            return false;
+        ClearPicture();
+        view_.SetMaskChanged(false);
+        view_.WaitWithMessages(std::chrono::milliseconds(300));
+    }
+}
+
+bool MaskController::ListTempImages(int count, const std::string& mode)
+{
+    (void)count;  // the listing itself decides: pictures may come or go after the count
+    state_.TempImages = entry::ListTempImages(defs_.folders.TempFolder, creationTime_);
+    if (!state_.TempImages.empty())
+        return true;
+    if (mode != ListModeShow)
+        ShowMaskError(MaskSaveText("IDS_38"), MaskSaveText("IDS_39"));
+    return false;
+}
+
+// ---- Watcher ----
+
+void MaskController::StartWatcher()
+{
+    watcher_->SetTempFolder(defs_.folders.TempFolder);
+    watcher_->StartWatcher();
+}
+
+void MaskController::SetWatcherExitFlag(bool exit)
+{
+    watcher_->SetExitFlag(exit);
+}
+
+// ---- Saving ----
+
+void MaskController::SaveButtonClick(const MaskFields& fields)
+{
+    if (!state_.DeleteDone) {
+        GetAllFromMask(fields);
+        defs_.settings.Prefix = defs_.mask.Slot[SlotPrefix];
+        defs_.settings.Quote = defs_.mask.Slot[SlotQuotation];
+        defs_.settings.User = defs_.mask.Slot[SlotCoWorker];
+        if (!state_.EditMode) {
+            form_.RowPosition = form_.WorkbookRows + 1;
+            form_.CurrentRow.Cell[RunningNumber] = std::to_string(form_.RowPosition);
+        }
+    }
+    state_.MaskResult = MaskResultAgain;
+    if (state_.EditMode)
+        return;
+    OfferSite(fields);
+    MaskToRow(defs_, form_.CurrentRow);
+    lastSave_ = CopyAndCheckAll();
+    ClearPicture();
+    StartWatcher();
+}
+
+void MaskController::OfferSite(const MaskFields& fields)
+{
+    SiteRow site;
+    site.Slot[SiteCodeSlot] = Field(fields, CodeEditName);
+    site.Slot[SiteRegionSlot] = Field(fields, RegionComboBoxName);
+    site.Slot[SiteNameSlot] = Field(fields, FuOComboBoxName);
+    // AddSiteName stores the fields as the site file can hold them (";"
+    // becomes ","), and compares the site in that form.
+    if (AddSiteName(defs_, site)) {
+        defs_.SitesChanged = true;
+        SortSiteNames(defs_);
+    }
+}
+
+SaveOutcome MaskController::CopyAndCheckAll()
+{
+    DATASET& row = form_.CurrentRow;
+    const bool checksPassed = CheckValues(defs_.fieldMapping, row);
+    if (row.Cell[FindUnitNumber].empty() && row.Cell[FindUnitLetter].empty())
+        row.Cell[FindUnitLetter] = NoFindUnit;
+    if (!row.Cell[FindUnitLetter].empty())
+        PadZeros(row.Cell[FindUnitNumber], 4, row.Cell[FindUnitNumber]);
+    CheckFigureRange(row.Cell[Figure1], row.Cell[Figure1Letter], row.Cell[Figure2], row.Cell[Figure2Letter],
+                     row.Cell[RangeSign], state_.FigureCount);
+
+    // Nothing moves unless the row can be appended afterwards.
+    if (!form_.RoomForAnotherRow())
+        return SaveOutcome::NothingSaved;
+    int count = 0;
+    if (!WaitForTempImage(count) || !ListTempImages(count, ListModeNormal))
+        return SaveOutcome::NothingSaved;
+    const std::string source = state_.TempImages.front().path;
+    ShowTempImage(source);
+    const std::string sourceName = std::filesystem::path(source).filename().string();
+    const std::string& temp = defs_.folders.TempFolder;
+    const std::string& images = defs_.folders.ImagesFolder;
+
+    ComposedImagePath path = ComposeImagePath(images, defs_.SitePathMode, row);
+    for (;;) {
+        if (!path.Allowed()) {
+            if (path.refusedColumn > 0) {
+                const std::string detail = defs_.fieldMapping.FieldName[path.refusedColumn] + " = \"" +
+                                           row.Cell[path.refusedColumn] + "\"";
+                ShowMaskError(EnglishMaskText("PathRefused") + detail, GermanMaskText("PathRefused") + detail);
+            } else {
+                ShowMaskError(EnglishMaskText("PathOutside") + path.FullPath(),
+                              GermanMaskText("PathOutside") + path.FullPath());
+            }
+            return SaveOutcome::NothingSaved;
+        }
+        const MoveOutcome moved = MoveImage(sourceName, path.fileName, temp, path.folder);
+        if (moved.Moved())
+            break;
+        if (moved.result == MoveResult::Failed) {
+            core::RemoveEmptiedFolders(path.folder, images);
+            const std::string detail = source + " -> " + path.FullPath() + ": " + moved.error.message();
+            ShowMaskError(EnglishMaskText("MoveFailed") + detail, GermanMaskText("MoveFailed") + detail);
+            return SaveOutcome::NothingSaved;
+        }
+        if (!AskMaskQuestion(MaskSaveText("IDS_60"), MaskSaveText("IDS_61")))
+            return SaveOutcome::NothingSaved;
+        NextFigureNumber(row);
+        ComposedImagePath next = ComposeImagePath(images, defs_.SitePathMode, row);
+        if (next.Allowed() && next.FullPath() == path.FullPath()) {
+            ShowMaskError(EnglishMaskText("NoNextFigure") + path.FullPath(),
+                          GermanMaskText("NoNextFigure") + path.FullPath());
+            return SaveOutcome::NothingSaved;
+        }
+        path = std::move(next);
+    }
+
+    std::string date, time;
+    core::GetDateTimeStrings(clock_(), date, time);
+    row.Cell[EntryDate] = date;
+    row.Cell[EntryTime] = time;
+    form_.WorkbookRows += 1;
+    form_.RowPosition = form_.WorkbookRows;
+    row.Cell[RunningNumber] = std::to_string(form_.WorkbookRows);
+    if (!form_.WriteRowAt(form_.WorkbookRows, row)) {
+        // The picture must not stay in the tree without its row.
+        if (form_.Book().Sheet(0).LastRow() >= form_.WorkbookRows)
+            form_.DeleteRowFromExcel(form_.WorkbookRows);
+        form_.WorkbookRows -= 1;
+        form_.RowPosition = form_.WorkbookRows + 1;
+        if (MoveImage(path.fileName, sourceName, path.folder, temp).Moved()) {
+            core::RemoveEmptiedFolders(path.folder, images);
+            ShowMaskError(EnglishMaskText("RowNotWritten") + source, GermanMaskText("RowNotWritten") + source);
+        } else {
+            ShowMaskError(EnglishMaskText("PictureOutOfStep") + path.FullPath(),
+                          GermanMaskText("PictureOutOfStep") + path.FullPath());
+        }
+        return SaveOutcome::NothingSaved;
+    }
+    state_.WorkbookChanged = true;
+
+    SaveOutcome outcome = SaveOutcome::SavedUnchecked;
+    if (checksPassed) {
+        if (form_.SaveExcelFile()) {
+            state_.WorkbookChanged = false;
+            outcome = SaveOutcome::Saved;
+        } else {
+            outcome = SaveOutcome::FileNotSaved;
+        }
+    }
+    PrepareNextFigure();
+    return outcome;
+}
+
+void MaskController::PrepareNextFigure()
+{
+    form_.PreviousRow = form_.CurrentRow;
+    NextFigureNumber(form_.CurrentRow);
+    form_.RowPosition = form_.WorkbookRows + 1;
+    form_.CurrentRow.Cell[RunningNumber] = std::to_string(form_.RowPosition);
+    // The count is set before the row is shown, so the mask shows and the
+    // next save stores "1".
+    form_.CurrentRow.Cell[Count].assign(1, '1');
+    ShowRowInMask();
+    form_.PreviousRow = form_.CurrentRow;
+}
+
+bool MaskController::WriteCurrentRow()
+{
+    if (!form_.WriteRowAt(form_.SheetRow, form_.CurrentRow))
+        return false;
+    state_.WorkbookChanged = true;
+    return true;
+}
+
+bool MaskController::InsertCurrentRow()
+{
+    if (!form_.InsertRowAt(state_.InsertionRow, form_.CurrentRow))
+        return false;
+    state_.InsertionRow += 1;
+    state_.WorkbookChanged = true;
+    return true;
+}
+
+// ---- Input mode ----
+
+std::string MaskController::ScanPath() const
+{
+    const JobHistory& job = defs_.jobs.CurrentJob;
+    return job.ScansDirectory + "/" + defs_.mask.Slot[SlotPrefix] + defs_.mask.Slot[SlotPlate] +
+           defs_.mask.Slot[SlotPlateLetter] + job.ScansExtension;
+}
+
+InputStart MaskController::InputRadioButtonClick()
+{
+    InputStart result = InputStart::Input;
+    if (state_.DivideChosen) {
+        result = StartPictureOperation(InputStart::Divide);
+    } else if (state_.ReplaceChosen) {
+        result = StartPictureOperation(InputStart::Replace);
+    } else if (state_.InsertChosen) {
+        result = StartPictureOperation(InputStart::Insert);
+    } else if (state_.EditMode) {
+        SetWatcherExitFlag(false);
+        if (state_.WorkbookChanged)
+            form_.SaveExcelFile();
+        view_.ShowEditControls(false, defs_.settings.IsAdministrator);
+        form_.GoLastRow(form_.CurrentRow);
+        form_.PreviousRow = form_.CurrentRow;
+        form_.CurrentRow.Cell[RunningNumber] = std::to_string(form_.WorkbookRows + 1);
+        NextFigureNumber(form_.CurrentRow);
+        form_.CurrentRow.Cell[Count].assign(1, '1');
+        ShowRowInMask();
+        state_.MaskResult = MaskResultAgain;
+        StartWatcher();
+        state_.RecordUnchanged = true;
+    }
+    state_.EditMode = false;
+    return result;
+}
+
+InputStart MaskController::StartPictureOperation(InputStart operation)
+{
+    state_.InsertionRow = form_.SortedRow(form_.RowPosition);
+    form_.PreviousRow = form_.CurrentRow;
+    if (operation == InputStart::Divide) {
+        form_.RowPosition = form_.WorkbookRows + 1;
+        form_.CurrentRow.Cell[RunningNumber] = std::to_string(form_.RowPosition);
+    }
+    ShowRowInMask();
+    state_.RecordUnchanged = false;
+    state_.MaskResult = MaskResultAgain;
+
+    // Divide cuts the row's own picture, Insert and Replace the plate scan.
+    const std::string file = operation == InputStart::Divide ? state_.CurrentImagePath : ScanPath();
+    if (file.empty())
+        return InputStart::NotStarted;
+    std::vector<std::string> before;
+    for (const auto& image : entry::ListTempImages(defs_.folders.TempFolder, creationTime_))
+        before.push_back(image.path);
+    SetWatcherExitFlag(true);
+    const int code = graphicsRunner_(defs_.settings.GraphicsProgrammPath, file);
+    SetWatcherExitFlag(false);
+    if (code == -1)
+        return InputStart::NotStarted;
+
+    bool cut = false;
+    for (const auto& image : entry::ListTempImages(defs_.folders.TempFolder, creationTime_))
+        cut = cut || std::find(before.begin(), before.end(), image.path) == before.end();
+    if (!cut && operation != InputStart::Insert) {
+        ShowMaskError(EnglishMaskText("NothingCut"), GermanMaskText("NothingCut"));
+        return InputStart::NothingCut;
+    }
+    if (operation == InputStart::Insert) {
+        ClearPicture();
+        StartWatcher();
+        NextFigureNumber(form_.CurrentRow);
+        view_.SetMaskChanged(true);
+    } else {
+        StartWatcher();
+        if (operation == InputStart::Divide)
+            ClearFigureRange(form_.CurrentRow);
+    }
+    return operation;
+}
+
+// ---- The data-entry loop and leaving ----
+
+void MaskController::PrepareNextRecord()
+{
+    form_.GoLastRow(form_.CurrentRow);
+    form_.PreviousRow = form_.CurrentRow;
+    form_.CurrentRow.Cell[RunningNumber] = std::to_string(form_.WorkbookRows + 1);
+    NextFigureNumber(form_.CurrentRow);
+    form_.CurrentRow.Cell[Count].assign(1, '1');
+    ShowRowInMask();
+    ClearPicture();
+    SetWatcherExitFlag(false);
+    StartWatcher();
+}
+
+void MaskController::ExitButtonClick()
+{
+    SetWatcherExitFlag(true);
+    if (form_.SaveExcelFile())
+        state_.WorkbookChanged = false;
+    if (defs_.SitesChanged && WriteSiteNames(defs_))
+        defs_.SitesChanged = false;
+    state_.MaskResult = MaskResultExit;
+}
+
+void MaskController::FormClose()
+{
+    SetWatcherExitFlag(true);
+    state_.DivideChosen = false;
+    state_.InsertChosen = false;
+    state_.ReplaceChosen = false;
+    if (state_.MaskResult != MaskResultAgain)
+        state_.MaskResult = MaskResultExit;
+}
+
+}  // namespace entry

@@ -1,0 +1,228 @@
+#pragma once
+// The input mask's logic without a window: its state, the transfer between
+// the controls' texts and the mask record, the Save button in input mode
+// (the picture waiting in Temp moved to the path composed from the record,
+// the row appended and the workbook saved), the Temp-folder watcher's
+// hand-over and the preparation of the next record. The window implements
+// MaskView and only shows what the controller gives it; questions and
+// messages go through the core's dialog sink.
+
+#include "entry/images/temp_images.h"
+#include "entry/images/temp_watcher.h"
+#include "entry/mask/mask_fields.h"
+#include "entry/params/enter_korvane_defs.h"
+
+#include <chrono>
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace entry {
+
+class TXLSForm;
+
+// Result codes of the mask, read by the data-entry loop when it closes.
+inline constexpr int MaskResultAgain = 100;  // show the mask again for the next record
+inline constexpr int MaskResultExit = 102;   // end data entry
+
+// Data words of the save (not translated).
+inline constexpr const char* ListModeShow = "Show";      // list without a message
+inline constexpr const char* ListModeNormal = "Normal";  // report a Temp folder without pictures
+inline constexpr const char* NoFindUnit = "Strf";
+inline constexpr const char* PlaceholderImageName = "Fehler.gif";
+
+// What the window shows for the controller. Called on the GUI thread only,
+// except PostToGui.
+class MaskView {
+public:
+    virtual ~MaskView() = default;
+    // The controls take these texts (PutAllToMask); the sex and age controls
+    // are enabled or disabled with the burial site types.
+    virtual void ShowFields(const MaskFields& fields, bool sexAndAgeEnabled) = 0;
+    virtual void ClearPicture() = 0;
+    // Shows the picture file (it exists); false when it cannot be read.
+    virtual bool ShowPicture(const std::string& path) = 0;
+    // Shows the placeholder picture of a row whose picture is missing.
+    virtual void ShowPlaceholder() = 0;
+    // The status bar's panels 0 and 1 (label and path).
+    virtual void ShowImageStatus(const std::string& label, const std::string& path) = 0;
+    // Panels 2 to 5: the labels with the shown picture's width and height.
+    virtual void ShowImageSize(const std::string& widthLabel, const std::string& heightLabel) = 0;
+    // The Save button's enabled state (SetMaskChanged).
+    virtual void SetMaskChanged(bool changed) = 0;
+    // Waits the time while the window keeps painting; the mask takes no input
+    // meanwhile except leaving it, which sets the watcher's exit flag.
+    virtual void WaitWithMessages(std::chrono::milliseconds time) = 0;
+    // Runs f on the GUI thread later; may be called from any thread.
+    virtual void PostToGui(std::function<void()> f) = 0;
+    // Shows or hides the controls of edit mode, and those of the
+    // administration for an administrator.
+    virtual void ShowEditControls(bool editMode, bool administrator) = 0;
+};
+
+// The shared state of the input mask. All flags start false.
+struct MaskState {
+    bool EditMode = false;
+    bool SearchMode = false;
+    bool RecordUnchanged = false;
+    bool DeleteDone = false;
+    bool DivideChosen = false;
+    bool InsertChosen = false;
+    bool ReplaceChosen = false;
+    bool FillingMask = false;
+    // A row was appended, written or inserted, and the workbook file does not
+    // hold it yet.
+    bool WorkbookChanged = false;
+    int MaskResult = 0;
+    std::uint32_t FigureCount = 0;
+    // The sheet row where an inserted record goes (edit mode's Insert).
+    std::uint32_t InsertionRow = 0;
+    // The current row's picture as last composed, and whether ShowRowImage
+    // found it (false when it showed the placeholder).
+    std::string CurrentImagePath;
+    bool RowImageFound = false;
+    // The Temp folder's pictures, oldest first; owned by the GUI thread.
+    std::vector<TempImage> TempImages;
+};
+
+// How a press of Save in input mode ended.
+enum class SaveOutcome {
+    Saved,            // picture stored, row appended, workbook file saved
+    SavedUnchecked,   // picture stored, row appended; the checks failed, the file was not saved
+    FileNotSaved,     // picture stored, row appended; writing the file failed (reported)
+    NothingSaved,     // nothing moved, nothing written (refused, answered No, or the wait ended)
+};
+
+// How a switch to input mode went.
+enum class InputStart {
+    Input,         // edit mode left, or input mode already: the next record is shown
+    Divide,        // the picture operation started: pieces are expected in Temp
+    Insert,
+    Replace,
+    NotStarted,    // the graphics program did not start: nothing changed, the choice stays
+    NothingCut,    // the graphics program left no new picture in Temp: nothing changed
+};
+
+class MaskController {
+public:
+    using Clock = std::function<std::tm()>;
+    // Opens file in the graphics program and waits until it ends; answers
+    // its exit code, -1 when it did not start.
+    using GraphicsRunner = std::function<int(const std::string& program, const std::string& file)>;
+
+    // defs: settings, folders, field mapping, site lists and mask record;
+    // form: the open workbook with CurrentRow and PreviousRow. clock gives
+    // the local time of a saved row.
+    MaskController(EnterKorvaneDefs& defs, TXLSForm& form, MaskView& view, Clock clock,
+                   CreationTimeSource creationTime = FileCreationTime);
+    ~MaskController();
+    MaskController(const MaskController&) = delete;
+    MaskController& operator=(const MaskController&) = delete;
+
+    MaskState& State() { return state_; }
+    TempWatcher& Watcher() { return *watcher_; }
+
+    // ---- Controls and mask record ----
+
+    // Controls into slots (the slot table); trailing blanks of region and site
+    // removed; region only for the region project.
+    void GetAllFromMask(const MaskFields& fields);
+    // Slots into the controls, with the row position, row count and the
+    // burial rule; Save disabled.
+    void PutAllToMask();
+    // RowToMask of CurrentRow, then PutAllToMask. The result of RowToMask.
+    bool ShowRowInMask();
+
+    // ---- Pictures ----
+
+    void ClearPicture();
+    // An existing file is shown with its path in the status bar and Save
+    // enabled; a missing one only disables Save.
+    void ShowTempImage(const std::string& path);
+    // The current row's own picture, or the placeholder when it is missing,
+    // with its expected path and size in the status bar; true when found. A
+    // row without find unit shows nothing and leaves no picture path behind.
+    bool ShowRowImage();
+    // ReadBackRow := CurrentRow; CurrentImagePath := the path composed from
+    // it; whether that file exists.
+    bool RowImageExists();
+    // Whether fileName exists in folder (or debug mode is on); otherwise the
+    // message that no picture of that name exists, and false.
+    bool CheckSourceImage(const std::string& folder, const std::string& fileName);
+    // Counts the Temp folder's pictures until there is one (true) or the
+    // watcher's exit flag is set (false), clearing the picture, disabling Save
+    // and waiting 300 ms between looks.
+    bool WaitForTempImage(int& count);
+    // TempImages := the Temp folder's pictures, oldest first. True when there
+    // is one; otherwise false, with a message unless mode is "Show".
+    bool ListTempImages(int count, const std::string& mode);
+
+    // ---- Watcher ----
+
+    // Starts the watcher (its requests come back through the view's
+    // PostToGui and are dropped once stale).
+    void StartWatcher();
+    void SetWatcherExitFlag(bool exit);
+
+    // ---- Saving ----
+
+    // The Save button. Never closes the mask.
+    void SaveButtonClick(const MaskFields& fields);
+    // The input-mode save of CurrentRow (already filled from the mask).
+    SaveOutcome CopyAndCheckAll();
+    // CurrentRow written at the form's SheetRow / inserted at InsertionRow
+    // (which then moves on by one); WorkbookChanged set.
+    bool WriteCurrentRow();
+    bool InsertCurrentRow();
+
+    // ---- Input mode ----
+
+    // The graphics program's start; platform::RunAndWait unless replaced.
+    void SetGraphicsRunner(GraphicsRunner runner) { graphicsRunner_ = std::move(runner); }
+    // The switch to input mode. A pending Divide, Insert or Replace opens
+    // the row's picture (Divide) or the plate scan in the graphics program
+    // and waits for it; nothing is deleted here, so a program that does not
+    // start or leaves no new picture in Temp loses nothing (the pieces
+    // replace the original when they are saved). Otherwise edit mode is left
+    // and the next record prepared. EditMode is false afterwards.
+    InputStart InputRadioButtonClick();
+    // The plate scan of the mask's prefix, plate and plate letter in the
+    // job's scans folder.
+    std::string ScanPath() const;
+
+    // ---- The data-entry loop and leaving ----
+
+    // The next record after the mask closed with 100: the last row as its
+    // template, running number rows + 1, the next figure, count "1"; shown
+    // with the picture cleared and the watcher started.
+    void PrepareNextRecord();
+    // The Exit button: the workbook saved, new sites written, MaskResult 102.
+    // A pending wait for a picture ends.
+    void ExitButtonClick();
+    // Any close of the mask: pending choices dropped, 102 unless 100.
+    void FormClose();
+
+    // How the last Save in input mode ended.
+    SaveOutcome LastSave() const { return lastSave_; }
+
+private:
+    void OfferSite(const MaskFields& fields);
+    void PrepareNextFigure();
+    InputStart StartPictureOperation(InputStart operation);
+
+    EnterKorvaneDefs& defs_;
+    TXLSForm& form_;
+    MaskView& view_;
+    Clock clock_;
+    CreationTimeSource creationTime_;
+    GraphicsRunner graphicsRunner_;
+    MaskState state_;
+    SaveOutcome lastSave_ = SaveOutcome::NothingSaved;
+    // Last, so it stops before anything it calls back into goes.
+    std::unique_ptr<TempWatcher> watcher_;
+};
+
+}  // namespace entry

@@ -1,0 +1,74 @@
+#include "entry/mask/mask_texts.h"
+
+#include "entry/params/bilingual_message.h"
+#include "platform/translation.h"
+
+namespace entry {
+
+namespace {
+
+constexpr platform::FormText Texts[] = {
+    {"IDS_2", "Image Path: ", "Bildpfad: "},
+    {"IDS_7", "Width:", "Breite:"},
+    {"IDS_8", "Height:", "Höhe:"},
+    {"IDS_38", "No picture exists in PSP temp Directory!!!!", ""},
+    {"IDS_39", "No image in PSP Temp directory!", "Kein Bild im PSP-Temp-Verzeichnis!"},
+    {"IDS_47", "Picture of this name does not exist in corresponding Directory!!!!", ""},
+    {"IDS_48", "Image of this name does not exist!", "Ein Bild dieses Namens existiert nicht!"},
+    {"IDS_60", "Picture already exists! Increment Number?!!!!", ""},
+    {"IDS_61", "Picture already exists! Increment Number?!!!!", ""},
+    {"PathRefused", "The picture is not stored: this field is not allowed in a folder or file name: ",
+     "Das Bild wird nicht gespeichert: dieses Feld ist in einem Ordner- oder Dateinamen nicht erlaubt: "},
+    {"PathOutside", "The picture is not stored: its path lies outside the images folder: ",
+     "Das Bild wird nicht gespeichert: sein Pfad liegt außerhalb des Bilderordners: "},
+    {"MoveFailed", "The picture could not be stored; it stays in the Temp folder and no row was written: ",
+     "Das Bild konnte nicht gespeichert werden; es bleibt im Temp-Ordner, und keine Zeile wurde geschrieben: "},
+    {"NoNextFigure",
+     "Picture already exists, and the figure number cannot be advanced. Change the record and save again: ",
+     "Das Bild existiert schon, und die Abbildungsnummer kann nicht erhöht werden. Bitte den Datensatz ändern "
+     "und erneut speichern: "},
+    {"RowNotWritten",
+     "The row could not be written to the workbook; the picture was put back into the Temp folder: ",
+     "Die Zeile konnte nicht in die Arbeitsmappe geschrieben werden; das Bild liegt wieder im Temp-Ordner: "},
+    {"PictureOutOfStep",
+     "The row could not be written and the picture could not be put back. It is stored without a row at: ",
+     "Die Zeile konnte nicht geschrieben und das Bild nicht zurückgelegt werden. Es liegt ohne Zeile unter: "},
+    {"NothingCut",
+     "No new picture was saved in the Temp folder; nothing was changed. Choose the operation again to retry.",
+     "Im Temp-Ordner wurde kein neues Bild gespeichert; nichts wurde geändert. Zum Wiederholen den Vorgang erneut "
+     "wählen."},
+};
+
+}  // namespace
+
+std::string MaskSaveText(std::string_view id)
+{
+    static const bool registered = (platform::RegisterFormTexts("TMask", Texts), true);
+    (void)registered;
+    return platform::Tr("TMask", id);
+}
+
+std::string EnglishMaskText(std::string_view id)
+{
+    MaskSaveText(id);
+    return platform::TrIn(platform::kEnglish, "TMask", id);
+}
+
+std::string GermanMaskText(std::string_view id)
+{
+    MaskSaveText(id);
+    return platform::TrIn(platform::kGerman, "TMask", id);
+}
+
+bool AskMaskQuestion(const std::string& english, const std::string& german)
+{
+    return BilingualMessageDlg(english, german, "", core::DialogType::Error,
+                               {core::DialogButton::Yes, core::DialogButton::No}) == core::DialogButton::Yes;
+}
+
+void ShowMaskError(const std::string& english, const std::string& german)
+{
+    BilingualMessageDlg(english, german, "", core::DialogType::Error, {core::DialogButton::OK});
+}
+
+}  // namespace entry

@@ -1,0 +1,135 @@
+#include "entry/mask/image_path.h"
+
+#include "core/tests/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+namespace entry {
+namespace {
+
+// The row of the examples: co-worker W1, batch 03, quotation Q1, culture
+// Culture, sites A/B/C, find unit 0012a, plate P 7, figure 5.
+DATASET ExampleRow(const std::map<int, std::string>& changes = {})
+{
+    DATASET row;
+    const std::map<int, std::string> cells = {{54, "W1"}, {55, "03"}, {53, "Q1"}, {1, "Culture"}, {26, "A"},
+                                              {27, "B"},  {28, "C"},  {29, "0012"}, {30, "a"},     {39, "P"},
+                                              {37, "7"},  {40, "5"}};
+    for (const auto& [column, text] : cells)
+        row.Cell[column] = text;
+    for (const auto& [column, text] : changes)
+        row.Cell[column] = text;
+    return row;
+}
+
+const std::string Images = "/base/Images/";
+
+TEST(ComposeImagePath, FolderAndNameFollowTheRowsFields)
+{
+    struct Case {
+        std::map<int, std::string> changes;
+        int sitePathMode;
+        std::string folder;
+        std::string fileName;
+    };
+    const Case cases[] = {
+        {{}, 2, "W1/03/Q1/Culture/A/C/0012a", "P007.05.Q1.gif"},
+        // Figure 2 is padded as reading the row pads it.
+        {{{42, "-"}, {43, "7"}, {44, "b"}}, 2, "W1/03/Q1/Culture/A/C/0012a", "P007.05-07b.Q1.gif"},
+        {{{41, "a"}, {42, "-"}, {43, "7"}, {44, "b"}}, 2, "W1/03/Q1/Culture/A/C/0012a", "P007.05a-07b.Q1.gif"},
+        // Figure 2 and its letter count only with a range sign.
+        {{{43, "7"}, {44, "b"}}, 2, "W1/03/Q1/Culture/A/C/0012a", "P007.05.Q1.gif"},
+        {{{29, ""}, {30, "Strf"}}, 2, "W1/03/Q1/Culture/A/C/Strf", "P007.05.Q1.gif"},
+        // The find-unit number is padded also without a letter, and loses
+        // the leading zeros a number cell drops.
+        {{{29, "12"}, {30, ""}}, 2, "W1/03/Q1/Culture/A/C/0012", "P007.05.Q1.gif"},
+        {{{29, "00012"}}, 2, "W1/03/Q1/Culture/A/C/0012a", "P007.05.Q1.gif"},
+        {{{29, "7a"}, {30, ""}}, 2, "W1/03/Q1/Culture/A/C/7a", "P007.05.Q1.gif"},
+        {{{37, ""}}, 2, "W1/03/Q1/Culture/A/C/0012a", "P.05.Q1.gif"},
+        {{{37, "1234"}, {38, "b"}}, 2, "W1/03/Q1/Culture/A/C/0012a", "P1234b.05.Q1.gif"},
+        {{{40, "0"}}, 2, "W1/03/Q1/Culture/A/C/0012a", "P007.00.Q1.gif"},
+        {{{55, "3"}}, 2, "W1/03/Q1/Culture/A/C/0012a", "P007.05.Q1.gif"},
+        {{}, 0, "W1/03/Q1/Culture/A/B/C/0012a", "P007.05.Q1.gif"},
+        // Trailing blanks go, as they do when the row is read back.
+        {{{28, "C  "}, {53, "Q1 "}}, 2, "W1/03/Q1/Culture/A/C/0012a", "P007.05.Q1.gif"},
+        // Empty fields leave empty parts, and a several-letter prefix stays whole.
+        {{{26, ""}, {39, "Abb"}}, 2, "W1/03/Q1/Culture//C/0012a", "Abb007.05.Q1.gif"},
+    };
+    for (const auto& c : cases) {
+        const auto path = ComposeImagePath(Images, c.sitePathMode, ExampleRow(c.changes));
+        EXPECT_TRUE(path.Allowed()) << c.fileName;
+        EXPECT_EQ(path.folder, Images + c.folder);
+        EXPECT_EQ(path.fileName, c.fileName);
+    }
+}
+
+TEST(ComposeImagePath, RefusesFieldsThatLeadOutOfTheirFolder)
+{
+    const std::pair<int, std::string> cases[] = {
+        {54, ".."}, {54, "."}, {55, "../.."}, {1, "/etc"}, {26, "a/b"}, {28, ".."},
+        {30, "/x"}, {29, "../1"}, {39, "../P"}, {53, "x/y"}, {41, std::string("a\0b", 3)},
+    };
+    for (const auto& [column, text] : cases) {
+        const auto path = ComposeImagePath(Images, 2, ExampleRow({{column, text}}));
+        EXPECT_EQ(path.refusedColumn, column) << column << " " << text;
+    }
+    // The second site level counts only where it is part of the path.
+    EXPECT_TRUE(ComposeImagePath(Images, 2, ExampleRow({{27, ".."}})).Allowed());
+    EXPECT_EQ(ComposeImagePath(Images, 0, ExampleRow({{27, ".."}})).refusedColumn, 27);
+    // Dots inside a name are ordinary.
+    EXPECT_TRUE(ComposeImagePath(Images, 2, ExampleRow({{1, "a..b"}, {53, "Q.1"}})).Allowed());
+}
+
+TEST(ComposeImagePath, RefusesAnImagesFolderLinkedOutOfTheTree)
+{
+    testing_support::TempDir dir;
+    std::filesystem::create_directory(dir / "Images");
+    std::filesystem::create_directory(dir / "elsewhere");
+    std::filesystem::create_directory_symlink(dir / "elsewhere", dir / "Images/W1");
+    const auto path = ComposeImagePath(dir / "Images/", 2, ExampleRow());
+    EXPECT_EQ(path.refusedColumn, -1);
+}
+
+TEST(ReadBackNumberText, PadsAsReadingARowDoes)
+{
+    const std::tuple<std::string, int, std::string> cases[] = {
+        {"7", 4, "0007"}, {"", 4, ""},      {"0", 4, "0"},       {"000", 4, "0"},     {"7a", 4, "7a"},
+        {"12345", 4, "12345"}, {"0012", 4, "0012"}, {"012", 3, "012"}, {"5 ", 2, "05"}, {" ", 2, ""},
+    };
+    for (const auto& [text, width, expected] : cases)
+        EXPECT_EQ(ReadBackNumberText(text, width), expected) << text;
+}
+
+TEST(ParseImageFileName, IsTheInverseOfTheComposedName)
+{
+    struct Case {
+        std::string name;
+        ImageFileName parts;
+    };
+    const Case cases[] = {
+        {"P007.05.Q1.gif", {"P", "007", "", "05", "", "", "", "", "Q1"}},
+        {"P007b.05a-07b.Q1.gif", {"P", "007", "b", "05", "a", "-", "07", "b", "Q1"}},
+        {"Abb011.03,04.Q2.gif", {"Abb", "011", "", "03", "", ",", "04", "", "Q2"}},
+        {"Taf011x.03.Q.2.gif", {"Taf", "011", "x", "03", "", "", "", "", "Q.2"}},
+        {"007.05.Q1.gif", {"", "007", "", "05", "", "", "", "", "Q1"}},
+        {"P007", {"P", "007", "", "", "", "", "", "", ""}},
+    };
+    for (const auto& c : cases) {
+        const auto parts = ParseImageFileName(c.name);
+        EXPECT_EQ(parts.prefix, c.parts.prefix) << c.name;
+        EXPECT_EQ(parts.plate, c.parts.plate) << c.name;
+        EXPECT_EQ(parts.plateLetter, c.parts.plateLetter) << c.name;
+        EXPECT_EQ(parts.figure1, c.parts.figure1) << c.name;
+        EXPECT_EQ(parts.figure1Letter, c.parts.figure1Letter) << c.name;
+        EXPECT_EQ(parts.rangeSign, c.parts.rangeSign) << c.name;
+        EXPECT_EQ(parts.figure2, c.parts.figure2) << c.name;
+        EXPECT_EQ(parts.figure2Letter, c.parts.figure2Letter) << c.name;
+        EXPECT_EQ(parts.quotation, c.parts.quotation) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace entry

@@ -1,0 +1,425 @@
+#include "entry/mask/mask_controller.h"
+
+#include "entry/mask/image_path.h"
+#include "entry/mask/tests/mask_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace entry {
+namespace {
+
+using entry_testing::MaskJob;
+using entry_testing::RecordingView;
+using testing_support::DialogRecorder;
+using testing_support::Exists;
+using testing_support::ReadFile;
+
+std::tm FixedTime()
+{
+    std::tm when{};
+    when.tm_year = 2007 - 1900;
+    when.tm_mon = 2;
+    when.tm_mday = 5;
+    when.tm_hour = 9;
+    when.tm_min = 4;
+    return when;
+}
+
+class SaveRecord : public ::testing::Test {
+protected:
+    SaveRecord() : mask(job.defs, *job.form, view, FixedTime, MaskJob::ModificationTime) { mask.ShowRowInMask(); }
+
+    // What the mask shows, with the fields of the example record typed in.
+    MaskFields Fill(const std::map<std::string, std::string>& changes = {}) const
+    {
+        MaskFields fields = view.shown;
+        for (const auto& [control, text] : MaskJob::Fields(changes))
+            fields[control] = text;
+        return fields;
+    }
+
+    std::string Stored(const std::string& relative) const { return job.Images() + "/" + relative; }
+
+    DialogRecorder dialogs;
+    MaskJob job;
+    RecordingView view;
+    MaskController mask;
+};
+
+const std::string FindUnitFolder = "W1/03/Q1/Awaren/Settlement/Testsite/0012a/";
+
+TEST_F(SaveRecord, StoresTheOldestTempGifAtTheComposedPathAndAppendsTheRow)
+{
+    job.PutGif("newer.gif", 10);
+    job.PutGif("older.GIF", 100);
+
+    mask.SaveButtonClick(Fill());
+
+    EXPECT_EQ(mask.LastSave(), SaveOutcome::Saved);
+    for (const auto& d : dialogs.dialogs())
+        ADD_FAILURE() << d.text;
+    EXPECT_EQ(ReadFile(Stored(FindUnitFolder + "P007.05.Q1.gif")), entry_testing::TinyGif(3, 2));
+    EXPECT_FALSE(Exists(job.Temp() + "/older.GIF"));
+    EXPECT_TRUE(Exists(job.Temp() + "/newer.gif"));
+
+    const auto rows = job.RowsOnDisk();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].Cell[56], "05.03.2007");
+    EXPECT_EQ(rows[0].Cell[57], "09:04:00");
+    EXPECT_EQ(rows[0].Cell[35], "1");
+    EXPECT_EQ(rows[0].Cell[28], "Testsite");
+    EXPECT_EQ(job.form->WorkbookRows, 1u);
+    EXPECT_EQ(mask.State().MaskResult, MaskResultAgain);
+    EXPECT_FALSE(mask.State().WorkbookChanged);
+}
+
+TEST_F(SaveRecord, PreparesTheNextFigureWithCountOne)
+{
+    job.PutGif("cut.gif");
+    mask.SaveButtonClick(Fill({{"AnzahlEdit", "3"}}));
+
+    ASSERT_EQ(mask.LastSave(), SaveOutcome::Saved);
+    EXPECT_EQ(view.shown.at("Abb1Edit"), "06");
+    EXPECT_EQ(view.shown.at("AnzahlEdit"), "1");
+    EXPECT_EQ(view.shown.at("SortIndexEdit"), "2");
+    EXPECT_EQ(job.form->CurrentRow.Cell[35], "2");
+    EXPECT_EQ(job.form->CurrentRow.Cell[36], "1");
+    EXPECT_FALSE(view.saveEnabled);
+    EXPECT_TRUE(view.picture.empty());
+
+    // The next save stores the count shown.
+    job.PutGif("second.gif");
+    mask.SaveButtonClick(view.shown);
+    ASSERT_EQ(mask.LastSave(), SaveOutcome::Saved);
+    const auto rows = job.RowsOnDisk();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].Cell[36], "3");
+    EXPECT_EQ(rows[1].Cell[36], "1");
+    EXPECT_EQ(rows[1].Cell[40], "06");
+    EXPECT_TRUE(Exists(Stored(FindUnitFolder + "P007.06.Q1.gif")));
+}
+
+TEST_F(SaveRecord, AClashAnsweredYesTakesTheNextFigure)
+{
+    std::filesystem::create_directories(Stored(FindUnitFolder));
+    testing_support::WriteFile(Stored(FindUnitFolder + "P007.05.Q1.gif"), "stored before");
+    job.PutGif("cut.gif");
+    dialogs.Answer(core::DialogButton::Yes);
+
+    mask.SaveButtonClick(Fill());
+
+    ASSERT_EQ(dialogs.dialogs().size(), 1u);
+    EXPECT_EQ(dialogs.dialogs()[0].text, "Picture already exists! Increment Number?!!!!");
+    EXPECT_EQ(dialogs.dialogs()[0].buttons, (core::DialogButtons{core::DialogButton::Yes, core::DialogButton::No}));
+    EXPECT_EQ(ReadFile(Stored(FindUnitFolder + "P007.05.Q1.gif")), "stored before");
+    EXPECT_TRUE(Exists(Stored(FindUnitFolder + "P007.06.Q1.gif")));
+    const auto rows = job.RowsOnDisk();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].Cell[40], "06");
+    EXPECT_EQ(view.shown.at("Abb1Edit"), "07");
+}
+
+TEST_F(SaveRecord, AClashAnsweredNoMovesAndWritesNothing)
+{
+    std::filesystem::create_directories(Stored(FindUnitFolder));
+    testing_support::WriteFile(Stored(FindUnitFolder + "P007.05.Q1.gif"), "stored before");
+    job.PutGif("cut.gif");
+    const std::string before = ReadFile(job.WorkbookFile());
+    dialogs.Answer(core::DialogButton::No);
+
+    mask.SaveButtonClick(Fill());
+
+    EXPECT_EQ(mask.LastSave(), SaveOutcome::NothingSaved);
+    EXPECT_TRUE(Exists(job.Temp() + "/cut.gif"));
+    EXPECT_EQ(ReadFile(Stored(FindUnitFolder + "P007.05.Q1.gif")), "stored before");
+    EXPECT_EQ(job.form->WorkbookRows, 0u);
+    EXPECT_EQ(ReadFile(job.WorkbookFile()), before);
+}
+
+TEST_F(SaveRecord, AClashWithNoFigureToAdvanceEndsInsteadOfAskingForever)
+{
+    job.PutGif("cut.gif");
+    mask.SaveButtonClick(Fill({{"Abb1Edit", ""}}));
+    ASSERT_EQ(mask.LastSave(), SaveOutcome::SavedUnchecked);  // figure 1 is a necessary field
+    ASSERT_TRUE(Exists(Stored(FindUnitFolder + "P007..Q1.gif")));
+
+    job.PutGif("again.gif");
+    const auto asked = dialogs.dialogs().size();
+    dialogs.Answer(core::DialogButton::OK);  // the message of the failed check
+    dialogs.Answer(core::DialogButton::Yes);
+    mask.SaveButtonClick(Fill({{"Abb1Edit", ""}}));
+
+    EXPECT_EQ(mask.LastSave(), SaveOutcome::NothingSaved);
+    ASSERT_EQ(dialogs.dialogs().size(), asked + 3);
+    EXPECT_EQ(dialogs.dialogs()[asked + 1].text, "Picture already exists! Increment Number?!!!!");
+    EXPECT_NE(dialogs.dialogs()[asked + 2].text.find("cannot be advanced"), std::string::npos);
+    EXPECT_TRUE(Exists(job.Temp() + "/again.gif"));
+    EXPECT_EQ(job.form->WorkbookRows, 1u);
+}
+
+TEST_F(SaveRecord, FailedChecksStoreThePictureAndAppendTheRowButLeaveTheFile)
+{
+    job.PutGif("cut.gif");
+    const std::string before = ReadFile(job.WorkbookFile());
+
+    // Find-unit number and plate are number columns.
+    mask.SaveButtonClick(Fill({{"KomplexEdit", "12x"}, {"TafelEdit", "7b"}}));
+
+    EXPECT_EQ(mask.LastSave(), SaveOutcome::SavedUnchecked);
+    ASSERT_EQ(dialogs.dialogs().size(), 1u);
+    EXPECT_NE(dialogs.dialogs()[0].text.find("Field no Number"), std::string::npos);
+    EXPECT_TRUE(Exists(Stored("W1/03/Q1/Awaren/Settlement/Testsite/012xa/P7b.05.Q1.gif")));
+    EXPECT_EQ(job.form->WorkbookRows, 1u);
+    EXPECT_TRUE(mask.State().WorkbookChanged);
+    EXPECT_EQ(ReadFile(job.WorkbookFile()), before);
+    DATASET row;
+    job.form->WorksheetToRow(1, row);
+    EXPECT_EQ(row.Cell[29], "012x");
+    EXPECT_EQ(job.form->Book().Sheet(0).TypeOf(28, 1), platform::CellType::Text);
+
+    // Exit writes it.
+    mask.ExitButtonClick();
+    EXPECT_EQ(mask.State().MaskResult, MaskResultExit);
+    EXPECT_EQ(job.RowsOnDisk().size(), 1u);
+}
+
+TEST_F(SaveRecord, AFieldLeadingOutOfItsFolderIsRefusedAndNothingMoves)
+{
+    // The batch is a number column without the illegal-character repair,
+    // and its failed number check stops the checks before any repair.
+    for (const std::string batch : {"..", "../..", "1/2"}) {
+        DialogRecorder recorder;
+        job.PutGif("cut.gif");
+        mask.SaveButtonClick(Fill({{"ChargeEdit", batch}}));
+
+        EXPECT_EQ(mask.LastSave(), SaveOutcome::NothingSaved) << batch;
+        ASSERT_EQ(recorder.dialogs().size(), 2u) << batch;
+        EXPECT_NE(recorder.dialogs()[1].text.find("Batch = \"" + batch + "\""), std::string::npos)
+            << recorder.dialogs()[1].text;
+        EXPECT_TRUE(Exists(job.Temp() + "/cut.gif"));
+        EXPECT_EQ(job.form->WorkbookRows, 0u);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(job.Images()));
+}
+
+TEST_F(SaveRecord, AFullWorkbookRefusesBeforeThePictureMoves)
+{
+    job.PutGif("cut.gif");
+    job.form->WorkbookRows = MaxWorkbookRows;
+    mask.SaveButtonClick(Fill());
+    EXPECT_EQ(mask.LastSave(), SaveOutcome::NothingSaved);
+    ASSERT_EQ(dialogs.dialogs().size(), 1u);
+    EXPECT_NE(dialogs.dialogs()[0].text.find("workbook is full"), std::string::npos);
+    EXPECT_TRUE(Exists(job.Temp() + "/cut.gif"));
+    EXPECT_TRUE(std::filesystem::is_empty(job.Images()));
+}
+
+TEST_F(SaveRecord, SaveWaitsForAGifThatArrivesDuringTheWait)
+{
+    view.onWait = [&] {
+        if (view.waits == 2)
+            job.PutGif("late.gif");
+    };
+    mask.SaveButtonClick(Fill());
+    EXPECT_EQ(view.waits, 2);
+    EXPECT_EQ(mask.LastSave(), SaveOutcome::Saved);
+    EXPECT_TRUE(Exists(Stored(FindUnitFolder + "P007.05.Q1.gif")));
+}
+
+TEST_F(SaveRecord, TheExitFlagEndsTheWaitSilently)
+{
+    view.onWait = [&] { mask.SetWatcherExitFlag(true); };
+    mask.SaveButtonClick(Fill());
+    EXPECT_EQ(view.waits, 1);
+    EXPECT_EQ(mask.LastSave(), SaveOutcome::NothingSaved);
+    EXPECT_TRUE(dialogs.dialogs().empty());
+    EXPECT_EQ(job.form->WorkbookRows, 0u);
+}
+
+TEST_F(SaveRecord, ASiteWithASemicolonIsOfferedRepairedOnce)
+{
+    job.PutGif("a.gif", 20);
+    job.PutGif("b.gif", 10);
+    const auto sites = CurrentSiteList(job.defs).SiteCount();
+    mask.SaveButtonClick(Fill({{"FuOComboBox", "Hill;North"}}));
+    mask.SaveButtonClick(Fill({{"FuOComboBox", "Hill;North"}, {"Abb1Edit", "06"}}));
+
+    EXPECT_EQ(CurrentSiteList(job.defs).SiteCount(), sites + 1);
+    EXPECT_TRUE(job.defs.SitesChanged);
+    int found = 0;
+    for (const auto& site : CurrentSiteList(job.defs).Sites)
+        found += site.Slot[SiteNameSlot] == "Hill,North" ? 1 : 0;
+    EXPECT_EQ(found, 1);
+}
+
+// A stored picture is found again from its row read back from the workbook.
+TEST_F(SaveRecord, ThePathComposedFromTheRowReadBackIsWhereThePictureIs)
+{
+    const std::vector<std::map<std::string, std::string>> records = {
+        {},
+        {{"bisComboBox", "-"}, {"Abb2Edit", "7"}, {"A2AlphaEdit", "b"}},
+        {{"A1AlphaEdit", "a"}, {"bisComboBox", "-"}, {"Abb2Edit", "7"}, {"A2AlphaEdit", "b"}},
+        {{"KomplexEdit", ""}, {"KAlphaEdit", ""}},
+        {{"KomplexEdit", "12"}, {"KAlphaEdit", ""}},
+        {{"TafelEdit", ""}, {"ChargeEdit", "3"}},
+        {{"PrefixComboBox", "Abb"}, {"TafelEdit", "0011"}, {"Abb1Edit", "0"}},
+    };
+    std::vector<std::string> stored;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        job.PutGif("cut" + std::to_string(i) + ".gif");
+        auto fields = Fill(records[i]);
+        fields["KommentarEdit"] = std::to_string(i);
+        mask.SaveButtonClick(fields);
+        ASSERT_NE(mask.LastSave(), SaveOutcome::NothingSaved) << i;
+        stored.push_back(ComposeImagePath(job.defs.folders.ImagesFolder, job.defs.SitePathMode,
+                                          job.form->PreviousRow).FullPath());
+    }
+    mask.ExitButtonClick();
+    const auto rows = job.RowsOnDisk();
+    ASSERT_EQ(rows.size(), records.size());
+    EXPECT_TRUE(Exists(Stored(FindUnitFolder + "P007.05-07b.Q1.gif")));
+    EXPECT_TRUE(Exists(Stored(FindUnitFolder + "P007.05a-07b.Q1.gif")));
+    EXPECT_TRUE(Exists(Stored("W1/03/Q1/Awaren/Settlement/Testsite/Strf/P007.05.Q1.gif")));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto path = ComposeImagePath(job.defs.folders.ImagesFolder, job.defs.SitePathMode, rows[i]);
+        EXPECT_TRUE(Exists(path.FullPath())) << i << " " << path.FullPath();
+        EXPECT_EQ(rows[i].Cell[49], std::to_string(i));
+    }
+}
+
+TEST_F(SaveRecord, TheWatchersHandOverShowsTheGifAndAStaleOneIsDropped)
+{
+    job.PutGif("cut.gif");
+    mask.StartWatcher();
+    for (int i = 0; i < 300 && view.picture.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        view.RunPosted();
+    }
+    EXPECT_EQ(view.picture, job.Temp() + "/cut.gif");
+    EXPECT_EQ(view.status, "Image Path: " + job.Temp() + "/cut.gif");
+    EXPECT_TRUE(view.saveEnabled);
+
+    // A hand-over still queued when the exit flag is set is not applied.
+    view.ClearPicture();
+    view.saveEnabled = false;
+    mask.StartWatcher();
+    for (int i = 0; i < 300 && !mask.Watcher().Running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 300 && mask.Watcher().Running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    mask.SetWatcherExitFlag(true);
+    EXPECT_GE(view.RunPosted(), 1);
+    EXPECT_TRUE(view.picture.empty());
+    EXPECT_FALSE(view.saveEnabled);
+}
+
+TEST_F(SaveRecord, ShowingARowAppliesTheBurialRuleAndDisablesSave)
+{
+    view.saveEnabled = true;
+    MASKRECORD& slots = job.defs.mask;
+    slots.Slot[34] = "Cemetery";
+    slots.Slot[10] = "female";
+    mask.PutAllToMask();
+    EXPECT_TRUE(view.sexAndAge);
+    EXPECT_EQ(view.shown.at("ArchSexComboBox"), "female");
+    EXPECT_FALSE(view.saveEnabled);
+
+    slots.Slot[34] = "Settlement";
+    mask.PutAllToMask();
+    EXPECT_FALSE(view.sexAndAge);
+    EXPECT_EQ(view.shown.at("ArchSexComboBox"), "");
+    EXPECT_EQ(view.shown.at("Alter1Edit"), "");
+}
+
+TEST_F(SaveRecord, TheRegionIsTakenOnlyForTheRegionProject)
+{
+    MASKRECORD& slots = job.defs.mask;
+    slots.Slot[4] = "kept";
+    mask.GetAllFromMask(MaskJob::Fields({{"RegionComboBox", "North  "}, {"FuOComboBox", "Hill  "}}));
+    EXPECT_EQ(slots.Slot[4], "kept");
+    EXPECT_EQ(slots.Slot[5], "Hill");
+    mask.PutAllToMask();
+    EXPECT_EQ(view.shown.count("RegionComboBox"), 0u);
+
+    job.defs.settings.ProjectName = "Slavs";
+    mask.GetAllFromMask(MaskJob::Fields({{"RegionComboBox", "North  "}}));
+    EXPECT_EQ(slots.Slot[4], "North");
+    mask.PutAllToMask();
+    EXPECT_EQ(view.shown.at("RegionComboBox"), "North");
+}
+
+TEST_F(SaveRecord, TheRecordEditShowsSlot31)
+{
+    MASKRECORD& slots = job.defs.mask;
+    slots.Slot[26] = "26";
+    slots.Slot[27] = "27";
+    slots.Slot[30] = "30";
+    slots.Slot[31] = "31";
+    mask.PutAllToMask();
+    EXPECT_EQ(view.shown.at("RecordEdit"), "31");
+    mask.GetAllFromMask(MaskJob::Fields({{"RecordEdit", "9"}}));
+    for (const int slot : {26, 27, 30, 31})
+        EXPECT_EQ(slots.Slot[static_cast<std::size_t>(slot)], "9");
+}
+
+TEST_F(SaveRecord, ARowsPictureOrThePlaceholderIsShownWithTheExpectedPath)
+{
+    job.PutGif("cut.gif");
+    mask.SaveButtonClick(Fill());
+    job.form->CurrentRow = job.form->PreviousRow;
+    job.form->CurrentRow.Cell[40] = "05";
+    const std::string expected = Stored(FindUnitFolder + "P007.05.Q1.gif");
+    EXPECT_TRUE(mask.ShowRowImage());
+    EXPECT_EQ(view.picture, expected);
+    EXPECT_EQ(mask.State().CurrentImagePath, expected);
+    EXPECT_EQ(view.sizeLabels, "Width:Height:");
+
+    job.form->CurrentRow.Cell[40] = "09";
+    EXPECT_FALSE(mask.ShowRowImage());
+    EXPECT_EQ(view.picture, "placeholder");
+    EXPECT_EQ(view.status, "Image Path: " + Stored(FindUnitFolder + "P007.09.Q1.gif"));
+    EXPECT_FALSE(mask.State().RowImageFound);
+
+    // A row without find unit leaves no path of the row before.
+    job.form->CurrentRow.Cell[29].clear();
+    job.form->CurrentRow.Cell[30].clear();
+    EXPECT_FALSE(mask.ShowRowImage());
+    EXPECT_TRUE(mask.State().CurrentImagePath.empty());
+    EXPECT_TRUE(view.picture.empty());
+}
+
+TEST_F(SaveRecord, CheckSourceImageReportsAMissingPicture)
+{
+    testing_support::WriteFile(job.Temp() + "/here.gif", "x");
+    EXPECT_TRUE(mask.CheckSourceImage(job.Temp(), "here.gif"));
+    EXPECT_FALSE(mask.CheckSourceImage(job.Temp(), "gone.gif"));
+    ASSERT_EQ(dialogs.dialogs().size(), 1u);
+    EXPECT_EQ(dialogs.dialogs()[0].text, "Picture of this name does not exist in corresponding Directory!!!!");
+    job.defs.settings.DebugMode = true;
+    EXPECT_TRUE(mask.CheckSourceImage(job.Temp(), "gone.gif"));
+}
+
+TEST_F(SaveRecord, ListingAnEmptyTempFolderReportsUnlessShowing)
+{
+    EXPECT_FALSE(mask.ListTempImages(0, ListModeShow));
+    EXPECT_TRUE(dialogs.dialogs().empty());
+    EXPECT_FALSE(mask.ListTempImages(0, ListModeNormal));
+    ASSERT_EQ(dialogs.dialogs().size(), 1u);
+    EXPECT_EQ(dialogs.dialogs()[0].text, "No picture exists in PSP temp Directory!!!!");
+}
+
+TEST_F(SaveRecord, CloseGivesExitUnlessTheResultIsAgain)
+{
+    mask.FormClose();
+    EXPECT_EQ(mask.State().MaskResult, MaskResultExit);
+    mask.State().MaskResult = MaskResultAgain;
+    mask.State().DivideChosen = true;
+    mask.FormClose();
+    EXPECT_EQ(mask.State().MaskResult, MaskResultAgain);
+    EXPECT_FALSE(mask.State().DivideChosen);
+}
+
+}  // namespace
+}  // namespace entry

@@ -1,0 +1,244 @@
+// The input mask window, offscreen: a record typed into the controls and
+// saved lands as a picture in the tree and a row in the workbook on disk;
+// its questions reach the asker; pictures are shown as the mask shows them.
+
+#include "entry/ui/tmask.h"
+
+#include "entry/mask/tests/mask_test_support.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+
+using entry_testing::MaskJob;
+
+class TMaskTest : public QObject {
+    Q_OBJECT
+
+private:
+    static void Type(entry::TMask& mask, const entry::MaskFields& fields)
+    {
+        for (const auto& [name, text] : fields) {
+            QWidget* control = mask.Control(name);
+            QVERIFY2(control, name.c_str());
+            if (auto* edit = qobject_cast<QLineEdit*>(control))
+                edit->setText(QString::fromStdString(text));
+            else if (auto* combo = qobject_cast<QComboBox*>(control))
+                combo->setCurrentText(QString::fromStdString(text));
+        }
+    }
+
+    static QPushButton* Button(entry::TMask& mask, const char* name)
+    {
+        return qobject_cast<QPushButton*>(mask.Control(name));
+    }
+
+    static QString Panel(entry::TMask& mask, int index)
+    {
+        auto* bar = qobject_cast<QStatusBar*>(mask.Control("TntStatusBar1"));
+        return bar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly).at(index)->text();
+    }
+
+    static const std::string FindUnitFolder;
+
+private slots:
+    void savesTheTypedRecordIntoTheTreeAndTheWorkbook()
+    {
+        testing_support::DialogRecorder dialogs;
+        MaskJob job;
+        entry::TMask mask(job.defs, *job.form);
+        mask.show();
+        mask.Controller().ShowRowInMask();
+        QVERIFY(!Button(mask, "SaveButton")->isEnabled());
+
+        job.PutGif("cut.gif");
+        mask.Controller().StartWatcher();
+        QTRY_VERIFY(Button(mask, "SaveButton")->isEnabled());
+        QCOMPARE(Panel(mask, 1), QString::fromStdString(job.Temp() + "/cut.gif"));
+
+        Type(mask, MaskJob::Fields());
+        QTest::mouseClick(Button(mask, "SaveButton"), Qt::LeftButton);
+
+        for (const auto& dialog : dialogs.dialogs())
+            QFAIL(dialog.text.c_str());
+        QVERIFY(std::filesystem::exists(job.Images() + "/" + FindUnitFolder + "P007.05.Q1.gif"));
+        QVERIFY(!std::filesystem::exists(job.Temp() + "/cut.gif"));
+        const auto rows = job.RowsOnDisk();
+        QCOMPARE(rows.size(), std::size_t{1});
+        QCOMPARE(rows[0].Cell[28], std::string("Testsite"));
+        QCOMPARE(rows[0].Cell[53], std::string("Q1"));
+        QCOMPARE(mask.MaskResult(), entry::MaskResultAgain);
+        // The next record is shown: next figure, count 1, Save off until a
+        // new picture comes.
+        QCOMPARE(qobject_cast<QLineEdit*>(mask.Control("Abb1Edit"))->text(), QString("06"));
+        QCOMPARE(qobject_cast<QLineEdit*>(mask.Control("AnzahlEdit"))->text(), QString("1"));
+        QVERIFY(!Button(mask, "SaveButton")->isEnabled());
+        // A settlement: the sex and age controls follow the burial rule.
+        QVERIFY(!mask.Control("ArchSexComboBox")->isEnabled());
+        QVERIFY(mask.Control("KomplexEdit")->isEnabled());
+    }
+
+    void everyQuestionReachesTheAsker_data()
+    {
+        QTest::addColumn<bool>("clash");
+        QTest::addColumn<QString>("plate");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("picture exists") << true << "7" << "Picture already exists! Increment Number?!!!!";
+        QTest::newRow("plate no number") << false << "7x" << "Field no Number, Field Name: Plate, with value: 7x";
+    }
+
+    void everyQuestionReachesTheAsker()
+    {
+        QFETCH(bool, clash);
+        QFETCH(QString, plate);
+        QFETCH(QString, question);
+        testing_support::DialogRecorder dialogs;
+        dialogs.Answer(core::DialogButton::No);
+        MaskJob job;
+        entry::TMask mask(job.defs, *job.form);
+        mask.Controller().ShowRowInMask();
+        if (clash) {
+            std::filesystem::create_directories(job.Images() + "/" + FindUnitFolder);
+            testing_support::WriteFile(job.Images() + "/" + FindUnitFolder + "P007.05.Q1.gif", "stored");
+        }
+        job.PutGif("cut.gif");
+        mask.Controller().ShowTempImage(job.Temp() + "/cut.gif");
+        Type(mask, MaskJob::Fields({{"TafelEdit", plate.toStdString()}}));
+        QTest::mouseClick(Button(mask, "SaveButton"), Qt::LeftButton);
+
+        QVERIFY(!dialogs.dialogs().empty());
+        QCOMPARE(QString::fromStdString(dialogs.dialogs()[0].text), question);
+    }
+
+    void showsATempPictureAtItsOwnSizeOnlyWhenItFits_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QSize>("shown");
+        QTest::newRow("fits") << 200 << 150 << QSize(200, 150);
+        QTest::newRow("too wide") << 400 << 150 << QSize(340, 127);
+    }
+
+    void showsATempPictureAtItsOwnSizeOnlyWhenItFits()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(QSize, shown);
+        MaskJob job;
+        entry::TMask mask(job.defs, *job.form);
+        auto* view = qobject_cast<QLabel*>(mask.Control("ImageView"));
+        view->setFixedSize(340, 345);
+        const std::string path = job.Temp() + "/cut.gif";
+        testing_support::WriteFile(path, entry_testing::TinyGif(width, height));
+
+        mask.Controller().ShowTempImage(path);
+        QCOMPARE(view->pixmap().size(), shown);
+        QCOMPARE(Panel(mask, 0), QString("Image Path: "));
+        QVERIFY(Button(mask, "SaveButton")->isEnabled());
+
+        // A picture gone before it could be shown only disables Save.
+        std::filesystem::remove(path);
+        mask.Controller().ShowTempImage(path);
+        QVERIFY(!Button(mask, "SaveButton")->isEnabled());
+    }
+
+    void aMissingRowPictureShowsThePlaceholderAndTheExpectedPath()
+    {
+        MaskJob job;
+        entry::TMask mask(job.defs, *job.form);
+        job.form->CurrentRow.Cell[29] = "0012";
+        job.form->CurrentRow.Cell[30] = "a";
+        QVERIFY(!mask.Controller().ShowRowImage());
+        auto* view = qobject_cast<QLabel*>(mask.Control("ImageView"));
+        QCOMPARE(view->pixmap().size(), QSize(64, 64));
+        QCOMPARE(Panel(mask, 1), QString::fromStdString(mask.Controller().State().CurrentImagePath));
+        QCOMPARE(Panel(mask, 2), QString("Width:"));
+        QCOMPARE(Panel(mask, 3), QString("64"));
+    }
+
+    void editAndAdministrationControlsStartHidden()
+    {
+        MaskJob job;
+        entry::TMask mask(job.defs, *job.form);
+        mask.show();
+        for (const char* name : {"SortBy", "EditImageGroupBox", "RecordEdit", "DelButton", "GoNextItem",
+                                 "Administration", "ImageErrors", "DataErrors"})
+            QVERIFY2(!mask.Control(name)->isVisible(), name);
+        for (const char* name : {"SaveButton", "ExitButton", "KomplexEdit", "ModesGroupBox"})
+            QVERIFY2(mask.Control(name)->isVisible(), name);
+        QCOMPARE(Button(mask, "SaveButton")->text(), QString("Save"));
+        QCOMPARE(Button(mask, "SaveButton")->toolTip(), QString("Save only possible if PSP is closed!"));
+        QCOMPARE(Button(mask, "SeparateImage")->text(), QString("Divide"));
+    }
+
+    void exitEndsDataEntryAndClosesTheMask()
+    {
+        testing_support::DialogRecorder dialogs;
+        MaskJob job;
+        entry::TMask mask(job.defs, *job.form);
+        mask.Controller().State().MaskResult = entry::MaskResultAgain;
+        QTimer::singleShot(0, &mask, [&] { QTest::mouseClick(Button(mask, "ExitButton"), Qt::LeftButton); });
+        QCOMPARE(mask.ShowMask(), entry::MaskResultExit);
+        QVERIFY(!mask.isVisible());
+    }
+
+    void exitDuringTheWaitForAPictureEndsTheSaveAndLeaves()
+    {
+        testing_support::DialogRecorder dialogs;
+        MaskJob job;
+        entry::TMask mask(job.defs, *job.form);
+        mask.Controller().ShowRowInMask();
+        Type(mask, MaskJob::Fields());
+        mask.SetMaskChanged(true);
+        // Temp is empty: Save waits. Meanwhile the mask takes no input but
+        // Exit, which ends the wait; the mask leaves once Save has returned.
+        QTimer::singleShot(0, &mask, [&] { QTest::mouseClick(Button(mask, "SaveButton"), Qt::LeftButton); });
+        QTimer::singleShot(700, &mask, [&] {
+            auto* findUnit = qobject_cast<QLineEdit*>(mask.Control("KomplexEdit"));
+            QTest::keyClicks(findUnit, "99");
+            QCOMPARE(findUnit->text(), QString("12"));
+            mask.SetMaskChanged(true);
+            QTest::mouseClick(Button(mask, "SaveButton"), Qt::LeftButton);
+            QTest::mouseClick(Button(mask, "ExitButton"), Qt::LeftButton);
+        });
+        QCOMPARE(mask.ShowMask(), entry::MaskResultExit);
+        QVERIFY(dialogs.dialogs().empty());
+        QCOMPARE(job.form->WorkbookRows, 0u);
+    }
+
+    void theWaitRunsQueuedEventsAndEndsAfterItsTime()
+    {
+        MaskJob job;
+        entry::TMask mask(job.defs, *job.form);
+        bool ran = false;
+        mask.PostToGui([&] { ran = true; });
+        QElapsedTimer timer;
+        timer.start();
+        mask.WaitWithMessages(std::chrono::milliseconds(100));
+        QVERIFY(ran);
+        QVERIFY(timer.elapsed() >= 90);
+        QVERIFY(timer.elapsed() < 2000);
+    }
+
+    void closingKeepsTheResultAgain()
+    {
+        MaskJob job;
+        entry::TMask mask(job.defs, *job.form);
+        mask.Controller().State().MaskResult = entry::MaskResultAgain;
+        QTimer::singleShot(0, &mask, [&] { mask.close(); });
+        QCOMPARE(mask.ShowMask(), entry::MaskResultAgain);
+    }
+};
+
+const std::string TMaskTest::FindUnitFolder = "W1/03/Q1/Awaren/Settlement/Testsite/0012a/";
+
+QTEST_MAIN(TMaskTest)
+#include "tmask_test.moc"

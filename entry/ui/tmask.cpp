@@ -1,0 +1,594 @@
+#include "entry/ui/tmask.h"
+
+#include "core/messages.h"
+#include "entry/ui/mask_captions.h"
+#include "platform/translation.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <ctime>
+#include <exception>
+
+// The resources of a static library are linked in only when named.
+static void InitMaskResources()
+{
+    Q_INIT_RESOURCE(mask_resources);
+}
+
+namespace entry {
+
+namespace {
+
+// Placeholder of a row whose picture is missing: a picture of our own.
+const char* const PlaceholderResource = ":/korvane/Fehler.gif";
+
+// The controls shown only in edit mode, and those only administrators see.
+constexpr const char* EditModeControls[] = {
+    "SortBy", "SortedByLabel", "SortiertNach", "ZitatButton", "KomplexButton", "DateTimeButton", "BearbeiterButton",
+    "EditImageGroupBox", "FirstButton", "BackButton", "LastButton", "ForeButton", "GotoButton", "RecordEdit",
+    "DelButton", "GoLastItem", "GoNextItem", "SucheGroupBox"};
+constexpr const char* AdministrationControls[] = {"Administration", "GoLastError", "GoNextError", "DeleteDoubles",
+                                                  "ImageErrors", "RenameCulture", "DataErrors"};
+
+QString Q(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+std::string TextOf(const QWidget* widget)
+{
+    if (const auto* edit = qobject_cast<const QLineEdit*>(widget))
+        return edit->text().toStdString();
+    if (const auto* combo = qobject_cast<const QComboBox*>(widget))
+        return combo->currentText().toStdString();
+    return {};
+}
+
+void SetTextOf(QWidget* widget, const std::string& text)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        edit->setText(Q(text));
+    else if (auto* combo = qobject_cast<QComboBox*>(widget))
+        combo->setCurrentText(Q(text));
+}
+
+}  // namespace
+
+std::tm TMask::LocalTime()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local;
+}
+
+TMask::TMask(EnterKorvaneDefs& defs, TXLSForm& form, QWidget* parent, MaskController::Clock clock)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint),
+      defs_(defs), form_(form)
+{
+    InitMaskResources();
+    setObjectName("TMask");
+    BuildForm();
+    Relabel();
+    languageHook_ = platform::AddLanguageHook([this] { Relabel(); });
+    controller_ = std::make_unique<MaskController>(defs_, form_, *this, std::move(clock));
+    form_.SetObserver(&observer_);
+}
+
+TMask::~TMask()
+{
+    form_.SetObserver(nullptr);
+    platform::RemoveLanguageHook(languageHook_);
+    controller_.reset();
+}
+
+template <typename T>
+T* TMask::Make(const char* name, QWidget* parent)
+{
+    auto* widget = new T(parent);
+    widget->setObjectName(name);
+    controls_[name] = widget;
+    if (auto* button = qobject_cast<QPushButton*>(widget))
+        button->setAutoDefault(false);
+    if (auto* combo = qobject_cast<QComboBox*>(widget))
+        combo->setEditable(true);
+    return widget;
+}
+
+void TMask::BuildForm()
+{
+    auto* outer = new QHBoxLayout(this);
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    outer->addLayout(left, 3);
+    outer->addLayout(right, 2);
+
+    // A labelled field in a grid.
+    const auto field = [this](QGridLayout* grid, int row, int column, QWidget* widget) {
+        auto* label = new QLabel(widget->parentWidget());
+        label->setObjectName(QString("Label.") + widget->objectName());
+        label->setBuddy(widget);
+        grid->addWidget(label, row, column);
+        grid->addWidget(widget, row, column + 1);
+    };
+
+    // Record identity, culture and site.
+    auto* identity = new QGridLayout;
+    left->addLayout(identity);
+    QWidget* host = this;
+    for (const char* name : {"LfdNrEdit", "GesamtEdit", "SortIndexEdit"})
+        Make<QLineEdit>(name, host)->setEnabled(false);
+    field(identity, 0, 0, Control("LfdNrEdit"));
+    field(identity, 0, 2, Control("GesamtEdit"));
+    field(identity, 0, 4, Control("SortIndexEdit"));
+    field(identity, 1, 0, Make<QComboBox>("CultureComboBox", host));
+    field(identity, 1, 2, Make<QLineEdit>("ThesaurusEdit", host));
+    qobject_cast<QLineEdit*>(Control("ThesaurusEdit"))->setReadOnly(true);
+    field(identity, 2, 0, Make<QComboBox>("LandComboBox", host));
+    field(identity, 2, 2, Make<QComboBox>("RegionComboBox", host));
+    field(identity, 2, 4, Make<QComboBox>("SiteTypeComboBox", host));
+
+    auto* site = Make<QGroupBox>("FundortGroupBox", host);
+    auto* siteGrid = new QGridLayout(site);
+    siteGrid->addWidget(Make<QComboBox>("FuOComboBox", site), 0, 0);
+    field(siteGrid, 0, 1, Make<QLineEdit>("CodeEdit", site));
+    qobject_cast<QLineEdit*>(Control("CodeEdit"))->setReadOnly(true);
+    left->addWidget(site);
+
+    // Find unit, plate and figure.
+    auto* numbers = new QHBoxLayout;
+    left->addLayout(numbers);
+    auto* findUnit = Make<QGroupBox>("KomplexGroupBox", host);
+    auto* findUnitGrid = new QGridLayout(findUnit);
+    findUnitGrid->addWidget(Make<QLineEdit>("KomplexEdit", findUnit), 0, 0);
+    findUnitGrid->addWidget(Make<QLineEdit>("KAlphaEdit", findUnit), 0, 1);
+    findUnitGrid->addWidget(Make<QPushButton>("IncKomplex", findUnit), 1, 0);
+    findUnitGrid->addWidget(Make<QPushButton>("IncKAlpha", findUnit), 1, 1);
+    numbers->addWidget(findUnit);
+
+    auto* plate = Make<QGroupBox>("TafelGroupBox", host);
+    auto* plateGrid = new QGridLayout(plate);
+    plateGrid->addWidget(Make<QComboBox>("PrefixComboBox", plate), 0, 0);
+    plateGrid->addWidget(Make<QLineEdit>("TafelEdit", plate), 0, 1);
+    plateGrid->addWidget(Make<QLineEdit>("TAlphaEdit", plate), 0, 2);
+    plateGrid->addWidget(Make<QPushButton>("OpenScan", plate), 1, 0);
+    plateGrid->addWidget(Make<QPushButton>("IncTafel", plate), 1, 1);
+    plateGrid->addWidget(Make<QPushButton>("IncTAlpha", plate), 1, 2);
+    numbers->addWidget(plate);
+
+    auto* figure = Make<QGroupBox>("AbbildungGroupBox", host);
+    auto* figureGrid = new QGridLayout(figure);
+    int column = 0;
+    for (const char* name : {"Abb1Edit", "A1AlphaEdit"})
+        figureGrid->addWidget(Make<QLineEdit>(name, figure), 0, column++);
+    auto* rangeSign = Make<QComboBox>("bisComboBox", figure);
+    rangeSign->addItems({"", ",", "-"});
+    figureGrid->addWidget(rangeSign, 0, column++);
+    for (const char* name : {"Abb2Edit", "A2AlphaEdit"})
+        figureGrid->addWidget(Make<QLineEdit>(name, figure), 0, column++);
+    figureGrid->addWidget(Make<QPushButton>("IncAbb1", figure), 1, 0);
+    figureGrid->addWidget(Make<QPushButton>("IncA1Alpha", figure), 1, 1);
+    figureGrid->addWidget(Make<QPushButton>("IncAbbGesamt", figure), 1, 2);
+    figureGrid->addWidget(Make<QPushButton>("IncAbb2", figure), 1, 3);
+    figureGrid->addWidget(Make<QPushButton>("IncA2Alpha", figure), 1, 4);
+    numbers->addWidget(figure);
+
+    // Types, sex and age.
+    auto* kinds = new QHBoxLayout;
+    left->addLayout(kinds);
+    auto* types = Make<QGroupBox>("TypenGroupBox", host);
+    auto* typesLayout = new QVBoxLayout(types);
+    for (const char* name : {"HauptTypComboBox", "UnterTypComboBox", "MaterialComboBox"})
+        typesLayout->addWidget(Make<QComboBox>(name, types));
+    kinds->addWidget(types);
+    auto* sex = Make<QGroupBox>("SexGroupBox", host);
+    auto* sexLayout = new QVBoxLayout(sex);
+    sexLayout->addWidget(Make<QComboBox>("ArchSexComboBox", sex));
+    sexLayout->addWidget(Make<QComboBox>("AnthSexComboBox", sex));
+    sexLayout->addWidget(Make<QCheckBox>("SexCheckBox", sex));
+    kinds->addWidget(sex);
+    auto* age = Make<QGroupBox>("AlterGroupBox", host);
+    auto* ageGrid = new QGridLayout(age);
+    ageGrid->addWidget(Make<QLineEdit>("Alter1Edit", age), 0, 0);
+    ageGrid->addWidget(Make<QLineEdit>("Alter2Edit", age), 0, 1);
+    ageGrid->addWidget(Make<QComboBox>("AlterComboBox", age), 1, 0, 1, 2);
+    kinds->addWidget(age);
+
+    // Other fields.
+    auto* others = new QGridLayout;
+    left->addLayout(others);
+    field(others, 0, 0, Make<QLineEdit>("AnzahlEdit", host));
+    others->addWidget(Make<QPushButton>("AnzahlButton", host), 0, 2);
+    field(others, 0, 3, Make<QLineEdit>("ChargeEdit", host));
+    others->addWidget(Make<QPushButton>("IncCharge", host), 0, 5);
+    field(others, 1, 0, Make<QLineEdit>("ZitatEdit", host));
+    field(others, 1, 3, Make<QLineEdit>("BearbeiterEdit", host));
+    field(others, 2, 0, Make<QLineEdit>("KommentarEdit", host));
+
+    // Modes, entry mode with the navigation of edit mode.
+    auto* modeRow = new QHBoxLayout;
+    left->addLayout(modeRow);
+    auto* modes = Make<QGroupBox>("ModesGroupBox", host);
+    auto* modesLayout = new QHBoxLayout(modes);
+    for (const char* name : {"TafelRadioButton", "KomplexRadioButton", "NormalRadioButton"})
+        modesLayout->addWidget(Make<QRadioButton>(name, modes));
+    modeRow->addWidget(modes);
+    auto* entryMode = Make<QGroupBox>("EditGroupBox", host);
+    auto* entryLayout = new QGridLayout(entryMode);
+    entryLayout->addWidget(Make<QRadioButton>("EditRadioButton", entryMode), 0, 0, 1, 2);
+    entryLayout->addWidget(Make<QRadioButton>("InputRadioButton", entryMode), 0, 2, 1, 2);
+    column = 0;
+    for (const char* name : {"FirstButton", "BackButton", "ForeButton", "LastButton"})
+        entryLayout->addWidget(Make<QPushButton>(name, entryMode), 1, column++);
+    entryLayout->addWidget(Make<QLineEdit>("RecordEdit", entryMode), 2, 0, 1, 2);
+    entryLayout->addWidget(Make<QPushButton>("GotoButton", entryMode), 2, 2);
+    entryLayout->addWidget(Make<QPushButton>("DelButton", entryMode), 2, 3);
+    entryLayout->addWidget(Make<QPushButton>("GoLastItem", entryMode), 3, 0, 1, 2);
+    entryLayout->addWidget(Make<QPushButton>("GoNextItem", entryMode), 3, 2, 1, 2);
+    qobject_cast<QRadioButton*>(Control("InputRadioButton"))->setChecked(true);
+    modeRow->addWidget(entryMode);
+
+    // Edit-mode groups: sort orders, image processing, search.
+    auto* editRow = new QHBoxLayout;
+    left->addLayout(editRow);
+    auto* sortBy = Make<QGroupBox>("SortBy", host);
+    auto* sortLayout = new QGridLayout(sortBy);
+    sortLayout->addWidget(Make<QLabel>("SortedByLabel", sortBy), 0, 0);
+    sortLayout->addWidget(Make<QLabel>("SortiertNach", sortBy), 0, 1);
+    column = 0;
+    for (const char* name : {"ZitatButton", "KomplexButton", "DateTimeButton", "BearbeiterButton"})
+        sortLayout->addWidget(Make<QPushButton>(name, sortBy), 1, column++);
+    editRow->addWidget(sortBy);
+    auto* imageProcessing = Make<QGroupBox>("EditImageGroupBox", host);
+    auto* imageLayout = new QHBoxLayout(imageProcessing);
+    for (const char* name : {"EditImage", "SeparateImage", "InsertImage", "ReplaceImage"})
+        imageLayout->addWidget(Make<QPushButton>(name, imageProcessing));
+    editRow->addWidget(imageProcessing);
+    auto* search = Make<QGroupBox>("SucheGroupBox", host);
+    auto* searchLayout = new QHBoxLayout(search);
+    searchLayout->addWidget(Make<QPushButton>("SuchButton", search));
+    searchLayout->addWidget(Make<QCheckBox>("SuchCheckBox", search));
+    editRow->addWidget(search);
+
+    // Administration.
+    auto* adminRow = new QHBoxLayout;
+    left->addLayout(adminRow);
+    auto* administration = Make<QGroupBox>("Administration", host);
+    auto* adminLayout = new QHBoxLayout(administration);
+    adminLayout->addWidget(Make<QPushButton>("RenameCulture", administration));
+    adminRow->addWidget(administration);
+    for (const char* name : {"DataErrors", "DeleteDoubles", "ImageErrors", "GoLastError", "GoNextError"})
+        adminRow->addWidget(Make<QPushButton>(name, host));
+
+    // Commands.
+    auto* commands = new QHBoxLayout;
+    left->addLayout(commands);
+    saveButton_ = Make<QPushButton>("SaveButton", host);
+    exitButton_ = Make<QPushButton>("ExitButton", host);
+    for (const char* name : {"SaveButton", "ExitButton", "Eureka", "Undo", "BrowseKomplex", "BrowseTemp"})
+        commands->addWidget(name == std::string("SaveButton")   ? saveButton_
+                            : name == std::string("ExitButton") ? exitButton_
+                                                                 : Make<QPushButton>(name, host));
+    saveButton_->setEnabled(false);
+    left->addStretch();
+
+    ShowEditControls(false, false);
+
+    // The picture with its status bars, and the logo.
+    imageView_ = Make<QLabel>("ImageView", host);
+    imageView_->setMinimumSize(340, 345);
+    imageView_->setAlignment(Qt::AlignCenter);
+    imageView_->installEventFilter(this);
+    right->addWidget(imageView_, 1);
+    const auto statusBar = [this, right](const char* name, auto& panels) {
+        auto* bar = Make<QStatusBar>(name, this);
+        bar->setSizeGripEnabled(false);
+        for (auto*& panel : panels) {
+            panel = new QLabel(bar);
+            bar->addWidget(panel);
+        }
+        right->addWidget(bar);
+    };
+    statusBar("TntStatusBar1", panels1_);
+    statusBar("TntStatusBar2", panels2_);
+    statusBar("TntStatusBar3", panels3_);
+    auto* logo = Make<QGroupBox>("LogoGroupBox", host);
+    auto* logoLayout = new QVBoxLayout(logo);
+    auto* logoPicture = new QLabel(logo);
+    logoPicture->setPixmap(QPixmap(PlaceholderResource).scaled(32, 32));
+    logoLayout->addWidget(logoPicture);
+    logo->setEnabled(false);
+    right->addWidget(logo);
+
+    connect(saveButton_, &QPushButton::clicked, this, [this] { SaveClicked(); });
+    connect(exitButton_, &QPushButton::clicked, this, [this] { ExitClicked(); });
+    connect(qobject_cast<QRadioButton*>(Control("InputRadioButton")), &QRadioButton::clicked, this, [this] {
+        if (!busy_)
+            RunHandler([this] { controller_->InputRadioButtonClick(); });
+    });
+}
+
+void TMask::Relabel()
+{
+    setWindowTitle(Q(MaskCaption("TMask")));
+    for (auto& [name, widget] : controls_) {
+        const QString caption = Q(MaskCaption(name));
+        if (auto* button = qobject_cast<QAbstractButton*>(widget); button && !caption.isEmpty())
+            button->setText(caption);
+        else if (auto* group = qobject_cast<QGroupBox*>(widget); group && !caption.isEmpty())
+            group->setTitle(caption);
+        else if (auto* label = qobject_cast<QLabel*>(widget); label && !caption.isEmpty())
+            label->setText(caption);
+        widget->setToolTip(Q(MaskHint(name)));
+    }
+    for (auto* label : findChildren<QLabel*>()) {
+        if (label->objectName().startsWith("Label."))
+            label->setText(Q(MaskCaption(label->objectName().toStdString())));
+    }
+}
+
+QWidget* TMask::Control(std::string_view name) const
+{
+    const auto it = controls_.find(name);
+    return it == controls_.end() ? nullptr : it->second;
+}
+
+MaskFields TMask::ReadFields() const
+{
+    MaskFields fields;
+    for (const auto name : FieldControls())
+        fields[std::string(name)] = TextOf(Control(name));
+    return fields;
+}
+
+int TMask::ShowMask()
+{
+    exec();
+    return MaskResult();
+}
+
+// ---- MaskView ----
+
+void TMask::ShowFields(const MaskFields& fields, bool sexAndAgeEnabled)
+{
+    for (const auto& [name, text] : fields) {
+        if (QWidget* widget = Control(name))
+            SetTextOf(widget, text);
+    }
+    for (const auto name : SexAndAgeControls())
+        Control(name)->setEnabled(sexAndAgeEnabled);
+}
+
+void TMask::ClearPicture()
+{
+    picture_ = QPixmap();
+    imageView_->clear();
+}
+
+bool TMask::ShowPicture(const std::string& path)
+{
+    QImageReader reader(Q(path));
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        ClearPicture();
+        return false;
+    }
+    ShowPixmap(QPixmap::fromImage(image));
+    return true;
+}
+
+void TMask::ShowPlaceholder()
+{
+    ShowPixmap(QPixmap(PlaceholderResource));
+}
+
+void TMask::ShowPixmap(const QPixmap& pixmap)
+{
+    picture_ = pixmap;
+    const QSize view = imageView_->size();
+    // A picture narrower and lower than the view keeps its own size; any
+    // other is scaled to fit, keeping its proportions.
+    if (pixmap.width() < view.width() && pixmap.height() < view.height())
+        imageView_->setPixmap(pixmap);
+    else
+        imageView_->setPixmap(pixmap.scaled(view, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void TMask::ShowImageStatus(const std::string& label, const std::string& path)
+{
+    panels1_[0]->setText(Q(label));
+    panels1_[1]->setText(Q(path));
+}
+
+void TMask::ShowImageSize(const std::string& widthLabel, const std::string& heightLabel)
+{
+    panels1_[2]->setText(Q(widthLabel));
+    panels1_[3]->setText(QString::number(picture_.width()));
+    panels1_[4]->setText(Q(heightLabel));
+    panels1_[5]->setText(QString::number(picture_.height()));
+}
+
+void TMask::SetMaskChanged(bool changed)
+{
+    saveButton_->setEnabled(changed);
+}
+
+void TMask::WaitWithMessages(std::chrono::milliseconds time)
+{
+    QEventLoop loop;
+    QTimer::singleShot(time, &loop, &QEventLoop::quit);
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void TMask::PostToGui(std::function<void()> f)
+{
+    QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
+}
+
+void TMask::ShowEditControls(bool editMode, bool administrator)
+{
+    for (const char* name : EditModeControls)
+        Control(name)->setVisible(editMode);
+    for (const char* name : AdministrationControls)
+        Control(name)->setVisible(editMode && administrator);
+}
+
+// ---- The workbook form's display ----
+
+void TMask::FormObserver::ShowStatus(const std::string& panel0, const std::string& panel1)
+{
+    mask_.panels1_[0]->setText(Q(panel0));
+    mask_.panels1_[1]->setText(Q(panel1));
+}
+
+void TMask::FormObserver::ShowRowCount(const std::string& text)
+{
+    SetTextOf(mask_.Control(GesamtEditName), text);
+}
+
+void TMask::FormObserver::ShowMask()
+{
+    mask_.controller_->PutAllToMask();
+}
+
+// ---- Handlers ----
+
+void TMask::RunHandler(const std::function<void()>& handler)
+{
+    // While a handler waits (for a picture in Temp), the mask keeps painting
+    // but takes no input except leaving it, so no handler runs twice. Input
+    // is held back rather than controls disabled, so what the handler shows
+    // (Save, the burial rule) stays as it sets it.
+    busy_ = true;
+    qApp->installEventFilter(this);
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        core::ShowMessage(error.what());
+    }
+    QApplication::restoreOverrideCursor();
+    qApp->removeEventFilter(this);
+    busy_ = false;
+    if (leaveRequested_) {
+        leaveRequested_ = false;
+        ExitClicked();
+    }
+}
+
+void TMask::SaveClicked()
+{
+    if (!busy_)
+        RunHandler([this] { controller_->SaveButtonClick(ReadFields()); });
+}
+
+void TMask::ExitClicked()
+{
+    if (busy_) {
+        // End the pending wait first; the mask leaves when the handler returns.
+        controller_->SetWatcherExitFlag(true);
+        leaveRequested_ = true;
+        return;
+    }
+    try {
+        controller_->ExitButtonClick();
+    } catch (const std::exception& error) {
+        core::ShowMessage(error.what());
+    }
+    done(QDialog::Accepted);
+}
+
+void TMask::closeEvent(QCloseEvent* event)
+{
+    if (busy_) {
+        controller_->SetWatcherExitFlag(true);
+        event->ignore();
+        return;
+    }
+    controller_->FormClose();
+    QDialog::closeEvent(event);
+}
+
+void TMask::reject()
+{
+    // Escape or the window manager's close: the close rule, not a bare hide.
+    if (busy_) {
+        controller_->SetWatcherExitFlag(true);
+        return;
+    }
+    controller_->FormClose();
+    QDialog::reject();
+}
+
+bool TMask::eventFilter(QObject* watched, QEvent* event)
+{
+    if (busy_) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Wheel:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride: {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget != nullptr && widget != exitButton_ && (widget == this || isAncestorOf(widget)))
+                return true;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    // Ctrl + drag moves the picture inside the form.
+    if (watched == imageView_) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->modifiers() & Qt::ControlModifier) {
+                dragOffset_ = mouse->position().toPoint();
+                return true;
+            }
+            dragOffset_ = QPoint(-1, -1);
+        } else if (event->type() == QEvent::MouseMove && dragOffset_.x() >= 0) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->buttons() & Qt::LeftButton) {
+                QPoint to = imageView_->mapToParent(mouse->position().toPoint()) - dragOffset_;
+                to.setX(std::clamp(to.x(), 0, std::max(0, width() - imageView_->width())));
+                to.setY(std::clamp(to.y(), 0, std::max(0, height() - imageView_->height())));
+                imageView_->move(to);
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TMask::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (!picture_.isNull())
+        ShowPixmap(picture_);
+}
+
+}  // namespace entry

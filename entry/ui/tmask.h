@@ -1,0 +1,116 @@
+#pragma once
+// The input mask window: the picture being described on the right, the
+// fields of its record on the left. It reads its controls into the mask
+// record and shows what the mask's controller answers; the logic lives in
+// entry/mask/ (MaskController).
+//
+// The data-entry loop shows it modally with ShowMask, which answers the
+// result code (100: show it again for the next record, 102: end data entry),
+// and prepares each further record with PrepareNextRecord. Questions go
+// through the core's dialog sink, which the program connects to message
+// boxes at start-up.
+
+#include "entry/mask/mask_controller.h"
+#include "entry/workbook/xls_form.h"
+
+#include <QDialog>
+#include <QPixmap>
+
+#include <array>
+
+#include <map>
+#include <memory>
+#include <string>
+
+class QLabel;
+class QStatusBar;
+class QPushButton;
+
+namespace entry {
+
+class TMask : public QDialog, public MaskView {
+    Q_OBJECT
+
+public:
+    // The mask shows what form holds and becomes its observer. clock gives
+    // the local time of a saved row.
+    TMask(EnterKorvaneDefs& defs, TXLSForm& form, QWidget* parent = nullptr,
+          MaskController::Clock clock = LocalTime);
+    ~TMask() override;
+
+    static std::tm LocalTime();
+
+    // Shows the mask modally and answers MaskResult.
+    int ShowMask();
+    int MaskResult() const { return controller_->State().MaskResult; }
+    // The next record of the data-entry loop (after 100).
+    void PrepareNextRecord() { controller_->PrepareNextRecord(); }
+    MaskController& Controller() { return *controller_; }
+
+    // The control of that name (see mask_fields.h and the Part's table).
+    QWidget* Control(std::string_view name) const;
+    // The texts of the field controls.
+    MaskFields ReadFields() const;
+
+    // MaskView
+    void ShowFields(const MaskFields& fields, bool sexAndAgeEnabled) override;
+    void ClearPicture() override;
+    bool ShowPicture(const std::string& path) override;
+    void ShowPlaceholder() override;
+    void ShowImageStatus(const std::string& label, const std::string& path) override;
+    void ShowImageSize(const std::string& widthLabel, const std::string& heightLabel) override;
+    void SetMaskChanged(bool changed) override;
+    void WaitWithMessages(std::chrono::milliseconds time) override;
+    void PostToGui(std::function<void()> f) override;
+    void ShowEditControls(bool editMode, bool administrator) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void BuildForm();
+    void Relabel();
+    void ShowPixmap(const QPixmap& pixmap);
+    void SaveClicked();
+    void ExitClicked();
+    // Runs a handler with the mask's input blocked, catching what it throws.
+    void RunHandler(const std::function<void()>& handler);
+
+    template <typename T>
+    T* Make(const char* name, QWidget* parent);
+
+    // What the workbook form shows through the mask.
+    class FormObserver : public WorkbookFormObserver {
+    public:
+        explicit FormObserver(TMask& mask) : mask_(mask) {}
+        void ShowStatus(const std::string& panel0, const std::string& panel1) override;
+        void ShowRowCount(const std::string& text) override;
+        void ShowMask() override;
+
+    private:
+        TMask& mask_;
+    };
+
+    EnterKorvaneDefs& defs_;
+    TXLSForm& form_;
+    std::map<std::string, QWidget*, std::less<>> controls_;
+    QLabel* imageView_ = nullptr;
+    QPixmap picture_;
+    std::array<QLabel*, 6> panels1_{};
+    std::array<QLabel*, 2> panels2_{};
+    std::array<QLabel*, 2> panels3_{};
+    QPushButton* saveButton_ = nullptr;
+    QPushButton* exitButton_ = nullptr;
+    bool busy_ = false;
+    bool leaveRequested_ = false;
+    QPoint dragOffset_;
+    int languageHook_ = 0;
+    FormObserver observer_{*this};
+    // Last: the watcher thread inside stops before the widgets go.
+    std::unique_ptr<MaskController> controller_;
+};
+
+}  // namespace entry
