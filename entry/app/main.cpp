@@ -1,0 +1,100 @@
+// KorvaneEntry: describes pictures cut from scanned plates in an input mask,
+// moves them into the image tree and records them in the job's workbook.
+
+#include "core/messages.h"
+#include "core/suite_startup.h"
+#include "core/version_strings.h"
+#include "entry/app/entry_forms.h"
+#include "entry/app/single_instance.h"
+#include "entry/params/enter_korvane_defs.h"
+#include "entry/session/exit_writes.h"
+#include "platform/crash_report.h"
+#include "platform/registry.h"
+#include "platform/run_program.h"
+#include "platform/widgets/crash_reporting.h"
+#include "platform/widgets/message_dialogs.h"
+
+#include <QSocketNotifier>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char ProgramName[] = "KorvaneEntry";
+// Started by the fatal-signal handler to show the report it wrote.
+constexpr char ShowCrashReportArgument[] = "--show-crash-report";
+
+int quitSignalPipe[2] = {-1, -1};
+
+void QuitOnSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(quitSignalPipe[1], &byte, 1);
+}
+
+// SIGTERM and SIGINT close the windows once the event loop runs, which ends it
+// normally, so the settings and the job history are still written.
+void QuitCleanlyOnTermination(QApplication& app)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, quitSignalPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(quitSignalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] { QApplication::closeAllWindows(); });
+    struct sigaction action {};
+    action.sa_handler = QuitOnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+}
+
+// The crash log and what the signal path needs; the fatal-signal handlers are
+// installed separately, only in the program proper.
+void ConfigureCrashReports()
+{
+    core::SetVersionStrings();
+    platform::CrashReportSetup setup;
+    setup.program = ProgramName;
+    setup.version = core::VersionText + " Beta,  Build:" + core::BuildText;
+    setup.dialogProgram = QCoreApplication::applicationFilePath().toStdString();
+    setup.dialogArguments = {ShowCrashReportArgument};
+    platform::ConfigureCrashReports(setup);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    core::StartSuiteModules();
+    platform::ReportingApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromLatin1(ProgramName));
+    const platform::MessageDialogs dialogs(QString::fromLatin1(ProgramName));
+    platform::SetProcessEventsHook([] { QCoreApplication::processEvents(); });
+    QuitCleanlyOnTermination(app);
+
+    ConfigureCrashReports();
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (arguments == QStringList{QString::fromLatin1(ShowCrashReportArgument)})
+        return platform::ShowLastCrashReport();
+    platform::InstallFatalSignalHandlers();
+
+    // Taken before any form exists, so that two quick starts cannot both run.
+    entry::SingleInstanceGuard guard;
+    if (!guard.StartupAllowed(arguments)) {
+        core::ShowMessageDialog(entry::OnlyOneInstanceText, core::DialogType::Warning, {core::DialogButton::OK});
+        return 0;
+    }
+
+    entry::EnterKorvaneDefs& defs = entry::Defs();
+    platform::Registry user(platform::RootKey::HKEY_CURRENT_USER);
+    platform::Registry machine(platform::RootKey::HKEY_LOCAL_MACHINE);
+    int exitCode = 0;
+    {
+        entry::EntryForms forms(defs, user, machine);
+        forms.window.show();
+        exitCode = QApplication::exec();
+    }
+    entry::RunExitWrites(entry::WritesAfterLoop(defs, user));
+    return exitCode;
+}

@@ -1,0 +1,63 @@
+#include "entry/ui/mask_data_entry.h"
+
+#include "entry/ui/tmask.h"
+#include "entry/workbook/xls_form.h"
+#include "platform/widgets/crash_reporting.h"
+
+#include <QPushButton>
+
+namespace entry {
+
+MaskDataEntry::MaskDataEntry(EnterKorvaneDefs& defs, TXLSForm& form, TMask& mask, bool tablesLoaded)
+    : defs_(defs), form_(form), mask_(mask), tablesLoaded_(tablesLoaded)
+{
+    if (auto* errorLog = qobject_cast<QPushButton*>(mask_.Control("Eureka")))
+        QObject::connect(errorLog, &QPushButton::clicked, errorLog,
+                         [] { platform::ReportError("User generated error!"); });
+}
+
+void MaskDataEntry::EnterInputMode()
+{
+    MaskState& state = mask_.Controller().State();
+    state.EditMode = false;
+    state.SearchMode = false;
+    state.RecordUnchanged = false;
+    state.DeleteDone = false;
+    state.DivideChosen = false;
+    state.InsertChosen = false;
+    state.ReplaceChosen = false;
+}
+
+bool MaskDataEntry::OpenWorkbook()
+{
+    if (!tablesLoaded_)
+        tablesLoaded_ = LoadParameterTables(defs_);
+    return tablesLoaded_ && form_.OpenExcelFile();
+}
+
+void MaskDataEntry::SetWatcherExitFlag(bool exit)
+{
+    mask_.Controller().SetWatcherExitFlag(exit);
+}
+
+void MaskDataEntry::PrepareNextRecord()
+{
+    mask_.PrepareNextRecord();
+}
+
+void MaskDataEntry::StartWatcher()
+{
+    mask_.Controller().StartWatcher();
+}
+
+bool MaskDataEntry::MaskInEditMode()
+{
+    return mask_.Controller().State().EditMode;
+}
+
+int MaskDataEntry::ShowMask()
+{
+    return mask_.ShowMask();
+}
+
+}  // namespace entry
