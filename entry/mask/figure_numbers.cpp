@@ -84,7 +84,7 @@ void ReportFigureError(const std::string& figure1, const std::string& rangeSign,
 bool IncrementAlphaSuffix(std::string& text)
 {
     if (text.empty()) {
-        text = "a";
+        text.assign(1, 'a');
         return true;
     }
     for (auto it = text.rbegin(); it != text.rend(); ++it) {
@@ -138,7 +138,7 @@ bool CheckFigureRange(const std::string& figure1, const std::string& figure1Lett
     std::string second = FigureValue(figure2);
     if (figure1Letter.empty() && figure2Letter.empty()) {
         if (CompareValues(PlusOne(first), second) == 0) {
-            rangeSign = ",";
+            rangeSign.assign(1, ',');
         } else if (!figure1.empty() && !figure2.empty() && CompareValues(second, first) < 0) {
             ReportFigureError(figure1, rangeSign, figure2);
             return false;
@@ -172,17 +172,17 @@ bool ExtendFigureRange(DATASET& row)
 {
     const std::string first = FigureValue(Col(row, Figure1Column));
     if (Col(row, RangeSignColumn).empty())
-        Col(row, RangeSignColumn) = "-";
+        Col(row, RangeSignColumn).assign(1, '-');
     std::string second;
     if (!Col(row, Figure2Column).empty()) {
         second = FigureValue(Col(row, Figure2Column));
     } else {
         second = first;
-        Col(row, RangeSignColumn) = ",";
+        Col(row, RangeSignColumn).assign(1, ',');
     }
     second = PlusOne(second);
     if (CompareValues(PlusOne(first), second) < 0)
-        Col(row, RangeSignColumn) = "-";
+        Col(row, RangeSignColumn).assign(1, '-');
     Col(row, Figure2Column) = Padded(second, 2);
     Col(row, Figure2LetterColumn).clear();
     return true;
@@ -214,7 +214,7 @@ void FiguresToMask(const DATASET& row, MASKRECORD& mask)
 
 void ResetFigures(DATASET& row, MASKRECORD& mask)
 {
-    Col(row, Figure1Column) = "1";
+    Col(row, Figure1Column).assign(1, '1');
     Col(row, Figure1LetterColumn).clear();
     ClearFigureRange(row);
     FiguresToMask(row, mask);

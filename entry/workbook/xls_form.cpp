@@ -2,7 +2,6 @@
 
 #include "core/errors.h"
 #include "entry/mask/figure_numbers.h"
-#include "entry/mask/field_checks.h"
 #include "entry/params/bilingual_message.h"
 #include "entry/header_template/header_template.h"
 #include "entry/params/pad_zeros.h"
@@ -148,8 +147,13 @@ void TXLSForm::UpdateIndex()
     Guarded("The running numbers of the workbook could not be written.",
             "Die laufenden Nummern der Arbeitsmappe konnten nicht geschrieben werden.", [&] {
                 platform::Worksheet sheet = book_.Sheet(0);
-                for (std::uint32_t i = 1; i <= WorkbookRows; ++i)
-                    sheet.SetText(RunningNumberColumn - 1, i, std::to_string(i));
+                constexpr std::uint32_t column = RunningNumberColumn - 1;
+                for (std::uint32_t i = 1; i <= WorkbookRows; ++i) {
+                    // A running number already in step stays as it is.
+                    std::string number = std::to_string(i);
+                    if (sheet.TypeOf(column, i) != platform::CellType::Text || sheet.CellText(column, i) != number)
+                        sheet.SetText(column, i, number);
+                }
             });
 }
 
@@ -227,6 +231,8 @@ bool TXLSForm::OpenExcelFile()
 
 bool TXLSForm::Copy2ExcelAsNumber(int sheet, const std::string& text, int column, std::uint32_t row)
 {
+    if (sheet == 0 && row == 0)
+        return RefuseHeaderRow();
     return Guarded("A number could not be written into the workbook.",
                    "Eine Zahl konnte nicht in die Arbeitsmappe geschrieben werden.",
                    [&] { WriteNumberCell(book_.Sheet(sheet), text, column, row, false); });
@@ -234,6 +240,8 @@ bool TXLSForm::Copy2ExcelAsNumber(int sheet, const std::string& text, int column
 
 bool TXLSForm::Copy2ExcelAsInteger(int sheet, const std::string& text, int column, std::uint32_t row)
 {
+    if (sheet == 0 && row == 0)
+        return RefuseHeaderRow();
     return Guarded("A number could not be written into the workbook.",
                    "Eine Zahl konnte nicht in die Arbeitsmappe geschrieben werden.",
                    [&] { WriteNumberCell(book_.Sheet(sheet), text, column, row, true); });
@@ -241,6 +249,8 @@ bool TXLSForm::Copy2ExcelAsInteger(int sheet, const std::string& text, int colum
 
 bool TXLSForm::Copy2ExcelAsString(int sheet, const std::string& text, int column, std::uint32_t row)
 {
+    if (sheet == 0 && row == 0)
+        return RefuseHeaderRow();
     return Guarded("A text could not be written into the workbook.",
                    "Ein Text konnte nicht in die Arbeitsmappe geschrieben werden.",
                    [&] { book_.Sheet(sheet).SetText(ComponentColumn(column), row, text); });
@@ -317,9 +327,9 @@ bool TXLSForm::PresetFirstRow()
     DATASET& row = CurrentRow;
     std::fill(row.Cell.begin() + 1, row.Cell.begin() + MappedColumns + 1, std::string());
     row.Cell[FindUnitLetterColumn] = NoFindUnitLetter;
-    row.Cell[PlateColumn] = "1";
-    row.Cell[CountColumn] = "1";
-    row.Cell[RunningNumberColumn] = "1";
+    row.Cell[PlateColumn].assign(1, '1');
+    row.Cell[CountColumn].assign(1, '1');
+    row.Cell[RunningNumberColumn].assign(1, '1');
     row.Cell[PrefixColumn] = settings.Prefix;
     row.Cell[QuotationColumn] = settings.Quote;
     row.Cell[CoWorkerColumn] = settings.User;

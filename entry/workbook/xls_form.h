@@ -94,6 +94,7 @@ public:
     void UpdateIndex();
 
     // ---- Typed cells (sheet, text, column 1.., row) ----
+    // The writers refuse row 0 of sheet 0, the header row.
 
     // Leading zeros trimmed (TrimLeadingZeros); "" becomes an empty text cell,
     // decimal digits that fit an integer cell; anything else (" ", "b",
@@ -148,11 +149,13 @@ public:
     // RowToWorksheet.
     bool WriteRowAt(std::uint32_t row, const DATASET& rec);
     // Deletes the sheet row at the position (SheetRow := it) and brings the
-    // orders in step. The caller renumbers and adjusts WorkbookRows.
+    // orders in step: the row leaves every order, later rows move up. The
+    // caller then renumbers and adjusts WorkbookRows.
     bool DeleteRowAt(std::uint32_t position);
-    // Inserts an empty sheet row at row (not a position), writes rec into it
-    // and brings the orders in step. The caller renumbers and adjusts
-    // WorkbookRows.
+    // Inserts an empty sheet row at row (not a position) and writes rec into
+    // it; when the write fails the row is taken out again. The orders are
+    // brought in step: later rows move down, the new row is put at the end
+    // of every order. The caller then renumbers and adjusts WorkbookRows.
     bool InsertRowAt(std::uint32_t row, const DATASET& rec);
 
     // Move RowPosition (first; one back, not below 1; one on, not beyond
@@ -188,7 +191,6 @@ public:
     std::uint32_t LastColumn = 0;
 
     platform::Workbook& Book() { return book_; }
-    EnterKorvaneDefs& Definitions() { return defs_; }
 
 private:
     bool ReadWorkbook(const std::string& fileName);

@@ -1,1 +1,244 @@
+#include "entry/mask/field_checks.h"
+
+#include "core/tests/dialog_recorder.h"
+#include "entry/params/enter_korvane_defs.h"
+#include "platform/translation.h"
+
 #include <gtest/gtest.h>
+
+using namespace entry;
+
+namespace {
+
+// A field mapping with names "F1".."F83" and no flags.
+FieldMapping PlainMapping()
+{
+    FieldMapping mapping;
+    for (int i = 1; i <= MappedColumns; ++i)
+        mapping.FieldName[static_cast<std::size_t>(i)] = "F" + std::to_string(i);
+    return mapping;
+}
+
+// The interface language and the Language setting for one test.
+class LanguageScope {
+public:
+    LanguageScope(int interfaceLanguage, const std::string& setting) : previous_(Defs().settings.Language)
+    {
+        platform::SetActiveLanguage(interfaceLanguage);
+        Defs().settings.Language = setting;
+    }
+    ~LanguageScope()
+    {
+        platform::SetActiveLanguage(platform::kEnglish);
+        Defs().settings.Language = previous_;
+    }
+
+private:
+    std::string previous_;
+};
+
+std::string OnlyMessage(const testing_support::DialogRecorder& dialogs)
+{
+    EXPECT_EQ(dialogs.dialogs().size(), 1u);
+    if (dialogs.dialogs().empty())
+        return {};
+    EXPECT_EQ(dialogs.dialogs()[0].type, core::DialogType::Error);
+    EXPECT_EQ(dialogs.dialogs()[0].buttons, core::DialogButtons{core::DialogButton::OK});
+    return dialogs.dialogs()[0].text;
+}
+
+}  // namespace
+
+TEST(FieldChecks, RowWithoutFlagsPassesEveryCheckSilently)
+{
+    testing_support::DialogRecorder dialogs;
+    DATASET row;
+    for (int i = 1; i <= MappedColumns; ++i)
+        row.Cell[static_cast<std::size_t>(i)] = i % 2 == 0 ? "" : "a.b;c/d 12a";
+    const DATASET before = row;
+    EXPECT_TRUE(CheckValues(PlainMapping(), row));
+    EXPECT_TRUE(dialogs.dialogs().empty());
+    EXPECT_EQ(row, before);
+}
+
+TEST(FieldChecks, NumberCheckAcceptsDigitsBlankAndBOnly)
+{
+    const struct {
+        const char* cell;
+        bool passes;
+    } cases[] = {{"007", true}, {"0", true}, {" ", true}, {"b", true}, {"", true},
+                 {"12a", false}, {"+7", false}, {" 7", false}, {"7 ", false}, {"-1", false},
+                 {"$1F", false}, {"B", false}, {"1.5", false}, {"99999999999999999999", true}};
+    FieldMapping mapping = PlainMapping();
+    mapping.CellType[29] = "#";
+    mapping.CellType[30] = "Int";  // not checked
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.cell + "\"");
+        testing_support::DialogRecorder dialogs;
+        DATASET row;
+        row.Cell[29] = c.cell;
+        row.Cell[30] = "not a number";
+        EXPECT_EQ(CheckNumbers(mapping, row), c.passes);
+        EXPECT_EQ(dialogs.dialogs().size(), c.passes ? 0u : 1u);
+    }
+}
+
+TEST(FieldChecks, LengthCountsCharactersNotBytes)
+{
+    const struct {
+        const char* cell;
+        bool passes;
+    } cases[] = {{"abcde", true}, {"abcdef", false}, {"äöüßé", true}, {"äöüßéx", false}, {"", true}};
+    FieldMapping mapping = PlainMapping();
+    mapping.MaxLength[28] = 5;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cell);
+        testing_support::DialogRecorder dialogs;
+        DATASET row;
+        row.Cell[28] = c.cell;
+        row.Cell[27] = "a much longer text in a column without limit";
+        EXPECT_EQ(CheckLengths(mapping, row), c.passes);
+        EXPECT_EQ(dialogs.dialogs().size(), c.passes ? 0u : 1u);
+    }
+}
+
+TEST(FieldChecks, NecessaryFlagsAndBurialSiteTypes)
+{
+    const struct {
+        const char* flag;
+        const char* cell;
+        const char* siteType;
+        bool passes;
+    } cases[] = {
+        {"y", "", "", false},
+        {"y", " ", "", true},  // one blank is not empty
+        {"y", "x", "Cemetery", true},
+        {"y/n", "", "Cemetery", false},
+        {"y/n", "", "Single grave", false},
+        {"y/n", "", "Mounds", false},
+        {"y/n", "", "Settlement", true},
+        {"y/n", "", "", true},
+        {"y/n", "", "cemetery", true},  // exact comparison
+        {"y/n", "x", "Mounds", true},
+        {"Y", "", "Cemetery", true},  // any other flag never fails
+        {"", "", "Cemetery", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.flag) + " / \"" + c.cell + "\" / " + c.siteType);
+        FieldMapping mapping = PlainMapping();
+        mapping.Necessary[31] = c.flag;
+        testing_support::DialogRecorder dialogs;
+        DATASET row;
+        row.Cell[31] = c.cell;
+        row.Cell[SiteTypeColumn] = c.siteType;
+        EXPECT_EQ(CheckNecessary(mapping, row), c.passes);
+        EXPECT_EQ(dialogs.dialogs().size(), c.passes ? 0u : 1u);
+    }
+}
+
+TEST(FieldChecks, BurialSiteTypesDoNotFollowTheInterfaceLanguage)
+{
+    LanguageScope language(platform::kGerman, "");
+    FieldMapping mapping = PlainMapping();
+    mapping.Necessary[31] = "y/n";
+    testing_support::DialogRecorder dialogs;
+    DATASET row;
+    row.Cell[SiteTypeColumn] = "Cemetery";
+    EXPECT_FALSE(CheckNecessary(mapping, row));
+}
+
+TEST(FieldChecks, IllegalCharactersRepairTheFirstFlaggedColumnOnly)
+{
+    FieldMapping mapping = PlainMapping();
+    mapping.IllegalCheck[26] = "y";
+    mapping.IllegalCheck[28] = "y";
+    mapping.IllegalCheck[27] = "Y";  // not exactly "y": never checked
+    testing_support::DialogRecorder dialogs;
+    DATASET row;
+    row.Cell[26] = "a.b;c d";
+    row.Cell[27] = "x:y";
+    row.Cell[28] = "p:q";
+    EXPECT_FALSE(CheckIllegalCharacters(mapping, row));
+    EXPECT_EQ(row.Cell[26], "a_b,c d");
+    EXPECT_EQ(row.Cell[27], "x:y");
+    EXPECT_EQ(row.Cell[28], "p:q");
+    EXPECT_EQ(OnlyMessage(dialogs),
+              "Illegal Character.\\/:*? <> | in Field Name:F26, with value: a_b,c d was removed.");
+}
+
+TEST(FieldChecks, ReplaceIllegalCharactersCoversTheElevenCharacters)
+{
+    std::string text = "\"*./:;<>?\\| äx";
+    EXPECT_FALSE(ReplaceIllegalCharacters(text));
+    EXPECT_EQ(text, "_____,_____ äx");
+    std::string clean = "Grab 12, Fläche A-B";
+    EXPECT_TRUE(ReplaceIllegalCharacters(clean));
+    EXPECT_EQ(clean, "Grab 12, Fläche A-B");
+}
+
+TEST(FieldChecks, FirstFailingCheckEndsWithOneMessage)
+{
+    FieldMapping mapping = PlainMapping();
+    mapping.MaxLength[3] = 2;
+    mapping.Necessary[7] = "y";
+    mapping.IllegalCheck[9] = "y";
+    testing_support::DialogRecorder dialogs;
+    DATASET row;
+    row.Cell[3] = "too long";
+    row.Cell[9] = "a;b";
+    EXPECT_FALSE(CheckValues(mapping, row));
+    EXPECT_EQ(OnlyMessage(dialogs), "Field length too long, with Field Name:F3, with value: too long");
+    EXPECT_EQ(row.Cell[9], "a;b");  // the illegal-character check did not run
+
+    mapping.MaxLength[3] = 0;
+    testing_support::DialogRecorder second;
+    EXPECT_FALSE(CheckValues(mapping, row));
+    EXPECT_EQ(OnlyMessage(second), "Necessary field missing, in Field Name: F7");
+
+    row.Cell[7] = "there";
+    testing_support::DialogRecorder third;
+    EXPECT_FALSE(CheckValues(mapping, row));
+    EXPECT_EQ(row.Cell[9], "a,b");
+    testing_support::DialogRecorder fourth;
+    EXPECT_TRUE(CheckValues(mapping, row));
+    EXPECT_TRUE(fourth.dialogs().empty());
+}
+
+TEST(FieldChecks, MessagesInEnglishAndGerman)
+{
+    const struct {
+        int interfaceLanguage;
+        const char* setting;
+        const char* number;
+        const char* tooLong;
+        const char* missing;
+        const char* illegal;
+    } cases[] = {
+        {platform::kEnglish, "", "Field no Number, Field Name: Tafel, with value: 12a",
+         "Field length too long, with Field Name:Tafel, with value: 12a",
+         "Necessary field missing, in Field Name: Tafel",
+         "Illegal Character.\\/:*? <> | in Field Name:Tafel, with value: a_b was removed."},
+        // The German texts of the English interface are the program's defaults.
+        {platform::kEnglish, "Deutsch", "Field no Number, Field Name: Tafel, with value: 12a",
+         "Field length too long, with Field Name:Tafel, with value: 12a",
+         "Nexcessary Field missing, mit Field Name:Tafel",
+         "Illegal CHAR .\\/:*? <> | in Field Name:Tafel, with value: a_b was removed."},
+        {platform::kGerman, "Deutsch", "Feld enthält keine Zahl, Feldname: Tafel, mit Wert: 12a",
+         "Feldinhalt zu lang, im Feld:Tafel, mit Wert: 12a", "Pflichtfeld fehlt, Feldname: Tafel",
+         "Unzulässiges Zeichen .\\/:*? <> | im Feld:Tafel, mit Wert: a_b wurde ersetzt."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.interfaceLanguage) + " " + c.setting);
+        LanguageScope language(c.interfaceLanguage, c.setting);
+        testing_support::DialogRecorder dialogs;
+        ReportNoNumber("Tafel", "12a");
+        ReportTooLong("Tafel", "12a");
+        ReportMissingField("Tafel");
+        ReportIllegalCharacter("Tafel", "a_b");
+        ASSERT_EQ(dialogs.dialogs().size(), 4u);
+        EXPECT_EQ(dialogs.dialogs()[0].text, c.number);
+        EXPECT_EQ(dialogs.dialogs()[1].text, c.tooLong);
+        EXPECT_EQ(dialogs.dialogs()[2].text, c.missing);
+        EXPECT_EQ(dialogs.dialogs()[3].text, c.illegal);
+    }
+}

@@ -1,0 +1,193 @@
+// Benchmark of KorvaneEntry's workbook form on a job workbook of realistic
+// records (83 columns, default 65,535 data rows, the most an Excel 97 sheet
+// holds): the plain write and read of the file, then the form's open (read,
+// renumbering of the running numbers, atomic save), a duplicate search over
+// every row, and a walk through all rows with GoForeRow. Prints figures;
+// fails only when an operation fails or finds the wrong row.
+//
+//   entry_workbook_bench [--rows N] [--file PATH]
+
+#include "entry/header_template/header_template.h"
+#include "entry/workbook/xls_form.h"
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+const char* const kCultures[] = {"Awaren", "Keszthely", "Slavs", "Merowinger"};
+const char* const kSiteTypes[] = {"Cemetery", "Single grave", "Mounds", "Settlement", "Hoard"};
+const char* const kTypes[] = {"Gefäß", "Scherbe", "Beil", "Klinge", "Nadel", "Fibel", "Perle", "Spinnwirtel"};
+
+entry::FieldMapping BenchMapping()
+{
+    entry::FieldMapping mapping;
+    for (int i = 1; i <= entry::MappedColumns; ++i) {
+        mapping.FieldName[static_cast<std::size_t>(i)] = "Feld " + std::to_string(i);
+        mapping.CellType[static_cast<std::size_t>(i)] = "Text";
+    }
+    for (int i : {29, 37, 40, 43, 55})
+        mapping.CellType[static_cast<std::size_t>(i)].assign(1, '#');
+    mapping.CellType[35] = "Int";
+    for (int i : {1, 26, 28, 29, 30, 37, 40, 53})
+        mapping.KeyFlag[static_cast<std::size_t>(i)].assign(1, 'y');
+    return mapping;
+}
+
+std::string Pad(std::uint32_t value, std::size_t width)
+{
+    std::string text = std::to_string(value);
+    return text.size() < width ? std::string(width - text.size(), '0') + text : text;
+}
+
+// Row r of the job workbook, as the program writes it (numbers as integer
+// cells, the rest as text).
+void WriteRecord(platform::Worksheet sheet, std::uint32_t r)
+{
+    auto text = [&](int column, const std::string& value) {
+        sheet.SetText(static_cast<std::uint32_t>(column - 1), r, value);
+    };
+    auto number = [&](int column, std::uint32_t value) {
+        sheet.SetInteger(static_cast<std::uint32_t>(column - 1), r, value);
+    };
+    const std::uint32_t site = (r * 7919) % 3000;
+    text(1, kCultures[r % 4]);
+    text(4, kTypes[r % 8]);
+    text(5, std::string(kTypes[(r / 8) % 8]) + " " + std::to_string(r % 13));
+    text(25, kSiteTypes[site % 5]);
+    text(26, "Fundort " + std::to_string(site));
+    text(28, "Flur " + std::to_string(site % 400));
+    number(29, 1 + r % 200);
+    text(30, std::string(1, static_cast<char>('a' + r % 6)));
+    text(31, r % 2 == 0 ? "m" : "w");
+    number(35, r % 5 == 0 ? r + 3 : r);  // out of step: renumbered at the open
+    text(36, "1");
+    number(37, 1 + r % 300);
+    text(39, "P");
+    number(40, 1 + r % 40);
+    text(45, r % 3 == 0 ? "Bronze" : "Eisen");
+    text(53, "Autor " + std::to_string(r % 500) + " " + std::to_string(1950 + r % 70));
+    text(54, "Bearbeiter " + std::to_string(r % 20));
+    number(55, r % 100);
+    text(56, Pad(1 + r % 28, 2) + "." + Pad(1 + r % 12, 2) + "." + std::to_string(1995 + r % 30));
+    text(57, Pad(r % 24, 2) + ":" + Pad(r % 60, 2) + ":" + Pad((r * 7) % 60, 2));
+    text(61, "Bemerkung " + std::to_string(r) + " Taf. " + std::to_string(r % 300));
+    // The other columns: type levels near the top, then values and remarks,
+    // many of them distinct per row.
+    for (int column = 6; column < 6 + static_cast<int>(r % 7); ++column)
+        text(column, std::string(kTypes[(r + static_cast<std::uint32_t>(column)) % 8]) + " " + std::to_string(column));
+    for (int column : {2, 3, 27, 32, 33, 34, 38, 41, 42, 43, 44, 46, 47, 48, 49, 50, 51, 52, 60})
+        text(column, "Wert " + std::to_string((r * static_cast<std::uint32_t>(column)) % 1000));
+    number(58, r * 3);
+    number(59, r % 977);
+    for (int column = 62; column <= entry::MappedColumns; ++column)
+        text(column, "Notiz " + std::to_string(column) + "/" + std::to_string(r));
+}
+
+double Seconds(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The form reports to the mask; the benchmark only counts.
+struct CountingObserver : entry::WorkbookFormObserver {
+    int shown = 0;
+    void ShowStatus(const std::string&, const std::string&) override {}
+    void ShowRowCount(const std::string&) override {}
+    void ShowMask() override { ++shown; }
+};
+
+int Fail(const char* what)
+{
+    std::fprintf(stderr, "%s\n", what);
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::uint32_t rows = entry::MaxWorkbookRows;
+    std::string path;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--rows") == 0) {
+            std::from_chars(argv[i + 1], argv[i + 1] + std::strlen(argv[i + 1]), rows);
+            rows = std::min<std::uint32_t>(std::max<std::uint32_t>(rows, 2), entry::MaxWorkbookRows);
+        } else if (std::strcmp(argv[i], "--file") == 0) {
+            path = argv[i + 1];
+        }
+    }
+    const bool temporary = path.empty();
+    if (temporary)
+        path = (std::filesystem::temp_directory_path() / ("korvane-entry-bench-" + std::to_string(::getpid()) + ".xls"))
+                   .string();
+    std::printf("workbook form benchmark: %u data rows x 83 columns\n", rows);
+
+    entry::EnterKorvaneDefs defs;
+    defs.fieldMapping = BenchMapping();
+    defs.jobs.CurrentJob.ExcelFileName = path;
+    defs.settings.ProjectName = kCultures[rows % 4];
+
+    {
+        platform::Workbook book = entry::BuildHeaderTemplate(defs.fieldMapping);
+        platform::Worksheet sheet = book.Sheet(0);
+        for (std::uint32_t r = 1; r <= rows; ++r)
+            WriteRecord(sheet, r);
+        const auto start = std::chrono::steady_clock::now();
+        book.Write(path);
+        std::printf("plain write:           %.3f s\n", Seconds(start));
+    }
+    {
+        const auto start = std::chrono::steady_clock::now();
+        platform::Workbook book;
+        book.Read(path);
+        std::printf("plain read:            %.3f s\n", Seconds(start));
+    }
+
+    CountingObserver observer;
+    entry::TXLSForm form(defs, &observer);
+    auto start = std::chrono::steady_clock::now();
+    if (!form.OpenExcelFile())
+        return Fail("OpenExcelFile failed");
+    std::printf("OpenExcelFile:         %.3f s (read, renumber, save)\n", Seconds(start));
+    if (form.WorkbookRows != rows)
+        return Fail("the open found the wrong number of rows");
+
+    entry::DATASET templ;
+    templ.Cell[53] = "no such quotation";
+    templ.Cell[29] = "0001";
+    start = std::chrono::steady_clock::now();
+    const std::uint32_t none = form.FindDuplicateRow(templ);
+    std::printf("duplicate search:      %.3f s (no match, every row)\n", Seconds(start));
+    entry::DATASET last;
+    form.ReadRowAt(rows, last);
+    start = std::chrono::steady_clock::now();
+    const std::uint32_t found = form.FindDuplicateRow(last);
+    std::printf("duplicate search:      %.3f s (the last row)\n", Seconds(start));
+    if (none != 0 || found == 0)
+        return Fail("the duplicate search found the wrong row");
+
+    entry::DATASET rec;
+    start = std::chrono::steady_clock::now();
+    form.GoFirstRow(rec);
+    for (std::uint32_t r = 1; r < rows; ++r)
+        form.GoForeRow(rec);
+    std::printf("walk with GoForeRow:   %.3f s (%u rows)\n", Seconds(start), rows);
+    if (form.RowPosition != rows || rec.Cell[35] != std::to_string(rows))
+        return Fail("the walk ended at the wrong row");
+
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak memory:           %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+    if (temporary) {
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+    }
+    return 0;
+}
