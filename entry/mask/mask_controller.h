@@ -10,6 +10,7 @@
 #include "entry/images/temp_images.h"
 #include "entry/images/temp_watcher.h"
 #include "entry/mask/mask_fields.h"
+#include "entry/mask/mask_update.h"
 #include "entry/params/enter_korvane_defs.h"
 
 #include <chrono>
@@ -42,6 +43,9 @@ public:
     // The controls take these texts (PutAllToMask); the sex and age controls
     // are enabled or disabled with the burial site types.
     virtual void ShowFields(const MaskFields& fields, bool sexAndAgeEnabled) = 0;
+    // The choice lists refilled before the fields are shown (their entries
+    // only; the texts come with ShowFields).
+    virtual void ShowLists(const MaskUpdate& lists) { (void)lists; }
     virtual void ClearPicture() = 0;
     // Shows the picture file (it exists); false when it cannot be read.
     virtual bool ShowPicture(const std::string& path) = 0;
@@ -83,6 +87,8 @@ struct MaskState {
     bool RowImageFound = false;
     // The Temp folder's pictures, oldest first; owned by the GUI thread.
     std::vector<TempImage> TempImages;
+    // The "from Object" flag and the site lists left unwritten.
+    MaskListState Lists;
 };
 
 // How a press of Save in input mode ended.
@@ -107,6 +113,8 @@ public:
     MaskController& operator=(const MaskController&) = delete;
 
     MaskState& State() { return state_; }
+    // What the lists' fillers and the field editors work on.
+    MaskContext ListContext();
     TempWatcher& Watcher() { return *watcher_; }
 
     // ---- Controls and mask record ----
