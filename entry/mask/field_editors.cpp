@@ -170,8 +170,11 @@ MaskUpdate HauptTypComboBoxChange(const MaskContext& ctx, const std::string& tex
 MaskUpdate UnterTypComboBoxChange(const MaskContext& ctx, const std::string& text)
 {
     MaskUpdate update = Edited(ctx, SlotSub, 0, text);
-    if (update.maskChanged)
+    if (update.maskChanged) {
         ApplySubtypeFrequencies(ctx, SlotText(ctx, SlotMain), SlotText(ctx, SlotSub), update);
+        // The sex follows the chosen subtype also without a usual material.
+        DeriveSexFromObject(ctx, SlotText(ctx, SlotMain), SlotText(ctx, SlotSub), update);
+    }
     return update;
 }
 
