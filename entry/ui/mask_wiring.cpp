@@ -252,12 +252,15 @@ void MaskWiring::Run(const MaskEventEntry& entry, int index)
     std::string text = TextOf(control);
     if (auto* combo = qobject_cast<QComboBox*>(control); combo && entry.event == MaskEvent::Select && index >= 0)
         text = combo->itemText(index).toStdString();
-    lastHandler_ = std::string(entry.handler);
+    if (depth_ == 0)
+        lastHandler_ = std::string(entry.handler);
+    ++depth_;
     try {
         Apply(entry.run(mask_, text, index));
     } catch (const std::exception& error) {
         core::ShowMessage(std::string(entry.handler) + ": " + error.what());
     }
+    --depth_;
 }
 
 bool MaskWiring::eventFilter(QObject* watched, QEvent* event)

@@ -53,7 +53,8 @@ public:
     // Shows an update: lists, texts, check and enabled states; a changed
     // mask enables Save and marks the record changed.
     void Apply(const MaskUpdate& update);
-    // The handler that ran last (named with the errors it raises).
+    // The handler of the last event a control fired (handlers that its
+    // shown texts set off in turn do not count); named with its errors.
     const std::string& LastHandler() const { return lastHandler_; }
 
 protected:
@@ -68,6 +69,7 @@ private:
     // Editable lists whose Exit event is their losing the focus.
     std::vector<std::pair<QObject*, const MaskEventEntry*>> exitLists_;
     std::string lastHandler_;
+    int depth_ = 0;  // handlers running, outermost first
     bool filtering_ = false;
 };
 
