@@ -185,8 +185,13 @@ MaskUpdate PutListsToMask(const MaskContext& ctx, MaskFields& fields)
         update.slots.erase(SlotSub);
         update.slots.erase(SlotMaterial);
     }
-    mask.Slot[SlotCountry] = CountryOfCode(ctx.defs.agesAndCountries, mask.Slot[SlotCode]);
-    update.slots.insert(SlotCountry);
+    // A code without a country in the table keeps the record's own country,
+    // so a row shown and saved again does not lose it.
+    const std::string country = CountryOfCode(ctx.defs.agesAndCountries, mask.Slot[SlotCode]);
+    if (!country.empty()) {
+        mask.Slot[SlotCountry] = country;
+        update.slots.insert(SlotCountry);
+    }
     FillSubtypeLists(ctx, mask.Slot[SlotMain], mask.Slot[SlotSub], mask.Slot[SlotMaterial], update);
     update.Show(ThesaurusEditName, CultureName(ctx.defs.cultureMapping));
     // The slots win over the shown texts of the culture change, except for

@@ -40,7 +40,7 @@ MaskUpdate CultureChange(const MaskContext& ctx, int row, const std::string& cod
 bool WriteChangedSiteLists(EnterKorvaneDefs& defs, MaskListState& lists);
 
 // The lists of showing a row (PutAllToMask): the row's culture, its country
-// from the site code (slot 49), the subtype and material lists of its types
+// from the site code (slot 49; a code the table lacks keeps it), the subtype and material lists of its types
 // and the thesaurus name. The row's own types stay. The texts overwrite
 // fields; the update carries the lists.
 MaskUpdate PutListsToMask(const MaskContext& ctx, MaskFields& fields);

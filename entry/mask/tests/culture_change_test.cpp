@@ -165,3 +165,19 @@ TEST(PutListsToMask, ARowOfAnotherCultureKeepsItsTypesAndGetsItsCountry)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PutListsToMask, ACodeWithoutCountryKeepsTheRecordsCountry)
+{
+    ListsFixture f;
+    f.Slot(1) = "Awaren";
+    f.Slot(3) = "X1";
+    f.Slot(49) = "Atlantis";
+    entry::MaskFields fields = entry::SlotsToFields(f.defs.mask, "Awaren");
+    entry::PutListsToMask(f.Context(), fields);
+    EXPECT_EQ(f.Slot(49), "Atlantis");
+    EXPECT_EQ(fields.at("LandComboBox"), "Atlantis");
+}
+
+}  // namespace
