@@ -41,6 +41,7 @@ public:
     void SetMaskChanged(bool) override {}
     void WaitWithMessages(std::chrono::milliseconds) override {}
     void PostToGui(std::function<void()>) override {}
+    void ShowEditControls(bool, bool) override {}
     entry::MaskFields shown;
 };
 

@@ -10,7 +10,9 @@
 #include "entry/mask/mask_texts.h"
 #include "entry/params/pad_zeros.h"
 #include "entry/workbook/xls_form.h"
+#include "platform/run_program.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace entry {
@@ -19,7 +21,8 @@ namespace {
 
 constexpr int RunningNumber = 35, Count = 36, FindUnitNumber = 29, FindUnitLetter = 30, EntryDate = 56,
               EntryTime = 57, Figure1 = 40, Figure1Letter = 41, RangeSign = 42, Figure2 = 43, Figure2Letter = 44;
-constexpr int SlotPrefix = 7, SlotQuotation = 23, SlotCoWorker = 24, SlotSiteType = 34;
+constexpr int SlotPlate = 6, SlotPrefix = 7, SlotQuotation = 23, SlotCoWorker = 24, SlotPlateLetter = 33,
+              SlotSiteType = 34;
 
 bool FileExists(const std::string& path)
 {
@@ -37,7 +40,10 @@ std::string Field(const MaskFields& fields, std::string_view control)
 
 MaskController::MaskController(EnterKorvaneDefs& defs, TXLSForm& form, MaskView& view, Clock clock,
                                CreationTimeSource creationTime)
-    : defs_(defs), form_(form), view_(view), clock_(std::move(clock)), creationTime_(std::move(creationTime))
+    : defs_(defs), form_(form), view_(view), clock_(std::move(clock)), creationTime_(std::move(creationTime)),
+      graphicsRunner_([](const std::string& program, const std::string& file) {
+          return platform::RunAndWait(program, "", {file});
+      })
 {
     TempWatcher::Hooks hooks;
     hooks.clearPicture = [this](std::uint64_t token) {
@@ -351,6 +357,88 @@ bool MaskController::InsertCurrentRow()
     state_.InsertionRow += 1;
     state_.WorkbookChanged = true;
     return true;
+}
+
+// ---- Input mode ----
+
+std::string MaskController::ScanPath() const
+{
+    const JobHistory& job = defs_.jobs.CurrentJob;
+    return job.ScansDirectory + "/" + defs_.mask.Slot[SlotPrefix] + defs_.mask.Slot[SlotPlate] +
+           defs_.mask.Slot[SlotPlateLetter] + job.ScansExtension;
+}
+
+InputStart MaskController::InputRadioButtonClick()
+{
+    InputStart result = InputStart::Input;
+    if (state_.DivideChosen) {
+        result = StartPictureOperation(InputStart::Divide);
+    } else if (state_.ReplaceChosen) {
+        result = StartPictureOperation(InputStart::Replace);
+    } else if (state_.InsertChosen) {
+        result = StartPictureOperation(InputStart::Insert);
+    } else if (state_.EditMode) {
+        SetWatcherExitFlag(false);
+        if (state_.WorkbookChanged)
+            form_.SaveExcelFile();
+        view_.ShowEditControls(false, defs_.settings.IsAdministrator);
+        form_.GoLastRow(form_.CurrentRow);
+        form_.PreviousRow = form_.CurrentRow;
+        form_.CurrentRow.Cell[RunningNumber] = std::to_string(form_.WorkbookRows + 1);
+        NextFigureNumber(form_.CurrentRow);
+        form_.CurrentRow.Cell[Count].assign(1, '1');
+        ShowRowInMask();
+        state_.MaskResult = MaskResultAgain;
+        StartWatcher();
+        state_.RecordUnchanged = true;
+    }
+    state_.EditMode = false;
+    return result;
+}
+
+InputStart MaskController::StartPictureOperation(InputStart operation)
+{
+    state_.InsertionRow = form_.SortedRow(form_.RowPosition);
+    form_.PreviousRow = form_.CurrentRow;
+    if (operation == InputStart::Divide) {
+        form_.RowPosition = form_.WorkbookRows + 1;
+        form_.CurrentRow.Cell[RunningNumber] = std::to_string(form_.RowPosition);
+    }
+    ShowRowInMask();
+    state_.RecordUnchanged = false;
+    state_.MaskResult = MaskResultAgain;
+
+    // Divide cuts the row's own picture, Insert and Replace the plate scan.
+    const std::string file = operation == InputStart::Divide ? state_.CurrentImagePath : ScanPath();
+    if (file.empty())
+        return InputStart::NotStarted;
+    std::vector<std::string> before;
+    for (const auto& image : entry::ListTempImages(defs_.folders.TempFolder, creationTime_))
+        before.push_back(image.path);
+    SetWatcherExitFlag(true);
+    const int code = graphicsRunner_(defs_.settings.GraphicsProgrammPath, file);
+    SetWatcherExitFlag(false);
+    if (code == -1)
+        return InputStart::NotStarted;
+
+    bool cut = false;
+    for (const auto& image : entry::ListTempImages(defs_.folders.TempFolder, creationTime_))
+        cut = cut || std::find(before.begin(), before.end(), image.path) == before.end();
+    if (!cut && operation != InputStart::Insert) {
+        ShowMaskError(EnglishMaskText("NothingCut"), GermanMaskText("NothingCut"));
+        return InputStart::NothingCut;
+    }
+    if (operation == InputStart::Insert) {
+        ClearPicture();
+        StartWatcher();
+        NextFigureNumber(form_.CurrentRow);
+        view_.SetMaskChanged(true);
+    } else {
+        StartWatcher();
+        if (operation == InputStart::Divide)
+            ClearFigureRange(form_.CurrentRow);
+    }
+    return operation;
 }
 
 // ---- The data-entry loop and leaving ----

@@ -62,6 +62,9 @@ public:
     virtual void WaitWithMessages(std::chrono::milliseconds time) = 0;
     // Runs f on the GUI thread later; may be called from any thread.
     virtual void PostToGui(std::function<void()> f) = 0;
+    // Shows or hides the controls of edit mode, and those of the
+    // administration for an administrator.
+    virtual void ShowEditControls(bool editMode, bool administrator) = 0;
 };
 
 // The shared state of the input mask. All flags start false.
@@ -99,9 +102,22 @@ enum class SaveOutcome {
     NothingSaved,     // nothing moved, nothing written (refused, answered No, or the wait ended)
 };
 
+// How a switch to input mode went.
+enum class InputStart {
+    Input,         // edit mode left, or input mode already: the next record is shown
+    Divide,        // the picture operation started: pieces are expected in Temp
+    Insert,
+    Replace,
+    NotStarted,    // the graphics program did not start: nothing changed, the choice stays
+    NothingCut,    // the graphics program left no new picture in Temp: nothing changed
+};
+
 class MaskController {
 public:
     using Clock = std::function<std::tm()>;
+    // Opens file in the graphics program and waits until it ends; answers
+    // its exit code, -1 when it did not start.
+    using GraphicsRunner = std::function<int(const std::string& program, const std::string& file)>;
 
     // defs: settings, folders, field mapping, site lists and mask record;
     // form: the open workbook with CurrentRow and PreviousRow. clock gives
@@ -170,6 +186,21 @@ public:
     bool WriteCurrentRow();
     bool InsertCurrentRow();
 
+    // ---- Input mode ----
+
+    // The graphics program's start; platform::RunAndWait unless replaced.
+    void SetGraphicsRunner(GraphicsRunner runner) { graphicsRunner_ = std::move(runner); }
+    // The switch to input mode. A pending Divide, Insert or Replace opens
+    // the row's picture (Divide) or the plate scan in the graphics program
+    // and waits for it; nothing is deleted here, so a program that does not
+    // start or leaves no new picture in Temp loses nothing (the pieces
+    // replace the original when they are saved). Otherwise edit mode is left
+    // and the next record prepared. EditMode is false afterwards.
+    InputStart InputRadioButtonClick();
+    // The plate scan of the mask's prefix, plate and plate letter in the
+    // job's scans folder.
+    std::string ScanPath() const;
+
     // ---- The data-entry loop and leaving ----
 
     // The next record after the mask closed with 100: the last row as its
@@ -188,12 +219,14 @@ public:
 private:
     void OfferSite(const MaskFields& fields);
     void PrepareNextFigure();
+    InputStart StartPictureOperation(InputStart operation);
 
     EnterKorvaneDefs& defs_;
     TXLSForm& form_;
     MaskView& view_;
     Clock clock_;
     CreationTimeSource creationTime_;
+    GraphicsRunner graphicsRunner_;
     MaskState state_;
     SaveOutcome lastSave_ = SaveOutcome::NothingSaved;
     // Last, so it stops before anything it calls back into goes.

@@ -293,10 +293,7 @@ void TMask::BuildForm()
     saveButton_->setEnabled(false);
     left->addStretch();
 
-    for (const char* name : EditModeControls)
-        Control(name)->setVisible(false);
-    for (const char* name : AdministrationControls)
-        Control(name)->setVisible(false);
+    ShowEditControls(false, false);
 
     // The picture with its status bars, and the logo.
     imageView_ = Make<QLabel>("ImageView", host);
@@ -326,6 +323,10 @@ void TMask::BuildForm()
 
     connect(saveButton_, &QPushButton::clicked, this, [this] { SaveClicked(); });
     connect(exitButton_, &QPushButton::clicked, this, [this] { ExitClicked(); });
+    connect(qobject_cast<QRadioButton*>(Control("InputRadioButton")), &QRadioButton::clicked, this, [this] {
+        if (!busy_)
+            RunHandler([this] { controller_->InputRadioButtonClick(); });
+    });
 }
 
 void TMask::Relabel()
@@ -444,6 +445,14 @@ void TMask::WaitWithMessages(std::chrono::milliseconds time)
 void TMask::PostToGui(std::function<void()> f)
 {
     QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
+}
+
+void TMask::ShowEditControls(bool editMode, bool administrator)
+{
+    for (const char* name : EditModeControls)
+        Control(name)->setVisible(editMode);
+    for (const char* name : AdministrationControls)
+        Control(name)->setVisible(editMode && administrator);
 }
 
 // ---- The workbook form's display ----

@@ -67,6 +67,7 @@ public:
     void SetMaskChanged(bool changed) override;
     void WaitWithMessages(std::chrono::milliseconds time) override;
     void PostToGui(std::function<void()> f) override;
+    void ShowEditControls(bool editMode, bool administrator) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -48,6 +48,11 @@ public:
         std::lock_guard lock(mutex_);
         posted_.push_back(std::move(f));
     }
+    void ShowEditControls(bool editMode, bool administrator) override
+    {
+        editControls = editMode;
+        adminControls = editMode && administrator;
+    }
     // Runs what other threads posted, as the GUI thread's event loop would.
     int RunPosted()
     {
@@ -68,6 +73,8 @@ public:
     std::string sizeLabels;
     bool saveEnabled = false;
     int waits = 0;
+    bool editControls = false;
+    bool adminControls = false;
     std::function<void()> onWait;
 
 private:

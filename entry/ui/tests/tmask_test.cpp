@@ -187,6 +187,29 @@ private slots:
         QVERIFY(!mask.isVisible());
     }
 
+    void exitDuringTheWaitForAPictureEndsTheSaveAndLeaves()
+    {
+        testing_support::DialogRecorder dialogs;
+        MaskJob job;
+        entry::TMask mask(job.defs, *job.form);
+        mask.Controller().ShowRowInMask();
+        Type(mask, MaskJob::Fields());
+        mask.SetMaskChanged(true);
+        // Temp is empty: Save waits. Meanwhile the mask takes no input but
+        // Exit, which ends the wait; the mask leaves once Save has returned.
+        QTimer::singleShot(0, &mask, [&] { QTest::mouseClick(Button(mask, "SaveButton"), Qt::LeftButton); });
+        QTimer::singleShot(700, &mask, [&] {
+            QVERIFY(!mask.Control("KomplexEdit")->isEnabled());
+            QVERIFY(!Button(mask, "SaveButton")->isEnabled());
+            QTest::mouseClick(Button(mask, "SaveButton"), Qt::LeftButton);
+            QTest::mouseClick(Button(mask, "ExitButton"), Qt::LeftButton);
+        });
+        QCOMPARE(mask.ShowMask(), entry::MaskResultExit);
+        QVERIFY(dialogs.dialogs().empty());
+        QCOMPARE(job.form->WorkbookRows, 0u);
+        QVERIFY(mask.Control("KomplexEdit")->isEnabled());
+    }
+
     void closingKeepsTheResultAgain()
     {
         MaskJob job;
