@@ -3,6 +3,7 @@
 #include "core/my_lib.h"
 #include "core/safe_files.h"
 #include "entry/images/image_moves.h"
+#include "entry/mask/choice_lists.h"
 #include "entry/mask/culture_change.h"
 #include "entry/mask/field_checks.h"
 #include "entry/mask/figure_numbers.h"
@@ -72,6 +73,13 @@ MaskContext MaskController::ListContext()
                        state_.SearchMode, form_.WorkbookRows};
 }
 
+void MaskController::FillAllLists()
+{
+    state_.FillingMask = true;
+    view_.ShowUpdate(entry::FillAllLists(ListContext()));
+    state_.FillingMask = false;
+}
+
 // ---- Controls and mask record ----
 
 void MaskController::GetAllFromMask(const MaskFields& fields)
@@ -83,7 +91,7 @@ void MaskController::PutAllToMask()
 {
     state_.FillingMask = true;
     MaskFields fields = SlotsToFields(defs_.mask, defs_.settings.ProjectName);
-    view_.ShowLists(PutListsToMask(ListContext(), fields));
+    view_.ShowUpdate(PutListsToMask(ListContext(), fields));
     fields[std::string(SortIndexEditName)] = std::to_string(form_.RowPosition);
     fields[std::string(GesamtEditName)] = std::to_string(form_.WorkbookRows);
     const bool sexAndAge = IsBurialSiteType(defs_.mask.Slot[SlotSiteType]);

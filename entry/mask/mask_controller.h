@@ -43,9 +43,9 @@ public:
     // The controls take these texts (PutAllToMask); the sex and age controls
     // are enabled or disabled with the burial site types.
     virtual void ShowFields(const MaskFields& fields, bool sexAndAgeEnabled) = 0;
-    // The choice lists refilled before the fields are shown (their entries
-    // only; the texts come with ShowFields).
-    virtual void ShowLists(const MaskUpdate& lists) { (void)lists; }
+    // The lists refilled, with the texts, check and enabled states of an
+    // update of the mask's fillers.
+    virtual void ShowUpdate(const MaskUpdate& update) { (void)update; }
     virtual void ClearPicture() = 0;
     // Shows the picture file (it exists); false when it cannot be read.
     virtual bool ShowPicture(const std::string& path) = 0;
@@ -131,6 +131,9 @@ public:
     MaskState& State() { return state_; }
     // What the lists' fillers and the field editors work on.
     MaskContext ListContext();
+    // Every list and edit from the mask record, as at the mask's creation;
+    // entering edit mode does it again.
+    void FillAllLists();
     TempWatcher& Watcher() { return *watcher_; }
 
     // ---- Controls and mask record ----

@@ -89,6 +89,24 @@ MaskUpdate NextFigure(TMask& mask, const std::string&, int)
     return update;
 }
 
+// Refills the lists of an update, each keeping its text unless the update
+// gives one.
+void ShowListEntries(TMask& mask, const MaskUpdate& update)
+{
+    for (const auto& [name, entries] : update.lists) {
+        auto* combo = qobject_cast<QComboBox*>(mask.Control(name));
+        if (combo == nullptr)
+            continue;
+        const QString text = combo->currentText();
+        QStringList items;
+        for (const auto& entry : entries)
+            items.append(QString::fromStdString(entry));
+        combo->clear();
+        combo->addItems(items);
+        combo->setCurrentText(text);
+    }
+}
+
 using E = MaskEvent;
 
 constexpr MaskEventEntry Table[] = {
@@ -145,25 +163,10 @@ std::span<const MaskEventEntry> MaskEventTable()
     return Table;
 }
 
-void ShowListEntries(TMask& mask, const MaskUpdate& update)
+void TMask::ShowUpdate(const MaskUpdate& update)
 {
-    for (const auto& [name, entries] : update.lists) {
-        auto* combo = qobject_cast<QComboBox*>(mask.Control(name));
-        if (combo == nullptr)
-            continue;
-        const QString text = combo->currentText();
-        QStringList items;
-        for (const auto& entry : entries)
-            items.append(QString::fromStdString(entry));
-        combo->clear();
-        combo->addItems(items);
-        combo->setCurrentText(text);
-    }
-}
-
-void TMask::ShowLists(const MaskUpdate& lists)
-{
-    ShowListEntries(*this, lists);
+    if (wiring_ != nullptr)
+        wiring_->Apply(update);
 }
 
 MaskWiring::MaskWiring(TMask& mask) : QObject(&mask), mask_(mask)
@@ -206,20 +209,15 @@ MaskWiring::MaskWiring(TMask& mask) : QObject(&mask), mask_(mask)
     // A typed text stays a text of its own; it is never added to a list.
     for (auto* combo : mask_.findChildren<QComboBox*>())
         combo->setInsertPolicy(QComboBox::NoInsert);
-    FillAllLists();
 }
 
 void MaskWiring::FillAllLists()
 {
-    MaskState& state = mask_.Controller().State();
-    const bool filling = state.FillingMask;
-    state.FillingMask = true;
     try {
-        Apply(entry::FillAllLists(mask_.Controller().ListContext()));
+        mask_.Controller().FillAllLists();
     } catch (const std::exception& error) {
         core::ShowMessage(error.what());
     }
-    state.FillingMask = filling;
 }
 
 void MaskWiring::Apply(const MaskUpdate& update)

@@ -37,18 +37,13 @@ struct MaskEventEntry {
 // Every field event of the mask.
 std::span<const MaskEventEntry> MaskEventTable();
 
-// Refills the lists of an update, each keeping its text unless the update
-// gives one.
-void ShowListEntries(TMask& mask, const MaskUpdate& update);
-
 class MaskWiring : public QObject {
 public:
-    // Connects the table to the mask's controls and fills every list
-    // (FillAllLists).
+    // Connects the table to the mask's controls.
     explicit MaskWiring(TMask& mask);
 
-    // Every list and edit from the mask record: at creation and when edit
-    // mode is entered.
+    // Every list and edit from the mask record (the controller's
+    // FillAllLists), as at creation.
     void FillAllLists();
     // Shows an update: lists, texts, check and enabled states; a changed
     // mask enables Save and marks the record changed.

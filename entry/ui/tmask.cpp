@@ -92,6 +92,7 @@ TMask::TMask(EnterKorvaneDefs& defs, TXLSForm& form, QWidget* parent, MaskContro
     languageHook_ = platform::AddLanguageHook([this] { Relabel(); });
     controller_ = std::make_unique<MaskController>(defs_, form_, *this, std::move(clock));
     wiring_ = new MaskWiring(*this);
+    wiring_->FillAllLists();
     form_.SetObserver(&observer_);
 }
 

@@ -58,7 +58,7 @@ public:
 
     // MaskView
     void ShowFields(const MaskFields& fields, bool sexAndAgeEnabled) override;
-    void ShowLists(const MaskUpdate& lists) override;  // in mask_wiring.cpp
+    void ShowUpdate(const MaskUpdate& update) override;  // in mask_wiring.cpp
     void ClearPicture() override;
     bool ShowPicture(const std::string& path) override;
     void ShowPlaceholder() override;
