@@ -16,7 +16,8 @@ constexpr int MainTypeColumn = 4, SubTypeColumn = 5, MaterialColumn = 45;
 constexpr platform::FormText Texts[] = {
     {"IDS_101", "Filename for thesaurus does not exist!!. Press ok to finish program!", ""},
     {"IDS_102", "Filename for thesaurus does not exist!!. Press ok to finish program!", ""},
-    {"RequiredFileMissing", "A required parameter file cannot be used (see the previous message). Press ok to finish program!",
+    {"RequiredFileMissing",
+     "A required parameter file cannot be used (see the previous message). Press ok to finish program!",
      "Eine benötigte Parameterdatei kann nicht verwendet werden (siehe die vorige Meldung). OK beendet das Programm!"},
 };
 

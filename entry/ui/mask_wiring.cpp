@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <exception>
@@ -21,6 +22,8 @@ namespace entry {
 namespace {
 
 using TextHandler = MaskUpdate (*)(const MaskContext&, const std::string&);
+
+const char* const ScansDirLabel = "ScansDir: ";
 
 std::string TextOf(const QWidget* widget)
 {
@@ -209,6 +212,31 @@ MaskWiring::MaskWiring(TMask& mask) : QObject(&mask), mask_(mask)
     // A typed text stays a text of its own; it is never added to a list.
     for (auto* combo : mask_.findChildren<QComboBox*>())
         combo->setInsertPolicy(QComboBox::NoInsert);
+    FormCreate();
+}
+
+void MaskWiring::FormCreate()
+{
+    // Status panels of fixed width; the path panel takes at most its width.
+    const auto panels = [this](const char* bar) {
+        return mask_.Control(bar)->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    };
+    for (const char* bar : {"TntStatusBar1", "TntStatusBar2", "TntStatusBar3"}) {
+        if (const auto labels = panels(bar); !labels.isEmpty())
+            labels[0]->setFixedWidth(60);
+    }
+    if (const auto labels = panels("TntStatusBar1"); labels.size() > 1)
+        labels[1]->setMaximumWidth(800);
+    if (const auto labels = panels("TntStatusBar3"); labels.size() > 1) {
+        labels[0]->setText(ScansDirLabel);
+        const auto& job = mask_.Controller().ListContext().defs.jobs.CurrentJob;
+        labels[1]->setText(QString::fromStdString(job.ScansDirectory));
+    }
+    for (const char* button :
+         {"EditImage", "SeparateImage", "InsertImage", "ReplaceImage", "DateTimeButton", "KomplexButton"}) {
+        if (QWidget* control = mask_.Control(button))
+            control->setEnabled(false);
+    }
 }
 
 void MaskWiring::FillAllLists()

@@ -56,6 +56,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The window's part of the mask's creation: status panels and the
+    // buttons that start disabled.
+    void FormCreate();
     void Run(const MaskEventEntry& entry, int index);
     void FilterNumeric(QWidget* control);
     void FilterRangeSign();

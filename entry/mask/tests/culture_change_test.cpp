@@ -119,8 +119,8 @@ TEST(MaskFormCreate, AMissingThesaurusEndsTheStartWithNothingWritten)
     EXPECT_FALSE(entry::MaskFormCreate(f.defs));
 
     ASSERT_FALSE(dialogs.dialogs().empty());
-    EXPECT_NE(dialogs.dialogs().back().text.find("Filename for thesaurus does not exist!!. Press ok to finish program!"),
-              std::string::npos);
+    const std::string text = "Filename for thesaurus does not exist!!. Press ok to finish program!";
+    EXPECT_NE(dialogs.dialogs().back().text.find(text), std::string::npos);
     std::vector<std::pair<std::string, std::string>> after;
     for (const auto& file : fs::recursive_directory_iterator(f.Params()))
         if (file.is_regular_file())

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -120,6 +121,20 @@ private slots:
         QCOMPARE(Items(List(mask, "bisComboBox")), QStringList({"", ",", "-"}));
         QCOMPARE(Edit(mask, "ThesaurusEdit")->text(), QString("Awaren"));
         QVERIFY(qobject_cast<QRadioButton*>(mask.Control("InputRadioButton"))->isChecked());
+    }
+
+    void statusPanelsAndButtonsAtCreation()
+    {
+        MaskJob job;
+        job.defs.jobs.CurrentJob.ScansDirectory = "/scans/plates";
+        entry::TMask mask(job.defs, *job.form);
+        const auto panels = mask.Control("TntStatusBar3")->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+        QCOMPARE(panels.at(0)->text(), QString("ScansDir: "));
+        QCOMPARE(panels.at(1)->text(), QString("/scans/plates"));
+        QCOMPARE(panels.at(0)->width(), 60);
+        for (const char* name : {"EditImage", "SeparateImage", "InsertImage", "ReplaceImage", "DateTimeButton",
+                                 "KomplexButton"})
+            QVERIFY2(!mask.Control(name)->isEnabled(), name);
     }
 
     void cultureListTakesOnlyItsEntries()
