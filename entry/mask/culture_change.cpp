@@ -205,6 +205,9 @@ MaskUpdate PutListsToMask(const MaskContext& ctx, MaskFields& fields)
     update.Show(CodeEditName, mask.Slot[SlotCode]);
     update.Show(FuOComboBoxName, mask.Slot[SlotSite]);
     update.Show(CultureComboBoxName, ctx.defs.settings.ProjectName);
+    // A row of the region project shows its region, also after a change to it.
+    if (ProjectTakesRegion(ctx.defs.settings.ProjectName))
+        update.Show(RegionComboBoxName, mask.Slot[SlotRegion]);
     fields = update.texts;
     return update;
 }

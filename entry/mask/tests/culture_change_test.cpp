@@ -164,6 +164,18 @@ TEST(PutListsToMask, ARowOfAnotherCultureKeepsItsTypesAndGetsItsCountry)
     EXPECT_FALSE(update.maskChanged);
 }
 
+TEST(PutListsToMask, ARowOfTheRegionProjectShowsItsRegion)
+{
+    ListsFixture f;
+    f.Slot(1) = "Slavs";
+    f.Slot(4) = "Nitra";
+    entry::MaskFields fields = entry::SlotsToFields(f.defs.mask, "Awaren");
+    ASSERT_FALSE(fields.contains("RegionComboBox"));
+    entry::PutListsToMask(f.Context(), fields);
+    EXPECT_EQ(f.defs.settings.ProjectName, "Slavs");
+    EXPECT_EQ(fields.at("RegionComboBox"), "Nitra");
+}
+
 }  // namespace
 
 namespace {

@@ -159,6 +159,33 @@ private slots:
         QVERIFY(dialogs.dialogs().empty());
     }
 
+    void exitWritesASiteListACultureChangeCouldNotWrite()
+    {
+        namespace fs = std::filesystem;
+        testing_support::DialogRecorder dialogs;
+        MaskJob job;
+        entry::TMask mask(job.defs, *job.form);
+        entry::SiteRow site;
+        site.Slot[entry::SiteCodeSlot] = "H";
+        site.Slot[entry::SiteNameSlot] = "Zamardi";
+        QVERIFY(entry::AddSiteName(job.defs, site));
+        job.defs.SitesChanged = true;
+        const std::string names = entry::SiteNamesPath(job.defs.settings.ParamsPath, "Awaren");
+        fs::remove(names);
+        fs::create_directory(names);  // the write fails while a folder is in the way
+
+        QComboBox* culture = List(mask, "CultureComboBox");
+        culture->setCurrentText("Slavs");
+        LeaveList(culture);
+        QCOMPARE(job.defs.settings.ProjectName, std::string("Slavs"));
+        QCOMPARE(dialogs.dialogs().size(), std::size_t{1});
+
+        fs::remove(names);
+        qobject_cast<QPushButton*>(mask.Control("ExitButton"))->click();
+        QVERIFY(testing_support::ReadFile(names).find("Zamardi") != std::string::npos);
+        QVERIFY(mask.Controller().State().Lists.UnwrittenSiteRows.empty());
+    }
+
     void showingARowKeepsItsRange()
     {
         MaskJob job;
