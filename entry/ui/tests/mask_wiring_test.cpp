@@ -137,6 +137,22 @@ private slots:
             QVERIFY2(!mask.Control(name)->isEnabled(), name);
     }
 
+    void leavingAnEditableListByFocusRunsItsExitHandler()
+    {
+        MaskJob job;
+        entry::TMask mask(job.defs, *job.form);
+        mask.show();
+        QApplication::setActiveWindow(&mask);
+        QVERIFY(QTest::qWaitForWindowActive(&mask));
+        QComboBox* material = List(mask, "MaterialComboBox");
+        material->setFocus();
+        QTRY_VERIFY(material->hasFocus());
+        material->setCurrentText("Amber");
+        Edit(mask, "ZitatEdit")->setFocus();
+        QTRY_COMPARE(job.defs.mask.Slot[22], std::string("Amber"));
+        QCOMPARE(mask.Wiring().LastHandler(), std::string("MaterialComboBoxChange"));
+    }
+
     void cultureListTakesOnlyItsEntries()
     {
         testing_support::DialogRecorder dialogs;
