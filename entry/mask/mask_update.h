@@ -5,6 +5,7 @@
 // the mask record and the current row given in a MaskContext; the window
 // only shows the update.
 
+#include "entry/mask/mask_fields.h"
 #include "entry/params/dataset.h"
 #include "entry/params/enter_korvane_defs.h"
 
@@ -41,13 +42,11 @@ struct MaskContext {
     std::uint8_t countMode() const { return defs.jobs.CurrentJob.CountMode; }
 };
 
-using NamedTexts = std::map<std::string, std::string, std::less<>>;
-
 struct MaskUpdate {
     // Lists cleared and filled with these entries, in order.
     std::map<std::string, std::vector<std::string>, std::less<>> lists;
     // Texts the controls show (after their lists are filled).
-    NamedTexts texts;
+    MaskFields texts;
     // Check boxes and radio buttons.
     std::map<std::string, bool, std::less<>> checked;
     std::map<std::string, bool, std::less<>> enabled;
@@ -67,23 +66,6 @@ struct MaskUpdate {
         columns.insert(column);
     }
     void Show(std::string_view control, const std::string& text) { texts[std::string(control)] = text; }
-    // A later update's entries replace this one's.
-    void Merge(const MaskUpdate& later);
 };
-
-inline void MaskUpdate::Merge(const MaskUpdate& later)
-{
-    for (const auto& [name, entries] : later.lists)
-        lists[name] = entries;
-    for (const auto& [name, text] : later.texts)
-        texts[name] = text;
-    for (const auto& [name, on] : later.checked)
-        checked[name] = on;
-    for (const auto& [name, on] : later.enabled)
-        enabled[name] = on;
-    slots.insert(later.slots.begin(), later.slots.end());
-    columns.insert(later.columns.begin(), later.columns.end());
-    maskChanged = maskChanged || later.maskChanged;
-}
 
 }  // namespace entry
