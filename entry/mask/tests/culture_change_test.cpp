@@ -90,8 +90,9 @@ TEST(CultureComboBoxExit, TextThatIsNoEntryOrTheCurrentKeyChangesNothing)
         EXPECT_FALSE(update.maskChanged) << text;
         EXPECT_TRUE(update.lists.empty()) << text;
         // A typed text gives way to the current key again.
-        if (text != "Awaren")
+        if (text != "Awaren") {
             EXPECT_EQ(update.texts.at("CultureComboBox"), "Awaren") << text;
+        }
     }
 }
 

@@ -43,8 +43,9 @@ TEST(FieldEditors, StandardStepsKeepSlotAndColumnInStep)
         EXPECT_TRUE(update.maskChanged) << c.name;
         EXPECT_EQ(f.Slot(c.slot), "new") << c.name;
         EXPECT_TRUE(update.slots.contains(c.slot)) << c.name;
-        if (c.column > 0)
+        if (c.column > 0) {
             EXPECT_EQ(f.Column(c.column), "new") << c.name;
+        }
     }
 }
 
@@ -82,8 +83,9 @@ TEST(FieldEditors, PaddingRules)
         EXPECT_EQ(f.Slot(c.slot), c.slotAfter) << c.name;
         EXPECT_EQ(f.Column(c.column), c.columnAfter) << c.name;
         // A padded text is shown in its control.
-        if (c.slotAfter != c.typed)
+        if (c.slotAfter != c.typed) {
             EXPECT_EQ(update.texts.at(c.control), c.slotAfter) << c.name;
+        }
     }
 }
 
@@ -162,8 +164,9 @@ TEST(FieldEditors, FiguresRestartByCountModeOutsideEditMode)
         EXPECT_EQ(f.Slot(13), c.restarts ? "01" : "05") << c.name;
         EXPECT_EQ(f.Column(41), c.restarts ? "" : "a") << c.name;
         EXPECT_EQ(update.texts.contains("Abb1Edit"), c.restarts) << c.name;
-        if (c.restarts)
+        if (c.restarts) {
             EXPECT_EQ(update.texts.at("Abb1Edit"), "01") << c.name;
+        }
     }
 }
 
