@@ -100,7 +100,7 @@ void IncrementFindUnitLetter(const MaskContext& ctx, MaskUpdate& update)
     const std::string& letter = Column(ctx, FindUnitLetterColumn);
     std::string next = letter;
     if (letter.empty()) {
-        next = "a";
+        next.assign(1, 'a');
     } else if (letter != NoFindUnitLetter) {
         // The start of the last character, which may take several bytes.
         std::size_t last = letter.size() - 1;
@@ -126,7 +126,7 @@ void IncrementBatch(const MaskContext& ctx, MaskUpdate& update)
     std::string& batch = ctx.defs.settings.Charge;
     batch = Padded(Column(ctx, BatchColumn), 2);
     if (batch.empty())
-        batch = "1";
+        batch.assign(1, '1');
     else
         IncrementAlphaSuffix(batch);
     update.SetColumn(ctx.row, BatchColumn, batch);
