@@ -3,6 +3,8 @@
 #include "core/my_lib.h"
 #include "core/safe_files.h"
 #include "entry/images/image_moves.h"
+#include "entry/mask/choice_lists.h"
+#include "entry/mask/culture_change.h"
 #include "entry/mask/field_checks.h"
 #include "entry/mask/figure_numbers.h"
 #include "entry/mask/image_path.h"
@@ -65,6 +67,19 @@ MaskController::MaskController(EnterKorvaneDefs& defs, TXLSForm& form, MaskView&
 
 MaskController::~MaskController() = default;
 
+MaskContext MaskController::ListContext()
+{
+    return MaskContext{defs_, form_.CurrentRow, state_.Lists, state_.FillingMask, state_.EditMode,
+                       state_.SearchMode, form_.WorkbookRows};
+}
+
+void MaskController::FillAllLists()
+{
+    state_.FillingMask = true;
+    view_.ShowUpdate(entry::FillAllLists(ListContext()));
+    state_.FillingMask = false;
+}
+
 // ---- Controls and mask record ----
 
 void MaskController::GetAllFromMask(const MaskFields& fields)
@@ -76,6 +91,7 @@ void MaskController::PutAllToMask()
 {
     state_.FillingMask = true;
     MaskFields fields = SlotsToFields(defs_.mask, defs_.settings.ProjectName);
+    view_.ShowUpdate(PutListsToMask(ListContext(), fields));
     fields[std::string(SortIndexEditName)] = std::to_string(form_.RowPosition);
     fields[std::string(GesamtEditName)] = std::to_string(form_.WorkbookRows);
     const bool sexAndAge = IsBurialSiteType(defs_.mask.Slot[SlotSiteType]);
@@ -454,8 +470,7 @@ void MaskController::ExitButtonClick()
     SetWatcherExitFlag(true);
     if (form_.SaveExcelFile())
         state_.WorkbookChanged = false;
-    if (defs_.SitesChanged && WriteSiteNames(defs_))
-        defs_.SitesChanged = false;
+    WriteChangedSiteLists(defs_, state_.Lists);
     state_.MaskResult = MaskResultExit;
 }
 

@@ -10,6 +10,7 @@
 #include "entry/images/temp_images.h"
 #include "entry/images/temp_watcher.h"
 #include "entry/mask/mask_fields.h"
+#include "entry/mask/mask_update.h"
 #include "entry/params/enter_korvane_defs.h"
 
 #include <chrono>
@@ -42,6 +43,9 @@ public:
     // The controls take these texts (PutAllToMask); the sex and age controls
     // are enabled or disabled with the burial site types.
     virtual void ShowFields(const MaskFields& fields, bool sexAndAgeEnabled) = 0;
+    // The lists refilled, with the texts, check and enabled states of an
+    // update of the mask's fillers.
+    virtual void ShowUpdate(const MaskUpdate& update) { (void)update; }
     virtual void ClearPicture() = 0;
     // Shows the picture file (it exists); false when it cannot be read.
     virtual bool ShowPicture(const std::string& path) = 0;
@@ -86,6 +90,8 @@ struct MaskState {
     bool RowImageFound = false;
     // The Temp folder's pictures, oldest first; owned by the GUI thread.
     std::vector<TempImage> TempImages;
+    // The "from Object" flag and the site lists left unwritten.
+    MaskListState Lists;
 };
 
 // How a press of Save in input mode ended.
@@ -123,6 +129,11 @@ public:
     MaskController& operator=(const MaskController&) = delete;
 
     MaskState& State() { return state_; }
+    // What the lists' fillers and the field editors work on.
+    MaskContext ListContext();
+    // Every list and edit from the mask record, as at the mask's creation;
+    // entering edit mode does it again.
+    void FillAllLists();
     TempWatcher& Watcher() { return *watcher_; }
 
     // ---- Controls and mask record ----

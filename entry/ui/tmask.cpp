@@ -2,6 +2,7 @@
 
 #include "core/messages.h"
 #include "entry/ui/mask_captions.h"
+#include "entry/ui/mask_wiring.h"
 #include "platform/translation.h"
 
 #include <QAbstractButton>
@@ -91,6 +92,8 @@ TMask::TMask(EnterKorvaneDefs& defs, TXLSForm& form, QWidget* parent, MaskContro
     Relabel();
     languageHook_ = platform::AddLanguageHook([this] { Relabel(); });
     controller_ = std::make_unique<MaskController>(defs_, form_, *this, std::move(clock));
+    wiring_ = new MaskWiring(*this);
+    wiring_->FillAllLists();
     form_.SetObserver(&observer_);
 }
 
@@ -98,6 +101,7 @@ TMask::~TMask()
 {
     form_.SetObserver(nullptr);
     platform::RemoveLanguageHook(languageHook_);
+    delete wiring_;
     controller_.reset();
 }
 

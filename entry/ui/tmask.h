@@ -28,6 +28,8 @@ class QPushButton;
 
 namespace entry {
 
+class MaskWiring;
+
 class TMask : public QDialog, public MaskView {
     Q_OBJECT
 
@@ -46,6 +48,8 @@ public:
     // The next record of the data-entry loop (after 100).
     void PrepareNextRecord() { controller_->PrepareNextRecord(); }
     MaskController& Controller() { return *controller_; }
+    // The field events and the choice lists (mask_wiring.h).
+    MaskWiring& Wiring() { return *wiring_; }
 
     // The control of that name (see mask_fields.h and the Part's table).
     QWidget* Control(std::string_view name) const;
@@ -54,6 +58,7 @@ public:
 
     // MaskView
     void ShowFields(const MaskFields& fields, bool sexAndAgeEnabled) override;
+    void ShowUpdate(const MaskUpdate& update) override;  // in mask_wiring.cpp
     void ClearPicture() override;
     bool ShowPicture(const std::string& path) override;
     void ShowPlaceholder() override;
@@ -109,6 +114,8 @@ private:
     QPoint dragOffset_;
     int languageHook_ = 0;
     FormObserver observer_{*this};
+    // Owned as a child; goes before the controller.
+    MaskWiring* wiring_ = nullptr;
     // Last: the watcher thread inside stops before the widgets go.
     std::unique_ptr<MaskController> controller_;
 };

@@ -92,7 +92,8 @@ private slots:
         QTest::addColumn<QString>("plate");
         QTest::addColumn<QString>("question");
         QTest::newRow("picture exists") << true << "7" << "Picture already exists! Increment Number?!!!!";
-        QTest::newRow("plate no number") << false << "7x" << "Field no Number, Field Name: Plate, with value: 7x";
+        // The plate edit lets a number such as 1.5 pass; the check at Save refuses it.
+        QTest::newRow("plate no number") << false << "1.5" << "Field no Number, Field Name: Plate, with value: 1.5";
     }
 
     void everyQuestionReachesTheAsker()
