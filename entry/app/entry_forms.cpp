@@ -1,12 +1,15 @@
 #include "entry/app/entry_forms.h"
 
+#include "entry/mask/culture_change.h"
+
 namespace entry {
 
 EntryForms::EntryForms(EnterKorvaneDefs& defs, platform::Registry& user, platform::Registry& machine,
                        QLocale::Language systemLanguage)
     : window(defs, user, machine, systemLanguage),
       form(defs),
-      tablesLoaded_(defs.folders.Configured() && LoadParameterTables(defs)),
+      startFailed_(defs.folders.Configured() && !MaskFormCreate(defs)),
+      tablesLoaded_(defs.folders.Configured() && !startFailed_),
       mask(defs, form, &window),
       about(&window),
       dataEntry(defs, form, mask, tablesLoaded_)

@@ -22,9 +22,15 @@ public:
     THauptFenster window;
     TXLSForm form;
 
+    // A required parameter file of the configured base folder could not be
+    // used (the mask has said so): the program ends before its event loop
+    // and writes no setting and no site list.
+    bool StartFailed() const { return startFailed_; }
+
 private:
     // Read after the main window has read the settings and before the mask
     // is created, which fills its lists from the tables.
+    bool startFailed_;
     bool tablesLoaded_;
 
 public:

@@ -92,6 +92,8 @@ int main(int argc, char* argv[])
     int exitCode = 0;
     {
         entry::EntryForms forms(defs, user, machine);
+        if (forms.StartFailed())
+            return 1;
         forms.window.show();
         exitCode = QApplication::exec();
     }

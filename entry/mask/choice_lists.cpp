@@ -301,7 +301,7 @@ MaskUpdate FillAllLists(const MaskContext& ctx)
     FillAgeGroupList(ctx, update);
     if (!Slot(ctx, SlotFigure1).empty()) {
         PadZeros(Slot(ctx, SlotFigure1), 2, mask.Slot[SlotFigure1]);
-        update.slots.insert(SlotFigure1);
+        update.changedSlots.insert(SlotFigure1);
     }
     SetTextIfNotEmpty("Abb1Edit", Slot(ctx, SlotFigure1), update);
     SetTextIfNotEmpty("A1AlphaEdit", Slot(ctx, SlotFigure1 + 1), update);

@@ -182,16 +182,16 @@ MaskUpdate PutListsToMask(const MaskContext& ctx, MaskFields& fields)
         ctx.row.MainType = mainCopy;
         ctx.row.SubType = subCopy;
         update.columns.clear();
-        update.slots.erase(SlotMain);
-        update.slots.erase(SlotSub);
-        update.slots.erase(SlotMaterial);
+        update.changedSlots.erase(SlotMain);
+        update.changedSlots.erase(SlotSub);
+        update.changedSlots.erase(SlotMaterial);
     }
     // A code without a country in the table keeps the record's own country,
     // so a row shown and saved again does not lose it.
     const std::string country = CountryOfCode(ctx.defs.agesAndCountries, mask.Slot[SlotCode]);
     if (!country.empty()) {
         mask.Slot[SlotCountry] = country;
-        update.slots.insert(SlotCountry);
+        update.changedSlots.insert(SlotCountry);
     }
     FillSubtypeLists(ctx, mask.Slot[SlotMain], mask.Slot[SlotSub], mask.Slot[SlotMaterial], update);
     update.Show(ThesaurusEditName, CultureName(ctx.defs.cultureMapping));

@@ -191,7 +191,7 @@ MaskUpdate IncAbb1Click(const MaskContext& ctx)
     IncrementFigure1(ctx.row);
     FiguresToMask(ctx.row, ctx.mask());
     for (int i = 0; i < 5; ++i) {
-        update.slots.insert(SlotFigure1 + i);
+        update.changedSlots.insert(SlotFigure1 + i);
         update.columns.insert(Figure1Column + i);
     }
     const char* controls[] = {"Abb1Edit", "A1AlphaEdit", "bisComboBox", "Abb2Edit", "A2AlphaEdit"};

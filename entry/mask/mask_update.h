@@ -50,7 +50,7 @@ struct MaskUpdate {
     // Check boxes and radio buttons.
     std::map<std::string, bool, std::less<>> checked;
     std::map<std::string, bool, std::less<>> enabled;
-    std::set<int> slots;    // mask slots changed
+    std::set<int> changedSlots;  // mask slots changed
     std::set<int> columns;  // columns of the current row changed
     // Save enabled and the record no longer unchanged (SetMaskChanged).
     bool maskChanged = false;
@@ -58,7 +58,7 @@ struct MaskUpdate {
     void SetSlot(MASKRECORD& mask, int slot, const std::string& text)
     {
         mask.Slot[static_cast<std::size_t>(slot)] = text;
-        slots.insert(slot);
+        changedSlots.insert(slot);
     }
     void SetColumn(DATASET& row, int column, const std::string& text)
     {

@@ -6,8 +6,10 @@
 
 #include "core/tests/dialog_recorder.h"
 #include "core/tests/test_support.h"
+#include "entry/params/settings_registry.h"
 #include "platform/crash_report.h"
 
+#include <QDir>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,6 +47,7 @@ class EntryFormsTest : public QObject {
 private slots:
     void errorLogButtonWritesAReport();
     void dataEntryWithoutParameterFolderShowsNoMask();
+    void missingRequiredParameterFileEndsTheStart();
 };
 
 void EntryFormsTest::errorLogButtonWritesAReport()
@@ -91,6 +94,26 @@ void EntryFormsTest::dataEntryWithoutParameterFolderShowsNoMask()
     QVERIFY(!maskShown);
     QCOMPARE(dialogs.dialogs().size(), std::size_t{1});
     QVERIFY(dialogs.dialogs().front().text.starts_with("KorvaneEntry is not configured"));
+}
+
+void EntryFormsTest::missingRequiredParameterFileEndsTheStart()
+{
+    OwnFolders folders;
+    // A configured base folder whose parameter folder holds no culture mapping.
+    const std::string params = folders.path("base/Params");
+    QVERIFY(QDir().mkpath(QString::fromStdString(params)));
+    platform::Registry user(platform::RootKey::HKEY_CURRENT_USER);
+    platform::Registry machine(platform::RootKey::HKEY_LOCAL_MACHINE);
+    QVERIFY(user.OpenKey(std::string(entry::KorvaneEntryKey) + "\\Params", true));
+    user.WriteString("ParamsPath", params);
+    user.CloseKey();
+
+    testing_support::DialogRecorder dialogs;
+    entry::EnterKorvaneDefs defs;
+    entry::EntryForms forms(defs, user, machine, QLocale::English);
+    QVERIFY(forms.StartFailed());
+    QVERIFY(!dialogs.dialogs().empty());
+    QCOMPARE(dialogs.dialogs().back().type, core::DialogType::Error);
 }
 
 QTEST_MAIN(EntryFormsTest)

@@ -24,7 +24,7 @@ TEST(TypologyLists, RunsOfEqualValuesAreListedOnceAndARepeatLaterAgain)
     EXPECT_EQ(update.lists["MaterialComboBox"], (Entries{"Bronze"}));
     EXPECT_EQ(update.texts["MaterialComboBox"], "");
     // Presets set the controls only.
-    EXPECT_TRUE(update.slots.empty());
+    EXPECT_TRUE(update.changedSlots.empty());
 }
 
 TEST(TypologyLists, MaterialsOfASubtypeWithTheBlockOnePreset)
@@ -59,7 +59,7 @@ TEST(ApplyTypeFrequencies, WithoutAMatchTheListsFollowTheNewMainTypeWithoutPrese
     EXPECT_EQ(update.texts["UnterTypComboBox"], "Mount");
     EXPECT_EQ(update.texts["MaterialComboBox"], "Bronze");
     EXPECT_EQ(f.Slot(21), "Mount");
-    EXPECT_FALSE(update.slots.contains(21));
+    EXPECT_FALSE(update.changedSlots.contains(21));
 }
 
 TEST(ApplySubtypeFrequencies, BlockTwoGivesTheMaterial)

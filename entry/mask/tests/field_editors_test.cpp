@@ -42,7 +42,7 @@ TEST(FieldEditors, StandardStepsKeepSlotAndColumnInStep)
         MaskUpdate update = c.handler(f.Context(), "new");
         EXPECT_TRUE(update.maskChanged) << c.name;
         EXPECT_EQ(f.Slot(c.slot), "new") << c.name;
-        EXPECT_TRUE(update.slots.contains(c.slot)) << c.name;
+        EXPECT_TRUE(update.changedSlots.contains(c.slot)) << c.name;
         if (c.column > 0) {
             EXPECT_EQ(f.Column(c.column), "new") << c.name;
         }
