@@ -2,6 +2,9 @@
 
 #include "entry/mask/culture_change.h"
 
+#include <QApplication>
+#include <QTimer>
+
 namespace entry {
 
 EntryForms::EntryForms(EnterKorvaneDefs& defs, platform::Registry& user, platform::Registry& machine,
@@ -16,6 +19,14 @@ EntryForms::EntryForms(EnterKorvaneDefs& defs, platform::Registry& user, platfor
 {
     window.setAboutBox([this] { about.exec(); });
     window.setDataEntryPort(&dataEntry);
+}
+
+void EntryForms::CloseForTermination()
+{
+    if (mask.isVisible())
+        mask.EndDataEntry();
+    // Once the mask's own event loop has ended.
+    QTimer::singleShot(0, &window, [] { QApplication::closeAllWindows(); });
 }
 
 }  // namespace entry

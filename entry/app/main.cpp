@@ -16,6 +16,7 @@
 
 #include <QSocketNotifier>
 #include <csignal>
+#include <functional>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -26,6 +27,8 @@ constexpr char ProgramName[] = "KorvaneEntry";
 constexpr char ShowCrashReportArgument[] = "--show-crash-report";
 
 int quitSignalPipe[2] = {-1, -1};
+// What a termination request does; the forms replace it once they exist.
+std::function<void()> terminationRequested = [] { QApplication::closeAllWindows(); };
 
 void QuitOnSignal(int)
 {
@@ -33,14 +36,15 @@ void QuitOnSignal(int)
     [[maybe_unused]] const auto written = ::write(quitSignalPipe[1], &byte, 1);
 }
 
-// SIGTERM and SIGINT close the windows once the event loop runs, which ends it
-// normally, so the settings and the job history are still written.
+// SIGTERM and SIGINT leave data entry as its Exit button does and close the
+// windows once the event loop runs, which ends it normally, so the workbook,
+// the settings and the job history are still written.
 void QuitCleanlyOnTermination(QApplication& app)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, quitSignalPipe) != 0)
         return;
     auto* notifier = new QSocketNotifier(quitSignalPipe[0], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] { QApplication::closeAllWindows(); });
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] { terminationRequested(); });
     struct sigaction action {};
     action.sa_handler = QuitOnSignal;
     sigemptyset(&action.sa_mask);
@@ -94,8 +98,10 @@ int main(int argc, char* argv[])
         entry::EntryForms forms(defs, user, machine);
         if (forms.StartFailed())
             return 1;
+        terminationRequested = [&forms] { forms.CloseForTermination(); };
         forms.window.show();
         exitCode = QApplication::exec();
+        terminationRequested = [] { QApplication::closeAllWindows(); };
     }
     entry::RunExitWrites(entry::WritesAfterLoop(defs, user));
     return exitCode;

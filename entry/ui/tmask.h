@@ -47,6 +47,9 @@ public:
     int MaskResult() const { return controller_->State().MaskResult; }
     // The next record of the data-entry loop (after 100).
     void PrepareNextRecord() { controller_->PrepareNextRecord(); }
+    // Leaves data entry as the Exit button does (the open workbook is saved);
+    // used when the program is asked to end while the mask is open.
+    void EndDataEntry() { ExitClicked(); }
     MaskController& Controller() { return *controller_; }
     // The field events and the choice lists (mask_wiring.h).
     MaskWiring& Wiring() { return *wiring_; }

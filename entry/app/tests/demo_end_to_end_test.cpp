@@ -72,33 +72,78 @@ class DemoEndToEndTest : public QObject {
     Q_OBJECT
 private slots:
     void aRecordIsSavedFromTempIntoTheTreeAndTheWorkbook();
+    void aTerminationRequestDuringDataEntrySavesTheRowAndEndsIt();
 };
+
+namespace {
+
+// The demo set up in a folder of its own, its settings store in use while
+// the object lives.
+class DemoFolder {
+public:
+    DemoFolder()
+    {
+        QProcess setup;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KORVANE_DEMO_BUILD"), QStringLiteral(KORVANE_BINARY_DIR));
+        setup.setProcessEnvironment(environment);
+        setup.start(QStringLiteral(KORVANE_SOURCE_DIR "/scripts/demo-setup"), {demo()});
+        ready_ = setup.waitForFinished(30000) && setup.exitCode() == 0;
+        complaints_ = setup.readAllStandardError();
+        previousRegistry_ = qgetenv("KORVANE_REGISTRY_DIR");
+        qputenv("KORVANE_REGISTRY_DIR", (demo() + QStringLiteral("/registry")).toUtf8());
+    }
+    ~DemoFolder() { qputenv("KORVANE_REGISTRY_DIR", previousRegistry_); }
+
+    bool ready() const { return ready_; }
+    const QByteArray& complaints() const { return complaints_; }
+    QString demo() const { return dir_.filePath(QStringLiteral("demo")); }
+    QString base() const { return demo() + QStringLiteral("/base"); }
+    std::string workbook() const { return (base() + QStringLiteral("/Images/Demo/Excel/Demo.xls")).toStdString(); }
+    std::string path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)).toStdString(); }
+
+private:
+    QTemporaryDir dir_;
+    bool ready_ = false;
+    QByteArray complaints_;
+    QByteArray previousRegistry_;
+};
+
+// The workbook's data rows, read from a copy (opening renumbers).
+std::vector<entry::DATASET> RowsOnDisk(const DemoFolder& folder, const entry::EnterKorvaneDefs& defs)
+{
+    const std::string copy = folder.path("check.xls");
+    std::filesystem::remove(copy);
+    std::filesystem::copy_file(folder.workbook(), copy);
+    entry::EnterKorvaneDefs reading = defs;
+    reading.jobs.CurrentJob.ExcelFileName = copy;
+    entry::TXLSForm reader(reading);
+    std::vector<entry::DATASET> rows;
+    if (!reader.OpenExcelFile())
+        return rows;
+    for (std::uint32_t i = 1; i <= reader.WorkbookRows; ++i) {
+        entry::DATASET row;
+        if (reader.WorksheetToRow(i, row))
+            rows.push_back(row);
+    }
+    return rows;
+}
+
+}  // namespace
 
 void DemoEndToEndTest::aRecordIsSavedFromTempIntoTheTreeAndTheWorkbook()
 {
-    QTemporaryDir dir;
-    const QString demo = dir.filePath(QStringLiteral("demo"));
-    QProcess setup;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("KORVANE_DEMO_BUILD"), QStringLiteral(KORVANE_BINARY_DIR));
-    setup.setProcessEnvironment(environment);
-    setup.start(QStringLiteral(KORVANE_SOURCE_DIR "/scripts/demo-setup"), {demo});
-    QVERIFY(setup.waitForFinished(30000));
-    const QByteArray complaints = setup.readAllStandardError();
-    QVERIFY2(setup.exitCode() == 0, complaints.constData());
-    QVERIFY2(complaints.isEmpty(), complaints.constData());
-
-    const QString base = demo + QStringLiteral("/base");
-    const QStringList waiting = Gifs(base + QStringLiteral("/Temp"));
-    QCOMPARE(waiting.size(), 2);
-    const QByteArray previousRegistry = qgetenv("KORVANE_REGISTRY_DIR");
-    qputenv("KORVANE_REGISTRY_DIR", (demo + QStringLiteral("/registry")).toUtf8());
+    DemoFolder folder;
+    QVERIFY2(folder.ready(), folder.complaints().constData());
+    QVERIFY2(folder.complaints().isEmpty(), folder.complaints().constData());
+    const QString base = folder.base();
+    QCOMPARE(Gifs(base + QStringLiteral("/Temp")).size(), 2);
 
     testing_support::DialogRecorder dialogs;
     entry::EnterKorvaneDefs defs;
     platform::Registry user(platform::RootKey::HKEY_CURRENT_USER);
     platform::Registry machine(platform::RootKey::HKEY_LOCAL_MACHINE);
-    const std::string workbook = (base + QStringLiteral("/Images/Demo/Excel/Demo.xls")).toStdString();
+    const std::string workbook = folder.workbook();
     {
         entry::EntryForms forms(defs, user, machine, QLocale::English);
         QCOMPARE(defs.jobs.CurrentJob.ExcelFileName, workbook);
@@ -132,7 +177,6 @@ void DemoEndToEndTest::aRecordIsSavedFromTempIntoTheTreeAndTheWorkbook()
         QCOMPARE(step, 2);
         forms.window.close();
     }
-    qputenv("KORVANE_REGISTRY_DIR", previousRegistry);
     for (const auto& dialog : dialogs.dialogs())
         qInfo("dialog: %s", dialog.text.c_str());
 
@@ -144,23 +188,64 @@ void DemoEndToEndTest::aRecordIsSavedFromTempIntoTheTreeAndTheWorkbook()
     QVERIFY2(stored.front().contains(QStringLiteral("/Demo/01/Demo2024/Awaren/Settlement/Testsite/")),
              qPrintable(stored.front()));
 
-    // The row in the workbook on disk (read from a copy: opening renumbers).
-    QVERIFY(std::filesystem::exists(workbook));
-    const std::string copy = dir.filePath(QStringLiteral("check.xls")).toStdString();
-    std::filesystem::copy_file(workbook, copy);
-    entry::EnterKorvaneDefs reading = defs;
-    reading.jobs.CurrentJob.ExcelFileName = copy;
-    entry::TXLSForm reader(reading);
-    QVERIFY(reader.OpenExcelFile());
-    QCOMPARE(reader.WorkbookRows, 1u);
-    entry::DATASET row;
-    QVERIFY(reader.WorksheetToRow(1, row));
-    QCOMPARE(row.Cell[28], std::string("Testsite"));
-    QCOMPARE(row.Cell[53], std::string("Demo2024"));
+    // The row in the workbook on disk.
+    const std::vector<entry::DATASET> rows = RowsOnDisk(folder, defs);
+    QCOMPARE(rows.size(), std::size_t{1});
+    QCOMPARE(rows.front().Cell[28], std::string("Testsite"));
+    QCOMPARE(rows.front().Cell[53], std::string("Demo2024"));
 
     // The job history went to the demo's settings store.
-    const std::string settings = testing_support::ReadFile((demo + QStringLiteral("/registry/user.reg")).toStdString());
+    const std::string settings =
+        testing_support::ReadFile((folder.demo() + QStringLiteral("/registry/user.reg")).toStdString());
     QVERIFY(settings.find("\"ExcelFileName\"=\"" + workbook + "\"") != std::string::npos);
+}
+
+void DemoEndToEndTest::aTerminationRequestDuringDataEntrySavesTheRowAndEndsIt()
+{
+    DemoFolder folder;
+    QVERIFY2(folder.ready(), folder.complaints().constData());
+    testing_support::DialogRecorder dialogs;
+    entry::EnterKorvaneDefs defs;
+    platform::Registry user(platform::RootKey::HKEY_CURRENT_USER);
+    platform::Registry machine(platform::RootKey::HKEY_LOCAL_MACHINE);
+    {
+        entry::EntryForms forms(defs, user, machine, QLocale::English);
+        WorkbookAnswer answer(folder.workbook());
+        forms.window.setCommandDialogs(&answer);
+        forms.window.show();
+
+        // A record whose checks fail is appended but not yet saved; then the
+        // program is asked to end while the mask is open.
+        int step = 0;
+        QTimer typist;
+        QObject::connect(&typist, &QTimer::timeout, [&] {
+            if (!forms.mask.isVisible())
+                return;
+            auto* save = qobject_cast<QPushButton*>(forms.mask.Control("SaveButton"));
+            if (step == 0 && save->isEnabled()) {
+                Type(forms.mask);
+                qobject_cast<QComboBox*>(forms.mask.Control("HauptTypComboBox"))->setCurrentText(QString());
+                save->click();
+                step = 1;
+            } else if (step == 1) {
+                forms.CloseForTermination();
+                step = 2;
+            } else if (step == 2) {
+                // Shown again: the request did not end data entry.
+                forms.mask.EndDataEntry();
+                step = 3;
+            }
+        });
+        typist.start(50);
+        forms.window.action(QStringLiteral("DataEntry1"))->trigger();
+        typist.stop();
+        QCOMPARE(step, 2);
+        QTRY_VERIFY(!forms.window.isVisible());
+    }
+    const std::vector<entry::DATASET> rows = RowsOnDisk(folder, defs);
+    QCOMPARE(rows.size(), std::size_t{1});
+    QCOMPARE(rows.front().Cell[28], std::string("Testsite"));
+    QCOMPARE(Gifs(folder.base() + QStringLiteral("/Images")).size(), 1);
 }
 
 QTEST_MAIN(DemoEndToEndTest)
