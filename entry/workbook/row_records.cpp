@@ -6,7 +6,10 @@
 #include "entry/workbook/workbook_errors.h"
 #include "entry/workbook/xls_form.h"
 
+#include "core/errors.h"
 #include "core/string_routines.h"
+#include "core/text_encoding.h"
+#include "core/utf16.h"
 
 #include <algorithm>
 #include <utility>
@@ -16,6 +19,9 @@ namespace entry {
 using workbook_detail::Guarded;
 
 namespace {
+
+// The longest text of a cell, in UTF-16 units.
+constexpr std::size_t kMaxCellText = 32767;
 
 void TrimTrailingBlanks(std::string& text)
 {
@@ -103,8 +109,30 @@ bool TXLSForm::WorksheetToRow(std::uint32_t row, DATASET& rec)
                    });
 }
 
+namespace {
+
+// Throws before anything is written when a cell of the row would not fit
+// the sheet, so that a row is written whole or not at all.
+void CheckRowFits(std::uint32_t row, const DATASET& rec)
+{
+    if (row > MaxWorkbookRows)
+        throw core::RangeError("Row " + std::to_string(row) + " lies beyond the last row of an Excel 97 sheet (" +
+                               std::to_string(MaxWorkbookRows) + ")");
+    for (int i = 1; i <= MappedColumns; ++i) {
+        const std::string& text = rec.Cell[static_cast<std::size_t>(i)];
+        if (text.size() <= kMaxCellText)
+            continue;
+        if (!core::IsValidUtf8(text) || core::Utf8ToUtf16Le(text).size() / 2 > kMaxCellText)
+            throw core::RangeError("The text of column " + std::to_string(i) + " is longer than a cell holds (" +
+                                   std::to_string(kMaxCellText) + " characters)");
+    }
+}
+
+}  // namespace
+
 void TXLSForm::WriteRow(platform::Worksheet sheet, std::uint32_t row, const DATASET& rec) const
 {
+    CheckRowFits(row, rec);
     const FieldMapping& mapping = defs_.fieldMapping;
     for (int i = 1; i <= MappedColumns; ++i) {
         const std::string& type = mapping.CellType[static_cast<std::size_t>(i)];

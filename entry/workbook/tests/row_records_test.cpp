@@ -289,3 +289,34 @@ TEST_F(WorkbookFormTest, InsertIntoAFullSheetChangesNothing)
     EXPECT_EQ(Items(form.QuotationOrder), std::vector<std::uint32_t>{1});
     EXPECT_FALSE(form.WriteRowAt(MaxWorkbookRows + 1, rec));
 }
+
+TEST_F(WorkbookFormTest, RowThatDoesNotFitIsWrittenNotAtAll)
+{
+    const struct {
+        std::string text;
+        bool fits;
+    } cases[] = {
+        {std::string(32767, 'y'), true},
+        {"äöü" + std::string(32764, 'x'), true},  // 32,767 characters in more bytes
+        {std::string(32768, 'x'), false},
+        {std::string(32768, '\xE4'), false},  // not UTF-8: a character per byte
+    };
+    OpenWith({{{1, "a"}, {60, "old"}}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.size());
+        DATASET rec;
+        rec.Cell[1] = "new";
+        rec.Cell[60] = c.text;
+        testing_support::DialogRecorder dialogs;
+        EXPECT_EQ(form.InsertRowAt(1, rec), c.fits);
+        EXPECT_EQ(form.WriteRowAt(1, rec), c.fits);
+        EXPECT_EQ(dialogs.dialogs().size(), c.fits ? 0u : 2u);
+        if (!c.fits) {
+            EXPECT_EQ(Cultures(form), "a ");  // neither inserted nor half written
+            EXPECT_EQ(form.Book().Sheet(0).CellText(59, 1), "old");
+        } else {
+            EXPECT_EQ(Cultures(form), "new a ");
+            form.DeleteRowFromExcel(1);
+        }
+    }
+}
