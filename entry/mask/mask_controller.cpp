@@ -3,6 +3,7 @@
 #include "core/my_lib.h"
 #include "core/safe_files.h"
 #include "entry/images/image_moves.h"
+#include "entry/mask/edit_texts.h"
 #include "entry/mask/field_checks.h"
 #include "entry/mask/figure_numbers.h"
 #include "entry/mask/image_path.h"
@@ -205,11 +206,20 @@ void MaskController::SaveButtonClick(const MaskFields& fields)
         }
     }
     state_.MaskResult = MaskResultAgain;
-    if (state_.EditMode)
+    if (state_.EditMode) {
+        // ---- Edit mode's save ----
+        if (saveEditedRow_) {
+            MaskToRow(defs_, form_.CurrentRow);
+            saveEditedRow_();
+        }
         return;
+    }
     OfferSite(fields);
     MaskToRow(defs_, form_.CurrentRow);
-    lastSave_ = CopyAndCheckAll();
+    if (savePictureOperation_ && (state_.DivideChosen || state_.InsertChosen || state_.ReplaceChosen))
+        savePictureOperation_();  // Divide, Insert or Replace: a piece of edit mode's operation
+    else
+        lastSave_ = CopyAndCheckAll();
     ClearPicture();
     StartWatcher();
 }
@@ -448,14 +458,17 @@ void MaskController::PrepareNextRecord()
     StartWatcher();
 }
 
-void MaskController::ExitButtonClick()
+bool MaskController::ExitButtonClick()
 {
     SetWatcherExitFlag(true);
     if (form_.SaveExcelFile())
         state_.WorkbookChanged = false;
+    else if (!AskEditQuestion(EditMessageOf("ExitNotSaved")))
+        return false;
     if (defs_.SitesChanged && WriteSiteNames(defs_))
         defs_.SitesChanged = false;
     state_.MaskResult = MaskResultExit;
+    return true;
 }
 
 void MaskController::FormClose()
