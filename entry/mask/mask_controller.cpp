@@ -434,6 +434,7 @@ InputStart MaskController::StartPictureOperation(InputStart operation)
         ClearPicture();
         StartWatcher();
         NextFigureNumber(form_.CurrentRow);
+        ShowRowInMask();  // the next figure must reach the controls, which Save reads
         view_.SetMaskChanged(true);
     } else {
         StartWatcher();
