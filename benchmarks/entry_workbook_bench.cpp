@@ -12,6 +12,7 @@
 
 #include <charconv>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -90,10 +91,24 @@ void WriteRecord(platform::Worksheet sheet, std::uint32_t r)
         text(column, "Notiz " + std::to_string(column) + "/" + std::to_string(r));
 }
 
-double Seconds(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+// Wall-clock and processor time of a phase: on a busy machine the processor
+// time is the steadier figure.
+class Timer {
+public:
+    Timer() : wall_(std::chrono::steady_clock::now()), cpu_(std::clock()) {}
+    std::string Text() const
+    {
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_).count();
+        const double cpu = static_cast<double>(std::clock() - cpu_) / CLOCKS_PER_SEC;
+        char text[64];
+        std::snprintf(text, sizeof text, "%.3f s (processor %.3f s)", wall, cpu);
+        return text;
+    }
+
+private:
+    std::chrono::steady_clock::time_point wall_;
+    std::clock_t cpu_;
+};
 
 // The form reports to the mask; the benchmark only counts.
 struct CountingObserver : entry::WorkbookFormObserver {
@@ -139,46 +154,46 @@ int main(int argc, char** argv)
         platform::Worksheet sheet = book.Sheet(0);
         for (std::uint32_t r = 1; r <= rows; ++r)
             WriteRecord(sheet, r);
-        const auto start = std::chrono::steady_clock::now();
+        const Timer timer;
         book.Write(path);
-        std::printf("plain write:           %.3f s\n", Seconds(start));
+        std::printf("plain write:           %s\n", timer.Text().c_str());
     }
     {
-        const auto start = std::chrono::steady_clock::now();
+        const Timer timer;
         platform::Workbook book;
         book.Read(path);
-        std::printf("plain read:            %.3f s\n", Seconds(start));
+        std::printf("plain read:            %s\n", timer.Text().c_str());
     }
 
     CountingObserver observer;
     entry::TXLSForm form(defs, &observer);
-    auto start = std::chrono::steady_clock::now();
+    const Timer openTimer;
     if (!form.OpenExcelFile())
         return Fail("OpenExcelFile failed");
-    std::printf("OpenExcelFile:         %.3f s (read, renumber, save)\n", Seconds(start));
+    std::printf("OpenExcelFile:         %s: read, renumber, save\n", openTimer.Text().c_str());
     if (form.WorkbookRows != rows)
         return Fail("the open found the wrong number of rows");
 
     entry::DATASET templ;
     templ.Cell[53] = "no such quotation";
     templ.Cell[29] = "0001";
-    start = std::chrono::steady_clock::now();
+    const Timer searchTimer;
     const std::uint32_t none = form.FindDuplicateRow(templ);
-    std::printf("duplicate search:      %.3f s (no match, every row)\n", Seconds(start));
+    std::printf("duplicate search:      %s: no match, every row\n", searchTimer.Text().c_str());
     entry::DATASET last;
     form.ReadRowAt(rows, last);
-    start = std::chrono::steady_clock::now();
+    const Timer lastTimer;
     const std::uint32_t found = form.FindDuplicateRow(last);
-    std::printf("duplicate search:      %.3f s (the last row)\n", Seconds(start));
+    std::printf("duplicate search:      %s: the last row\n", lastTimer.Text().c_str());
     if (none != 0 || found == 0)
         return Fail("the duplicate search found the wrong row");
 
     entry::DATASET rec;
-    start = std::chrono::steady_clock::now();
+    const Timer walkTimer;
     form.GoFirstRow(rec);
     for (std::uint32_t r = 1; r < rows; ++r)
         form.GoForeRow(rec);
-    std::printf("walk with GoForeRow:   %.3f s (%u rows)\n", Seconds(start), rows);
+    std::printf("walk with GoForeRow:   %s: %u rows\n", walkTimer.Text().c_str(), rows);
     if (form.RowPosition != rows || rec.Cell[35] != std::to_string(rows))
         return Fail("the walk ended at the wrong row");
 

@@ -13,6 +13,11 @@
 // decoded with core::DecodeText (UTF-8, else Windows-1252); CRLF, LF and a
 // lone CR all end a line, so no line ever carries a CR.
 //
+// Two modes (FioMode): KorvaneEntry's, where a file that cannot be opened or
+// read raises IoError, and the browser program's quiet one, where nothing
+// raises but FioCloseChecked and messages start "FIO.". The write routines
+// (FioRewrite, FioAppend, FioWrite*) are the same in both.
+//
 // The slot table, LastError and HaltOnError belong to the GUI thread. Folder
 // searches keep their state in their own FioSearch object and may run on any
 // thread when given absolute masks.
@@ -39,6 +44,28 @@ inline std::int32_t LastError = kFioOk;
 // returns normally (a file layer that ends the program could lose the user's
 // unsaved work).
 inline bool HaltOnError = false;
+
+// The result of the last handle check (FioIsValid) or padded write.
+inline bool FioOk = true;
+// The characters FioWritePadded fills with before and after a text.
+inline char LeftFill = ' ';
+inline char RightFill = ' ';
+
+// How opening and reading report failures; read by FioReset, FioAllocSlot,
+// RdStr, RdInt, RdLn and ExistsDirectory. One mode for the whole program.
+struct FioMode {
+    // true (KorvaneEntry): a file that cannot be opened or read, a text that
+    // is no integer, a closed handle and a full slot table raise IoError.
+    // false (browser program): nothing raises; a file that cannot be opened
+    // is handed out as an empty file (FioIOFailed tells), a full table gives
+    // a handle with Slot 0 and LastError 6, RdInt of a non-integer gives 0,
+    // and an invalid handle reads as "" at the end of its file.
+    bool RaiseOnFailure = true;
+    // Put before the texts of the layer's messages ("FIO." in the browser).
+    std::string MessagePrefix;
+};
+void SetFioMode(const FioMode& mode);
+const FioMode& CurrentFioMode();
 
 // ---------------------------------------------------------------------------
 // Text-file handles
@@ -69,13 +96,18 @@ struct FileM2 {
     std::uint64_t Generation = 0;     // which opening of the slot this handle belongs to
 };
 
+// Marks every slot free (closing what is still open), HaltOnError := false,
+// FioOk := true, LeftFill and RightFill := blank. Runs before the first open.
+void FioInit();
+
 // Opens the text file name for reading. Throws IoError when it cannot be read
-// (nothing is allocated then) or when no slot is free.
+// (nothing is allocated then) or when no slot is free (quiet mode: see FioMode).
 void FioReset(const std::string& name, FileM2& file);
 // CleanFileName(name) (the caller's variable keeps the cleaned name), then FioReset.
 void FioOpenRead(std::string& name, FileM2& file);
 // The first free slot 5..1000 of the selected bank (its name cleared); it is
-// taken only when FioReset stores a handle in it. Throws IoError when none is free.
+// taken only when an open stores a handle in it. Throws IoError when none is
+// free (quiet mode: answers 0 with LastError 6).
 std::int32_t FioAllocSlot();
 // Marks slot 0..1000 free; other numbers are ignored.
 void FioFreeSlot(std::int32_t slot);
@@ -86,18 +118,28 @@ bool FioIsValid(FileM2& file);
 // Closes a valid handle and frees its slot; every copy of it becomes invalid.
 // Closing again (from any copy) only fails the handle check.
 void FioClose(FileM2& file);
+// As FioClose, but a file opened for writing whose close fails raises IoError
+// (the slot is freed all the same). An invalid handle is left alone.
+void FioCloseChecked(FileM2& file);
+// The name of the file in slot 0..1000 ("" for a free slot or another number).
+const std::string& NameTable(std::int32_t slot);
+// A copy of the handle stored in slot 1..1000 (a handle with Slot 0 otherwise).
+FileM2 FioSlotHandle(std::int32_t slot);
 // Reads the rest of the current line into line and moves to the next line;
 // Eof := whether the file is now at its end; Eoln := 1 when the next line is
-// empty or the end is reached (never cleared here). An invalid handle shows
-// "RdStr from invalid File: " + Name and leaves line as it was.
+// empty or the end is reached (never cleared here). An invalid handle reads
+// as the end of its file: Eof and Eoln := 1, and the read that first gets
+// there shows MessagePrefix + "RdStr from invalid File: " + Name; line is
+// left as it was (KorvaneEntry) or "" (quiet mode).
 void RdStr(FileM2& file, std::string& line);
 // Reads one integer (decimal or "$" hexadecimal, optional sign) after blanks
 // and line ends; 0 when only blanks are left. When the number ends its line,
 // the rest of the line is skipped as by RdLn. Throws IoError for a text that is
-// no integer and for a handle that is not open.
+// no integer and for a handle that is not open (quiet mode: 0; a handle that
+// is not open is at its end).
 std::int32_t RdInt(FileM2& file);
 // Skips the rest of the current line; Eof := 1 at the end, Eoln := 0. Throws
-// IoError for a handle that is not open.
+// IoError for a handle that is not open (quiet mode: sets Eof and Eoln).
 void RdLn(FileM2& file);
 // The file's size in 128-byte blocks (rounded down); 0 for an invalid handle.
 std::uint32_t FioFileSize(FileM2& file);
@@ -109,11 +151,40 @@ std::int32_t FioFileAge(const FileM2& file);
 bool FioIOFailed(const FileM2& file);
 
 // ---------------------------------------------------------------------------
+// Writing text files. Every write goes to the file at once, so a file that is
+// not closed yet holds everything written. A failed open sets LastError 6 and
+// the pending input/output result and hands out an invalid handle (Slot 0):
+// writes to it and closing it do nothing. The writes do nothing for an
+// invalid handle; a failed write leaves the pending result set.
+
+// Creates the text file name, or empties an existing one, for writing.
+void FioRewrite(const std::string& name, FileM2& file);
+// Opens the text file name for writing at its end; a missing file is created.
+void FioAppend(const std::string& name, FileM2& file);
+// A line end ("\n").
+void FioWriteLn(FileM2& file);
+void FioWriteChar(FileM2& file, char ch);
+// Writes s after clearing an earlier pending input/output result.
+void FioWriteStr(FileM2& file, std::string_view s);
+// FioOk := true; then s in a field of |width| characters: right-aligned
+// (LeftFill before it) for a positive width, left-aligned (RightFill after
+// it) for a negative one; a longer s is written whole.
+void FioWritePadded(FileM2& file, std::string_view s, std::int32_t width);
+// The decimal text of value taken as unsigned 32-bit, padded.
+void FioWriteInt(FileM2& file, std::int64_t value, std::int32_t width);
+// The decimal text of value as signed 32-bit, padded; only while FioOk is set.
+void FioWriteSignedInt(FileM2& file, std::int32_t value, std::int32_t width);
+
+// Moves or renames a file without ever replacing one (MoveFileNoReplace);
+// LastError := 0 on success, 2 on failure.
+void FioMoveFile(const std::string& oldName, const std::string& newName);
+
+// ---------------------------------------------------------------------------
 // File and folder helpers
 
 bool FioFileExists(const std::string& name);
 bool FioDirectoryExists(const std::string& path);
-// An empty path shows "ExistsDirectory called with empty string" and answers
+// An empty path shows MessagePrefix + "ExistsDirectory called with empty string" and answers
 // false; otherwise FioDirectoryExists(path with a trailing "/").
 bool ExistsDirectory(const std::string& path);
 // LastError := 0 on success, 2 on failure. Removes files only, never folders.
@@ -199,19 +270,25 @@ void CleanFileName(std::string& name);
 void ReplaceFirst(std::string& s, const std::string& old, const std::string& repl, int& pos);
 // Replaces old by repl until none is left; a replacement that forms a new
 // occurrence is replaced in turn. When repl contains old, each occurrence is
-// replaced once, left to right. An empty old leaves s unchanged.
+// replaced once, left to right. An empty old leaves s unchanged. The result is
+// built in one pass, so the time grows with the length of s (and of what is
+// inserted), not with its square.
 void ReplaceAll(std::string& s, const std::string& old, const std::string& repl);
 // As ReplaceAll; count := the number of replacements made.
 void ReplaceAllCount(std::string& s, const std::string& old, const std::string& repl, int& count);
 
 // Cuts the last folder name off path (path keeps its trailing "/") and removes
 // that folder when it is empty (non-recursive rmdir; a failure is ignored).
+// When the current folder is that folder (or lay inside it and it is gone),
+// it moves up to the parent with the path.
 void CutLastFolder(std::string& path);
 // When the folder path is empty, removes it and then each parent that is empty
 // in turn, never removing stop or anything outside stop
 // (core::RemoveEmptiedFolders; an empty stop removes nothing); path loses one
-// folder name per removed folder and keeps a trailing "/". True when the folder path held no entry at all
-// (hidden ones included), false otherwise (nothing is removed then).
+// folder name per removed folder and keeps a trailing "/". A current folder
+// that was removed (or lay in a removed folder) moves up with each removal and
+// ends at the first folder that remains. True when the folder path held no
+// entry at all (hidden ones included), false otherwise (nothing is removed then).
 bool RemoveEmptyFolders(std::string& path, const std::string& stop);
 
 }  // namespace core

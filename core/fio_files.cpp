@@ -12,6 +12,7 @@
 #include "core/string_routines.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,6 +68,32 @@ private:
     bool open_ = false;
 };
 
+// path made absolute against the current folder, normalised and without a
+// trailing "/", as the current folder is kept.
+std::string AbsoluteFolder(const std::string& path)
+{
+    std::string folder = std::filesystem::path(ResolvePath(path)).lexically_normal().string();
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
+std::string ParentFolder(const std::string& folder)
+{
+    const auto slash = folder.rfind('/');
+    return slash == 0 || slash == std::string::npos ? std::string("/") : folder.substr(0, slash);
+}
+
+// The current folder never stays in a folder cut off a path: when it is that
+// folder, or lay inside it and the folder is gone, it moves to parent.
+void LeaveCutFolder(const std::string& folder, const std::string& parent)
+{
+    const std::string& current = CurrentFolder();
+    const bool inside = current.starts_with(folder + "/") && !FioDirectoryExists(folder);
+    if (current == folder || inside)
+        SetCurrentFolder(parent);
+}
+
 }  // namespace
 
 bool FioFileExists(const std::string& name)
@@ -84,7 +111,7 @@ bool FioDirectoryExists(const std::string& path)
 bool ExistsDirectory(const std::string& path)
 {
     if (path.empty()) {
-        ShowMessage("ExistsDirectory called with empty string");
+        ShowMessage(CurrentFioMode().MessagePrefix + "ExistsDirectory called with empty string");
         return false;
     }
     return FioDirectoryExists(path.back() == '/' ? path : path + "/");
@@ -199,10 +226,12 @@ void CutLastFolder(std::string& path)
     const int slash = LastCharPos(path, '/');
     // Position of the separator before the last name (0 when there is none).
     const std::size_t keep = slash > 0 ? static_cast<std::size_t>(slash) : 0;
-    const std::string folder = ResolvePath(path);
+    const std::string folder = AbsoluteFolder(path);
     path.erase(keep);
-    if (folder != "/")
-        ::rmdir(folder.c_str());
+    if (folder == "/")
+        return;
+    ::rmdir(folder.c_str());
+    LeaveCutFolder(folder, ParentFolder(folder));
 }
 
 bool RemoveEmptyFolders(std::string& path, const std::string& stop)
@@ -219,10 +248,17 @@ bool RemoveEmptyFolders(std::string& path, const std::string& stop)
     // An empty stop stays empty (RemoveEmptiedFolders then removes nothing);
     // resolved it would become the current folder.
     const int removed = RemoveEmptiedFolders(ResolvePath(path), stop.empty() ? stop : ResolvePath(stop));
+    std::string topRemoved = AbsoluteFolder(path);
     for (int i = 0; i < removed; ++i) {
         const int slash = LastCharPos(path, '/');
         path.erase(slash > 0 ? static_cast<std::size_t>(slash) : 0);
+        if (i + 1 < removed)
+            topRemoved = ParentFolder(topRemoved);
     }
+    // The current folder moved up with each removal: it ends at the first
+    // folder that remains.
+    if (removed > 0)
+        LeaveCutFolder(topRemoved, ParentFolder(topRemoved));
     return true;
 }
 

@@ -4,6 +4,8 @@
 
 #include "core/string_routines.h"
 
+#include <algorithm>
+
 namespace core {
 
 void CleanFileName(std::string& name)
@@ -39,31 +41,63 @@ void ReplaceAllCount(std::string& s, const std::string& oldText, const std::stri
     count = 0;
     if (oldText.empty())
         return;
-    // Copies: the arguments may alias s.
+    // Copies: the arguments may alias s. The result is built in one pass
+    // into out, so every byte of s is moved once, however many occurrences
+    // there are.
     const std::string old = oldText;
     const std::string replacement = repl;
+    std::string out;
+    out.reserve(s.size());
     if (replacement.find(old) != std::string::npos) {
-        // One pass, resuming after each inserted text, so it always ends.
+        // Each occurrence once, left to right, resuming after the inserted
+        // text, so it always ends.
         std::size_t from = 0;
-        while ((from = s.find(old, from)) != std::string::npos) {
-            s.replace(from, old.size(), replacement);
-            from += replacement.size();
+        std::size_t at;
+        while ((at = s.find(old, from)) != std::string::npos) {
+            out.append(s, from, at - from);
+            out += replacement;
+            from = at + old.size();
             ++count;
         }
+        out.append(s, from);
+        s = std::move(out);
         return;
     }
-    // Always replace the leftmost occurrence, so a replacement that forms a
-    // new occurrence is replaced in turn (" /" -> "/" removes a run of
-    // blanks). The text before the last replacement is unchanged and held no
-    // occurrence, so a new leftmost one starts at most old.size() - 1 bytes
-    // before it: the search resumes there instead of at the start.
-    std::size_t from = 0;
-    std::size_t at;
-    while ((at = s.find(old, from)) != std::string::npos) {
-        s.replace(at, old.size(), replacement);
-        ++count;
-        from = at >= old.size() - 1 ? at - (old.size() - 1) : 0;
+    // Always the leftmost occurrence, so a replacement that forms a new
+    // occurrence is replaced in turn (" /" -> "/" removes a run of blanks).
+    // out holds no occurrence; the text still to read is the inserted text
+    // not yet read (pending, reversed) followed by s from next. The first
+    // occurrence that ends in out is therefore the leftmost one.
+    const std::size_t overlap = old.size() - 1;
+    std::string pending;
+    std::size_t next = 0;
+    std::size_t plain = overlap;  // bytes of s read since the last inserted text
+    while (!pending.empty() || next < s.size()) {
+        if (pending.empty() && plain >= overlap) {
+            // out ends with the bytes of s before next, so the next occurrence
+            // lies wholly in s: copy up to its last byte at once.
+            const std::size_t at = s.find(old, next - std::min(next, overlap));
+            const std::size_t stop = at == std::string::npos ? s.size() : at + overlap;
+            out.append(s, next, stop - next);
+            next = stop;
+            if (next >= s.size())
+                break;
+        }
+        if (pending.empty()) {
+            out += s[next++];
+            ++plain;
+        } else {
+            out += pending.back();
+            pending.pop_back();
+        }
+        if (out.size() >= old.size() && out.compare(out.size() - old.size(), old.size(), old) == 0) {
+            out.resize(out.size() - old.size());
+            pending.append(replacement.rbegin(), replacement.rend());
+            plain = 0;
+            ++count;
+        }
     }
+    s = std::move(out);
 }
 
 void ReplaceAll(std::string& s, const std::string& old, const std::string& repl)

@@ -5,6 +5,7 @@
 
 #include "core/case_fold.h"
 #include "core/current_folder.h"
+#include "core/text_encoding.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -15,7 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// "*" and "?" wildcards, ASCII case ignored; iterative with one backtrack point.
+// "*" and "?" wildcards, ASCII case ignored; iterative with one backtrack
+// point. "?" takes one character and "*" ends between characters (UTF-8).
 bool WildcardMatch(std::string_view mask, std::string_view name)
 {
     std::size_t m = 0;
@@ -23,7 +25,10 @@ bool WildcardMatch(std::string_view mask, std::string_view name)
     std::size_t starMask = std::string_view::npos;
     std::size_t starName = 0;
     while (n < name.size()) {
-        if (m < mask.size() && (mask[m] == '?' || LowerAscii(mask[m]) == LowerAscii(name[n]))) {
+        if (m < mask.size() && mask[m] == '?') {
+            ++m;
+            n += CharacterLength(name, n);
+        } else if (m < mask.size() && LowerAscii(mask[m]) == LowerAscii(name[n])) {
             ++m;
             ++n;
         } else if (m < mask.size() && mask[m] == '*') {
@@ -31,7 +36,8 @@ bool WildcardMatch(std::string_view mask, std::string_view name)
             starName = n;
         } else if (starMask != std::string_view::npos) {
             m = starMask + 1;
-            n = ++starName;
+            starName += CharacterLength(name, starName);
+            n = starName;
         } else {
             return false;
         }

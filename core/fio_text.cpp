@@ -3,6 +3,7 @@
 
 #include "core/fio.h"
 
+#include "core/fio_internal.h"
 #include "core/text_file.h"
 
 #include "core/current_folder.h"
@@ -19,18 +20,6 @@
 #include <unistd.h>
 
 namespace core {
-
-// The whole decoded text of an open file with LF line ends, and the read
-// position. Shared by all copies of a handle.
-struct FioText {
-    std::string path;     // the absolute name the file was opened under
-    std::string content;  // UTF-8, every line end turned into "\n"
-    std::size_t pos = 0;
-    bool open = true;
-
-    bool AtEnd() const { return pos >= content.size(); }
-    bool AtLineEnd() const { return AtEnd() || content[pos] == '\n'; }
-};
 
 namespace {
 
@@ -55,6 +44,12 @@ std::uint64_t nextGeneration = 1;
 // The input/output result that FioIOFailed reports.
 int pendingIoResult = 0;
 
+FioMode& Mode()
+{
+    static FioMode mode;
+    return mode;
+}
+
 // CRLF, LF and a lone CR each become one "\n".
 std::string UnifyLineEnds(const std::string& text)
 {
@@ -72,22 +67,31 @@ std::string UnifyLineEnds(const std::string& text)
     return out;
 }
 
-FioText& OpenText(FileM2& file)
+// The open text of a readable handle; nullptr in the quiet mode when there
+// is none (the handle then reads as at its end).
+FioText* OpenText(FileM2& file)
 {
-    if (!file.TextVar || !file.TextVar->open)
+    if (file.TextVar && file.TextVar->open && file.TextVar->fd < 0)
+        return file.TextVar.get();
+    if (Mode().RaiseOnFailure)
         throw IoError("File not open: " + file.Name, EBADF);
-    return *file.TextVar;
+    LastError = kFioInvalidHandle;
+    file.Eof = true;
+    file.Eoln = true;
+    return nullptr;
 }
 
 }  // namespace
 
-void FioReset(const std::string& name, FileM2& file)
-{
-    auto text = std::make_shared<FioText>();
-    text->path = ResolvePath(name);
-    text->content = UnifyLineEnds(ReadTextFile(text->path));
-    const std::int32_t slot = FioAllocSlot();
+namespace fio_detail {
 
+FileM2& SlotEntry(std::int32_t slot)
+{
+    return SelectedBank()[static_cast<std::size_t>(slot)];
+}
+
+FileM2 StoreHandle(std::int32_t slot, std::shared_ptr<FioText> text, const std::string& name)
+{
     FileM2 handle;
     handle.Slot = slot;
     handle.TextVar = std::move(text);
@@ -98,8 +102,55 @@ void FioReset(const std::string& name, FileM2& file)
     handle.Eof = false;
     handle.Eoln = false;
     handle.Generation = nextGeneration++;
-    SelectedBank()[static_cast<std::size_t>(slot)] = handle;
-    file = std::move(handle);
+    SlotEntry(slot) = handle;
+    return handle;
+}
+
+FileM2 InvalidHandle(const std::string& name)
+{
+    FileM2 handle;
+    handle.Name = name;
+    handle.ErrorCode = kFioInvalidHandle;
+    handle.Eof = true;
+    handle.Eoln = true;
+    return handle;
+}
+
+void SetPendingIoResult(int error)
+{
+    pendingIoResult = error;
+}
+
+}  // namespace fio_detail
+
+void SetFioMode(const FioMode& mode)
+{
+    Mode() = mode;
+}
+
+const FioMode& CurrentFioMode()
+{
+    return Mode();
+}
+
+void FioReset(const std::string& name, FileM2& file)
+{
+    auto text = std::make_shared<FioText>();
+    text->path = ResolvePath(name);
+    try {
+        text->content = UnifyLineEnds(ReadTextFile(text->path));
+    } catch (const IoError& error) {
+        if (Mode().RaiseOnFailure)
+            throw;
+        // Quiet: the handle is handed out all the same and reads as an empty file.
+        pendingIoResult = error.code() != 0 ? error.code() : EIO;
+    }
+    const std::int32_t slot = FioAllocSlot();
+    if (slot == 0) {
+        file = fio_detail::InvalidHandle(name);
+        return;
+    }
+    file = fio_detail::StoreHandle(slot, std::move(text), name);
 }
 
 void FioOpenRead(std::string& name, FileM2& file)
@@ -118,7 +169,10 @@ std::int32_t FioAllocSlot()
             return slot;
         }
     }
-    throw IoError("No free file slot", EMFILE);
+    if (Mode().RaiseOnFailure)
+        throw IoError("No free file slot", EMFILE);
+    LastError = kFioInvalidHandle;
+    return 0;
 }
 
 void FioFreeSlot(std::int32_t slot)
@@ -140,6 +194,7 @@ bool FioIsValid(FileM2& file)
         LastError = kFioInvalidHandle;
         file.ErrorCode = kFioInvalidHandle;
     }
+    FioOk = valid;
     return valid;
 }
 
@@ -148,6 +203,9 @@ void FioClose(FileM2& file)
     if (!FioIsValid(file))
         return;
     if (file.TextVar) {
+        if (file.TextVar->fd >= 0 && ::close(file.TextVar->fd) != 0)
+            pendingIoResult = errno;
+        file.TextVar->fd = -1;
         file.TextVar->open = false;
         file.TextVar->content.clear();
         file.TextVar->content.shrink_to_fit();
@@ -157,8 +215,15 @@ void FioClose(FileM2& file)
 
 void RdStr(FileM2& file, std::string& line)
 {
-    if (!FioIsValid(file) || !file.TextVar || !file.TextVar->open) {
-        ShowMessage("RdStr from invalid File: " + file.Name);
+    if (!FioIsValid(file) || !file.TextVar || !file.TextVar->open || file.TextVar->fd >= 0) {
+        // Reads as the end of the file, so every read loop ends; the message
+        // is shown once, by the read that reaches this end.
+        if (!file.Eof)
+            ShowMessage(Mode().MessagePrefix + "RdStr from invalid File: " + file.Name);
+        file.Eof = true;
+        file.Eoln = true;
+        if (!Mode().RaiseOnFailure)
+            line.clear();
         return;
     }
     FioText& text = *file.TextVar;
@@ -179,7 +244,10 @@ void RdStr(FileM2& file, std::string& line)
 
 std::int32_t RdInt(FileM2& file)
 {
-    FioText& text = OpenText(file);
+    FioText* open = OpenText(file);
+    if (open == nullptr)
+        return 0;
+    FioText& text = *open;
     auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
     while (!text.AtEnd() && isBlank(text.content[text.pos]))
         ++text.pos;
@@ -188,8 +256,11 @@ std::int32_t RdInt(FileM2& file)
         ++text.pos;
     std::int32_t value = 0;
     const std::string token = text.content.substr(start, text.pos - start);
-    if (!token.empty() && !TryConvertInteger(token, value))
-        throw IoError("Invalid numeric input \"" + token + "\" in " + file.Name);
+    if (!token.empty() && !TryConvertInteger(token, value)) {
+        if (Mode().RaiseOnFailure)
+            throw IoError("Invalid numeric input \"" + token + "\" in " + file.Name);
+        value = 0;
+    }
     if (text.AtEnd())
         file.Eof = true;
     if (text.AtLineEnd()) {
@@ -201,7 +272,10 @@ std::int32_t RdInt(FileM2& file)
 
 void RdLn(FileM2& file)
 {
-    FioText& text = OpenText(file);
+    FioText* open = OpenText(file);
+    if (open == nullptr)
+        return;
+    FioText& text = *open;
     const std::size_t end = text.content.find('\n', text.pos);
     text.pos = end == std::string::npos ? text.content.size() : end + 1;
     if (text.AtEnd())

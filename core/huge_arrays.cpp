@@ -12,6 +12,14 @@ HugeArrayErrorReporter& Reporter()
     return reporter;
 }
 
+HugeArrayRangeReporter& RangeReporter()
+{
+    static HugeArrayRangeReporter reporter;
+    return reporter;
+}
+
+HugeArrayMode mode = HugeArrayMode::HighWater;
+
 template <class Array>
 struct ArrayTraits;
 template <>
@@ -27,6 +35,10 @@ struct ArrayTraits<HugeCardArray> {
 
 void ReportRange(const char* prefix, const std::string& name, std::uint32_t index, std::uint32_t limit)
 {
+    if (const auto& reporter = RangeReporter()) {
+        reporter(HugeArrayRangeError{prefix, name, index, limit});
+        return;
+    }
     ReportHugeArrayError(prefix + name + "\r\nIndex:" + std::to_string(index) + ">" + std::to_string(limit));
 }
 
@@ -43,6 +55,10 @@ bool CanGet(const Array& array, std::uint32_t index)
 {
     return !array.Items.empty() && index <= array.HighWater && index < array.Items.size();
 }
+
+// The browser program's string read: up to Capacity, refusals unreported.
+bool ReadsToCapacity(const HugeStringArray&) { return mode == HugeArrayMode::Capacity; }
+bool ReadsToCapacity(const HugeCardArray&) { return false; }
 
 template <class Array>
 bool Init(const std::string& name, Array& array, std::uint32_t capacity)
@@ -72,7 +88,10 @@ bool Put(Array& array, std::uint32_t index, Value&& value)
 template <class Array, class Value>
 bool Get(const Array& array, std::uint32_t index, Value& value)
 {
-    if (!CanGet(array, index)) {
+    if (ReadsToCapacity(array)) {
+        if (!CanPut(array, index))
+            return false;
+    } else if (!CanGet(array, index)) {
         ReportRange(ArrayTraits<Array>::kGetPrefix, array.Name, index, array.HighWater);
         return false;
     }
@@ -124,11 +143,26 @@ bool GetItem(const HugeCardArray& array, std::uint32_t ElementIndex, std::uint32
 
 const std::string* GetItemRef(const HugeStringArray& array, std::uint32_t ElementIndex)
 {
+    if (ReadsToCapacity(array))
+        return CanPut(array, ElementIndex) ? &array.Items[ElementIndex] : nullptr;
     if (!CanGet(array, ElementIndex)) {
         ReportRange(ArrayTraits<HugeStringArray>::kGetPrefix, array.Name, ElementIndex, array.HighWater);
         return nullptr;
     }
     return &array.Items[ElementIndex];
+}
+
+bool GetItem2D(const Huge2DStringArray& array, std::uint32_t row, std::uint32_t column, std::string& value)
+{
+    if (row >= array.Items.size() || column >= array.Items[row].size())
+        return false;
+    value = array.Items[row][column];
+    return true;
+}
+
+void SetHugeArrayMode(HugeArrayMode newMode)
+{
+    mode = newMode;
 }
 
 bool ClearArray(HugeStringArray& array) { return Clear(array); }
@@ -138,6 +172,11 @@ bool ClearArray(HugeCardArray& array) { return Clear(array); }
 HugeArrayErrorReporter SetHugeArrayErrorReporter(HugeArrayErrorReporter reporter)
 {
     return std::exchange(Reporter(), std::move(reporter));
+}
+
+HugeArrayRangeReporter SetHugeArrayRangeReporter(HugeArrayRangeReporter reporter)
+{
+    return std::exchange(RangeReporter(), std::move(reporter));
 }
 
 void ReportHugeArrayError(const std::string& text)

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace core {
@@ -61,7 +62,18 @@ bool InitArray(const std::string& name, HugeCardArray& array, std::uint32_t capa
 bool PutItem(HugeStringArray& array, std::uint32_t ElementIndex, const std::string& value);
 bool PutItem(HugeCardArray& array, std::uint32_t ElementIndex, std::uint32_t value);
 
-// Reads the item at ElementIndex <= HighWater; value is unchanged on refusal.
+// How the string arrays are read; one mode for the whole program.
+enum class HugeArrayMode {
+    // KorvaneEntry: a string get reads up to HighWater; refusals are reported.
+    HighWater,
+    // The browser program: a string get reads any item up to Capacity (items
+    // never written read as ""), and its refusals are not reported.
+    Capacity,
+};
+void SetHugeArrayMode(HugeArrayMode mode);
+
+// Reads the item at ElementIndex <= HighWater (string arrays: see
+// HugeArrayMode); value is unchanged on refusal.
 bool GetItem(const HugeStringArray& array, std::uint32_t ElementIndex, std::string& value);
 bool GetItem(const HugeCardArray& array, std::uint32_t ElementIndex, std::uint32_t& value);
 
@@ -69,6 +81,10 @@ bool GetItem(const HugeCardArray& array, std::uint32_t ElementIndex, std::uint32
 // in place, or nullptr when the read is refused. The pointer is valid until
 // the array changes.
 const std::string* GetItemRef(const HugeStringArray& array, std::uint32_t ElementIndex);
+
+// value := the item at row and column; false, value unchanged, for a place
+// outside the stored items.
+bool GetItem2D(const Huge2DStringArray& array, std::uint32_t row, std::uint32_t column, std::string& value);
 
 // Empties Name, sets Capacity and HighWater to 0 and releases the items.
 bool ClearArray(HugeStringArray& array);
@@ -82,5 +98,17 @@ using HugeArrayErrorReporter = std::function<void(const std::string& text)>;
 // Replaces the reporter and answers the previous one; an empty one ignores.
 HugeArrayErrorReporter SetHugeArrayErrorReporter(HugeArrayErrorReporter reporter);
 void ReportHugeArrayError(const std::string& text);
+
+// A refused access in parts, for a reporter that lays the report out itself.
+struct HugeArrayRangeError {
+    std::string_view Prefix;  // "HugeArrays.PutItem.HugeCardArray.ElementIndex out of Range:" ...
+    std::string_view Name;    // the array's name
+    std::uint32_t Index = 0;
+    std::uint32_t Limit = 0;  // Capacity for a put, HighWater (or Capacity) for a get
+};
+using HugeArrayRangeReporter = std::function<void(const HugeArrayRangeError& error)>;
+// While a range reporter is installed it receives every report instead of the
+// text reporter above. Answers the previous one; an empty one removes it.
+HugeArrayRangeReporter SetHugeArrayRangeReporter(HugeArrayRangeReporter reporter);
 
 }  // namespace core

@@ -1,6 +1,7 @@
 #include "core/number_padding.h"
 
 #include "core/string_routines.h"
+#include "core/text_encoding.h"
 
 namespace core {
 
@@ -22,7 +23,8 @@ bool SplitNumber(std::string_view s, std::string& digits, std::string& rest)
     // may view one of them.
     const std::size_t n = LeadingDigitCount(s);
     std::string leading(s.substr(0, n));
-    std::string tail(s.substr(n, MaxRestLength));
+    const std::string_view after = s.substr(n);
+    std::string tail(after.substr(0, CharactersPrefixLength(after, MaxRestLength)));
     digits = std::move(leading);
     rest = std::move(tail);
     return true;
@@ -36,7 +38,7 @@ bool SplitLeadingDigits(std::string_view s, std::string& digits, std::string& re
 bool SplitLetterNumber(std::string_view s, std::string& first, std::string& digits, std::string& rest)
 {
     const std::string text(s);
-    std::string head = text.substr(0, 1);
+    std::string head = text.substr(0, CharacterLength(text, 0));
     SplitNumber(std::string_view(text).substr(head.size()), digits, rest);
     first = std::move(head);
     return true;
@@ -62,7 +64,8 @@ bool SplitRange(std::string_view s, std::string& aDigits, std::string& aRest, st
     const auto index = static_cast<std::size_t>(p - 1);
     sep = text.substr(index, 1);
     SplitNumber(view.substr(0, index), aDigits, aRest);
-    SplitNumber(view.substr(index + 1, MaxRestLength), bDigits, bRest);
+    const std::string_view after = view.substr(index + 1);
+    SplitNumber(after.substr(0, CharactersPrefixLength(after, MaxRestLength)), bDigits, bRest);
     return true;
 }
 

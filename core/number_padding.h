@@ -2,7 +2,9 @@
 // Mixed number-and-letter values (plate numbers such as "12a", figure ranges
 // such as "3-5" or "3,4") split into digits and suffix, and fixed-width
 // numbers padded with leading zeros so that text order equals number order.
-// A digit is one of "0" to "9". The splitting routines always answer true.
+// A digit is one of "0" to "9". Lengths count characters, not UTF-8 bytes: a
+// first character or a cut suffix never ends inside a character. The
+// splitting routines always answer true.
 
 #include <cstdint>
 #include <string>

@@ -1,5 +1,9 @@
 #include "core/pattern_compiler.h"
 
+#include "core/string_routines.h"
+#include "core/text_encoding.h"
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -110,6 +114,63 @@ void ApplyItemCount(WildcardRec& element, std::string_view count)
 }
 
 }  // namespace
+
+CharacterSet CharacterSet::Of(std::string_view utf8)
+{
+    CharacterSet set;
+    for (std::size_t i = 0; i < utf8.size();)
+        set.Add(NextCharacter(utf8, i));
+    return set;
+}
+
+void CharacterSet::AddRange(char32_t from, char32_t to)
+{
+    if (from > to)
+        return;
+    // Merge with every range that overlaps or touches from..to.
+    std::vector<std::pair<char32_t, char32_t>> merged;
+    merged.reserve(ranges_.size() + 1);
+    bool placed = false;
+    for (const auto& range : ranges_) {
+        if (range.second + 1 < from) {
+            merged.push_back(range);
+        } else if (to + 1 < range.first) {
+            if (!placed) {
+                merged.emplace_back(from, to);
+                placed = true;
+            }
+            merged.push_back(range);
+        } else {
+            from = std::min(from, range.first);
+            to = std::max(to, range.second);
+        }
+    }
+    if (!placed)
+        merged.emplace_back(from, to);
+    ranges_ = std::move(merged);
+}
+
+CharacterSet& CharacterSet::operator|=(const CharacterSet& other)
+{
+    for (const auto& [from, to] : other.ranges_)
+        AddRange(from, to);
+    return *this;
+}
+
+bool CharacterSet::Contains(char32_t c) const
+{
+    const auto after = std::upper_bound(ranges_.begin(), ranges_.end(), c,
+                                        [](char32_t value, const auto& range) { return value < range.first; });
+    return after != ranges_.begin() && c <= std::prev(after)->second;
+}
+
+std::uint64_t CharacterSet::Size() const
+{
+    std::uint64_t size = 0;
+    for (const auto& [from, to] : ranges_)
+        size += static_cast<std::uint64_t>(to - from) + 1;
+    return size;
+}
 
 void EncodeEscapes(std::string_view s, std::string& r)
 {
@@ -291,7 +352,7 @@ void CompilePattern(aWildcard& list, std::string_view pattern, CompileState& sta
             WildcardRec& element = AddWildcardNode(list, state);
             element.Kind = WildcardKind::CharClass;
             element.Mandatory = true;
-            element.Allowed = MakeCharSet("0123456789");
+            element.Allowed.AddRange(U'0', U'9');
             element.MinCount = 1;
             element.MaxCount = kUnboundedCount;
             element.Greedy = true;
@@ -357,14 +418,14 @@ void CompileItem(aWildcard& list, std::string_view itemText, CompileState& state
         // An entry that is empty once its prefix is gone ends the list.
         if (chars.empty())
             break;
-        CharSet set;
-        const auto first = static_cast<unsigned char>(chars[0]);
-        if (chars.size() == 2 && first < static_cast<unsigned char>(chars[1])) {
-            for (unsigned code = first; code <= static_cast<unsigned char>(chars[1]); ++code)
-                set.set(code);
-        } else {
-            set = MakeCharSet(chars);
-        }
+        // Two characters in rising order are a range; a byte that is no
+        // UTF-8 never bounds one.
+        const std::u32string characters = Characters(chars);
+        CharacterSet set;
+        if (characters.size() == 2 && characters[0] < characters[1] && characters[1] < kStrayByte)
+            set.AddRange(characters[0], characters[1]);
+        else
+            set = CharacterSet::Of(chars);
         if (prefix == '!') {
             element.Excluded |= set;
         } else {
@@ -406,7 +467,7 @@ void CompileOption(aWildcard& list, std::string_view groupText, CompileState& st
         element.Kind = WildcardKind::Fuzzy;
         element.Mandatory = true;
         element.Literal = reference;
-        element.MaxCount = static_cast<std::int32_t>(reference.size());
+        element.MaxCount = static_cast<std::int32_t>(CountCharacters(reference));
         element.MinCount = threshold;
         element.Greedy = !shortestFirst;
         return;
@@ -414,7 +475,7 @@ void CompileOption(aWildcard& list, std::string_view groupText, CompileState& st
     case 'N': {
         double low = 0;
         double high = 0;
-        const std::string decimal = DecodedField(groupText, 4, false);
+        const std::u32string decimal = Characters(DecodedField(groupText, 4, false));
         if (!ParsePatternNumber(DecodedField(groupText, 2, false), low) ||
             !ParsePatternNumber(DecodedField(groupText, 3, false), high) || decimal.size() > 1)
             return;
@@ -424,7 +485,7 @@ void CompileOption(aWildcard& list, std::string_view groupText, CompileState& st
         element.Greedy = true;
         element.MinValue = low;
         element.MaxValue = high;
-        element.DecimalChar = decimal.empty() ? '.' : decimal[0];
+        element.DecimalChar = decimal.empty() ? U'.' : decimal[0];
         element.Literal = DecodedField(groupText, 5, false);
         return;
     }

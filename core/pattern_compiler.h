@@ -11,12 +11,17 @@
 // "?" one character, "@" capture mark, "[" character class, "_" one
 // character or none, "{" alternatives. A backslash protects the character
 // after it; "\c", "\l", "\s" and "\t" are CR, LF, blank and tab.
-
-#include "core/string_routines.h"
+//
+// Patterns and texts are UTF-8. What a pattern counts is characters: "?" and
+// "_" take one character, item sets and ranges hold characters, counts and
+// the length of a fuzzy reference are numbers of characters. The special
+// characters and delimiters are ASCII, so the compiler reads the pattern
+// byte by byte; a literal keeps its bytes.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace core {
@@ -32,6 +37,28 @@ enum class WildcardKind : std::uint8_t {
     Repetition = 7,    // "(R;pattern;min;max)"
     CaseBlind = 8,     // "(C;pattern)"
     Fuzzy = 9,         // "(F;text;percent)"
+};
+
+// A set of characters (code points, or text_encoding.h's kStrayByte values
+// for bytes that are no UTF-8), kept as sorted, disjoint ranges.
+class CharacterSet {
+public:
+    // The set of the characters of a UTF-8 text.
+    static CharacterSet Of(std::string_view utf8);
+
+    void Add(char32_t c) { AddRange(c, c); }
+    void AddRange(char32_t from, char32_t to);
+    CharacterSet& operator|=(const CharacterSet& other);
+
+    bool Contains(char32_t c) const;
+    bool Empty() const { return ranges_.empty(); }
+    // The number of characters in the set.
+    std::uint64_t Size() const;
+
+    bool operator==(const CharacterSet&) const = default;
+
+private:
+    std::vector<std::pair<char32_t, char32_t>> ranges_;
 };
 
 struct WildcardRec;
@@ -54,15 +81,17 @@ struct WildcardRec {
     std::int32_t MatchPos = 0;        // set by the matcher: 0-based offset from the start position
     std::string MatchText;            // set by the matcher: the text the element matched
     WildcardKind Kind = WildcardKind::Literal;
-    CharSet Allowed;   // CharClass: characters that may occur (empty: any)
-    CharSet Excluded;  // CharClass: characters that may not occur
-    CharSet Required;  // CharClass: characters that must each occur at least once
-    std::int32_t MaxCount = 0;  // CharClass, Repetition: largest count; Literal, Fuzzy: text length
+    CharacterSet Allowed;   // CharClass: characters that may occur (empty: any)
+    CharacterSet Excluded;  // CharClass: characters that may not occur
+    CharacterSet Required;  // CharClass: characters that must each occur at least once
+    // CharClass, Repetition: largest count; Literal: length in bytes; Fuzzy:
+    // length of the reference in characters.
+    std::int32_t MaxCount = 0;
     std::int32_t MinCount = 0;  // CharClass, Repetition: smallest count; Fuzzy: threshold percent
     bool Greedy = false;        // CharClass, Repetition, Fuzzy: longest first
     double MinValue = 0;        // Number
     double MaxValue = 0;        // Number
-    char DecimalChar = '.';     // Number
+    char32_t DecimalChar = U'.';  // Number
 };
 
 // State of one whole compilation, nested groups included: the pending "@"

@@ -2,6 +2,7 @@
 
 #include "core/case_fold.h"
 #include "core/similarity.h"
+#include "core/text_encoding.h"
 
 #include <algorithm>
 #include <tuple>
@@ -91,7 +92,22 @@ private:
         return MatchTree(child, 0, text_, offset, childConsumed, openEnd, inverted, caseSensitive);
     }
 
-    unsigned char At(int i) const { return static_cast<unsigned char>(text_[static_cast<std::size_t>(offset_ + i)]); }
+    // Byte length of the character that starts i bytes ahead (0 at the end).
+    int CharBytes(int i) const
+    {
+        return static_cast<int>(CharacterLength(text_, static_cast<std::size_t>(offset_ + i)));
+    }
+    // The character that starts i bytes ahead.
+    char32_t CharAt(int i) const
+    {
+        std::size_t at = static_cast<std::size_t>(offset_ + i);
+        return NextCharacter(text_, at);
+    }
+    // Byte length of the next count characters (fewer at the end of the text).
+    int BytesOfCharacters(int count) const
+    {
+        return static_cast<int>(CharactersPrefixLength(Ahead(remaining_), static_cast<std::size_t>(std::max(count, 0))));
+    }
     std::string_view Ahead(int n) const
     {
         return text_.substr(static_cast<std::size_t>(offset_), static_cast<std::size_t>(n));
@@ -103,7 +119,7 @@ private:
         case WildcardKind::Literal:
             return MatchLiteral();
         case WildcardKind::Single:
-            return Rest(1) || (!element_.Mandatory && Rest(0, false));
+            return Rest(CharBytes(0)) || (!element_.Mandatory && Rest(0, false));
         case WildcardKind::Run:
             return MatchRun();
         case WildcardKind::CharClass:
@@ -124,64 +140,96 @@ private:
         return false;
     }
 
+    // The literal's bytes must follow (case folding keeps byte lengths).
+    // When they do not, the length is that of as many characters as the
+    // literal has, which a negated group passes over.
     bool MatchLiteral()
     {
         const std::string& literal = element_.Literal;
         const int n = static_cast<int>(literal.size());
-        if (n > remaining_) {
-            // Does not fit: not matched, and nothing beyond the end is read.
-            length_ = remaining_;
-            return false;
+        if (n <= remaining_) {
+            const std::string_view ahead = Ahead(n);
+            if (caseSensitive_ ? ahead == literal : UpperCaseFold(ahead) == UpperCaseFold(literal)) {
+                length_ = n;
+                return Rest(n);
+            }
         }
-        length_ = n;
-        const std::string_view ahead = Ahead(n);
-        const bool equal = caseSensitive_ ? ahead == literal : UpperCaseFold(ahead) == UpperCaseFold(literal);
-        return equal && Rest(n);
+        // Not matched; nothing beyond the end is read.
+        length_ = BytesOfCharacters(static_cast<int>(CountCharacters(literal)));
+        return false;
     }
 
+    // Runs end only between characters.
     bool MatchRun()
     {
         if (!element_.Mandatory && last_)
             return Rest(remaining_);  // the last "*" takes everything
-        for (int n = element_.Mandatory ? 1 : 0; n <= remaining_; ++n)
+        int n = element_.Mandatory ? CharBytes(0) : 0;
+        while (true) {
             if (Rest(n))
                 return true;
-        return false;
+            if (n >= remaining_)
+                return false;
+            n += CharBytes(n);
+        }
     }
 
-    bool Accepted(unsigned char c) const
+    bool Accepted(char32_t c) const
     {
-        return (element_.Allowed.none() || element_.Allowed.test(c)) && !element_.Excluded.test(c);
+        return (element_.Allowed.Empty() || element_.Allowed.Contains(c)) && !element_.Excluded.Contains(c);
     }
 
-    bool Acceptable(int n) const
+    // A run of a character class, grown one character at a time: its length
+    // in characters and in bytes, and the required characters it holds.
+    struct ClassRun {
+        int characters = 0;
+        int bytes = 0;
+        std::vector<char32_t> required;  // sorted, each once
+    };
+
+    // Adds the next character to run when the class accepts it.
+    bool Grow(ClassRun& run) const
     {
-        if (n < element_.MinCount || n > element_.MaxCount)
+        if (run.bytes >= remaining_)
             return false;
-        CharSet missing = element_.Required;
-        for (int i = 0; i < n && missing.any(); ++i)
-            missing.reset(At(i));
-        return missing.none();
+        const char32_t c = CharAt(run.bytes);
+        if (!Accepted(c))
+            return false;
+        if (element_.Required.Contains(c)) {
+            const auto at = std::lower_bound(run.required.begin(), run.required.end(), c);
+            if (at == run.required.end() || *at != c)
+                run.required.insert(at, c);
+        }
+        ++run.characters;
+        run.bytes += CharBytes(run.bytes);
+        return true;
+    }
+
+    bool Acceptable(const ClassRun& run) const
+    {
+        return run.characters >= element_.MinCount && run.characters <= element_.MaxCount &&
+               run.required.size() == element_.Required.Size();
     }
 
     bool MatchClass()
     {
+        // Every character takes at least one byte.
         if (element_.Mandatory && element_.MinCount > remaining_)
             return false;
         const int limit = std::clamp(element_.MaxCount, 0, remaining_);
         bool triedZero = false;
+        ClassRun run;
         if (element_.Greedy || last_) {
-            int run = 0;
-            while (run < limit && Accepted(At(run)))
-                ++run;
+            while (run.characters < limit && Grow(run)) {
+            }
             if (Acceptable(run)) {
-                triedZero = run == 0;
-                if (Rest(run))
+                triedZero = run.characters == 0;
+                if (Rest(run.bytes))
                     return true;
             }
         } else {
-            for (int n = 1; n <= limit && Accepted(At(n - 1)); ++n)
-                if (Acceptable(n) && Rest(n))
+            while (run.characters < limit && Grow(run))
+                if (Acceptable(run) && Rest(run.bytes))
                     return true;
         }
         return !element_.Mandatory && !triedZero && Rest(0, false);
@@ -218,25 +266,30 @@ private:
 
     bool MatchNumber()
     {
+        // Case folding keeps byte lengths, so positions in compared are
+        // positions in the text.
         const std::string_view ahead = Ahead(remaining_);
         const std::string folded = caseSensitive_ ? std::string() : UpperCaseFold(ahead);
-        const std::string extra = caseSensitive_ ? element_.Literal : UpperCaseFold(element_.Literal);
+        const CharacterSet extra =
+            CharacterSet::Of(caseSensitive_ ? element_.Literal : UpperCaseFold(element_.Literal));
         const std::string_view compared = caseSensitive_ ? ahead : std::string_view(folded);
         std::string number;
-        int run = 0;
-        for (; run < remaining_; ++run) {
-            const char c = compared[static_cast<std::size_t>(run)];
-            if ((c >= '0' && c <= '9') || c == '-')
-                number += c;
+        std::size_t run = 0;
+        while (run < compared.size()) {
+            std::size_t next = run;
+            const char32_t c = NextCharacter(compared, next);
+            if ((c >= U'0' && c <= U'9') || c == U'-')
+                number += static_cast<char>(c);
             else if (c == element_.DecimalChar)
                 number += '.';
-            else if (extra.find(c) == std::string::npos)
+            else if (!extra.Contains(c))
                 break;
+            run = next;
         }
-        length_ = run;
+        length_ = static_cast<int>(run);
         double value = 0;
         return run > 0 && ParsePatternNumber(number, value) && element_.MinValue <= value &&
-               value <= element_.MaxValue && Rest(run);
+               value <= element_.MaxValue && Rest(length_);
     }
 
     bool MatchRepetition()
@@ -286,11 +339,14 @@ private:
         return false;
     }
 
-    int Score(const std::string& reference, int n) const
+    // The score of the candidate of the next bytes bytes.
+    int Score(const std::string& reference, int bytes) const
     {
-        return caseSensitive_ ? Similarity(reference, Ahead(n)) : Similarity(reference, UpperCaseFold(Ahead(n)));
+        return caseSensitive_ ? Similarity(reference, Ahead(bytes))
+                              : Similarity(reference, UpperCaseFold(Ahead(bytes)));
     }
 
+    // Candidates are the next 1, 2, ... characters.
     bool MatchFuzzy()
     {
         const std::string reference = caseSensitive_ ? element_.Literal : UpperCaseFold(element_.Literal);
@@ -298,23 +354,27 @@ private:
         if (element_.Greedy || last_) {
             int kept = 0;
             int keptScore = -1;
-            for (int n = 1; n <= remaining_; ++n) {
-                const int score = Score(reference, n);
+            int bytes = 0;
+            for (int characters = 1; bytes < remaining_; ++characters) {
+                bytes += CharBytes(bytes);
+                const int score = Score(reference, bytes);
                 if (score >= threshold && score > keptScore) {
-                    kept = n;
+                    kept = bytes;
                     keptScore = score;
                 }
-                if (n > element_.MaxCount && score < threshold)
+                if (characters > element_.MaxCount && score < threshold)
                     break;
             }
             length_ = kept;
             return kept > 0 && Rest(kept);
         }
         bool reached = false;
-        for (int n = 1; n <= remaining_; ++n) {
-            reached = reached || Score(reference, n) > threshold;
-            if (reached && Rest(n))
+        for (int bytes = CharBytes(0); bytes > 0; bytes += CharBytes(bytes)) {
+            reached = reached || Score(reference, bytes) > threshold;
+            if (reached && Rest(bytes))
                 return true;
+            if (bytes >= remaining_)
+                break;
         }
         return false;
     }

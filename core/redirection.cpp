@@ -145,18 +145,22 @@ bool FindInDir(const std::string& name, const std::string& dir, const std::strin
     return false;
 }
 
-void LoadRedirection(const std::string& fileName, std::uint8_t reload)
+bool LoadRedirection(const std::string& fileName, std::uint8_t reload)
 {
     if (fileName == CurrentRedirectionFile && reload != 1)
-        return;
+        return false;
     if (UseRedirection && FindRedirected(fileName)) {
         const std::string path = FoundPath;
         CurrentRedirectionFile = fileName;
         ReadRedirectionFile(fileName, path);
-    } else if (FioFileExists(fileName)) {
+        return true;
+    }
+    if (FioFileExists(fileName)) {
         CurrentRedirectionFile = fileName;
         ReadRedirectionFile(fileName);
+        return true;
     }
+    return false;
 }
 
 void TrimLeftBlanks(std::string& s)

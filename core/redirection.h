@@ -39,8 +39,9 @@ extern bool Found;                           // the result of the lookup's last 
 // Reads fileName into the table when it differs from CurrentRedirectionFile,
 // or again (appending its entries a second time) when reload is 1. The file
 // is taken from the table's folders when it is found there, else as named;
-// a file found nowhere leaves everything unchanged.
-void LoadRedirection(const std::string& fileName, std::uint8_t reload);
+// a file found nowhere leaves everything unchanged. Answers whether a file
+// was read.
+bool LoadRedirection(const std::string& fileName, std::uint8_t reload);
 // Reads the redirection file fileName (from readFrom when given) and appends
 // its entries. Empty lines and lines beginning with "(*" are skipped. Lines
 // and entries beyond kMaxRedirections are ignored and reported once. Throws

@@ -51,15 +51,34 @@ void SyncFolderOf(const std::string& path)
     }
 }
 
+// Gives the new file `fd` the owner, group and mode of the source, as mv
+// does: the owner only where the process may (as root), else the group where
+// it belongs to it; set-user-ID and set-group-ID bits are kept only with the
+// owner and group they were given for. The mode is set explicitly, so the
+// umask does not narrow it. As with mv, a file system that keeps no owners or
+// modes (FAT) does not make the move fail.
+void CopyOwnerAndMode(int fd, const struct stat& st)
+{
+    mode_t mode = st.st_mode & 07777;
+    if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
+        mode &= ~static_cast<mode_t>(S_ISUID);
+        if (::fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0)
+            mode &= ~static_cast<mode_t>(S_ISGID);
+    }
+    ::fchmod(fd, mode);
+}
+
 // Copies the regular file `from` to the new file `to` (which must not exist),
-// keeping mode and modification time, and flushes it. On failure nothing of
-// `to` is left.
+// keeping owner (where permitted), mode and modification time, and flushes it.
+// On failure nothing of `to` is left.
 std::error_code CopyToNewFile(const std::string& from, const std::string& to, const struct stat& st)
 {
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return LastErrno();
-    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
+    // Created without set-ID bits; those follow with the owner once it is
+    // written.
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0777);
     if (out < 0) {
         const auto ec = LastErrno();
         ::close(in);
@@ -69,6 +88,7 @@ std::error_code CopyToNewFile(const std::string& from, const std::string& to, co
     if (const int err = CopyAll(in, out))
         ec = Errno(err);
     if (!ec) {
+        CopyOwnerAndMode(out, st);
         const struct timespec times[2] = {st.st_atim, st.st_mtim};
         ::futimens(out, times);
         if (::fsync(out) != 0)
@@ -109,6 +129,16 @@ fs::path Normalised(const std::string& path)
     p = ec ? p.lexically_normal() : canonical;
     // A trailing separator leaves an empty last element; drop it.
     std::string s = p.string();
+    while (s.size() > 1 && s.back() == '/')
+        s.pop_back();
+    return fs::path(s);
+}
+
+// Absolute (against CurrentFolder()) and normalised on the text only, without
+// a trailing separator; links are not resolved.
+fs::path LexicalPath(const std::string& path)
+{
+    std::string s = fs::path(ResolvePath(path)).lexically_normal().string();
     while (s.size() > 1 && s.back() == '/')
         s.pop_back();
     return fs::path(s);
@@ -273,13 +303,43 @@ bool IsBelow(const std::string& root, const std::string& path)
 
 int RemoveEmptiedFolders(const std::string& folder, const std::string& stop)
 {
+    if (folder.empty() || stop.empty())
+        return 0;
+    // The path as given: its folders are the ones the caller names, not the
+    // targets of links along it.
+    const fs::path base = LexicalPath(stop);
+    const fs::path path = LexicalPath(folder);
+    auto p = path.begin();
+    for (const fs::path& name : base) {
+        if (p == path.end() || *p != name)
+            return 0;
+        ++p;
+    }
+    std::vector<std::string> names;
+    for (; p != path.end(); ++p)
+        names.push_back(p->string());
+    if (names.empty())
+        return 0;
+
+    // Walk down from stop without following a link (O_NOFOLLOW); a folder
+    // reached through one is not removed. Each folder is then removed by
+    // name in the folder opened above it, from the deepest up.
+    std::vector<int> folders{::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    while (folders.back() >= 0 && folders.size() < names.size()) {
+        const std::string& name = names[folders.size() - 1];
+        folders.push_back(::openat(folders.back(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    }
     int removed = 0;
-    fs::path current = Normalised(folder);
-    while (IsBelow(stop, current.string())) {
-        if (::rmdir(current.c_str()) != 0)
-            break;
-        ++removed;
-        current = current.parent_path();
+    if (folders.back() >= 0) {
+        // rmdir never follows a link in the last name.
+        for (std::size_t i = names.size(); i-- > 0; ++removed) {
+            if (::unlinkat(folders[i], names[i].c_str(), AT_REMOVEDIR) != 0)
+                break;
+        }
+    }
+    for (const int fd : folders) {
+        if (fd >= 0)
+            ::close(fd);
     }
     return removed;
 }

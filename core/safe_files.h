@@ -8,7 +8,8 @@
 //  - IsBelow: a path composed from record fields is checked to stay inside
 //    the images or Temp folder before anything is moved, copied or deleted;
 //  - RemoveEmptiedFolders: folders emptied by a move are removed with a
-//    non-recursive rmdir only, never above a stop folder.
+//    non-recursive rmdir only, up the path as given, never above a stop
+//    folder and never through a symbolic link.
 
 #include <functional>
 #include <string>
@@ -19,7 +20,8 @@ namespace core {
 
 // Moves or renames the file or folder `from` to `to`. Fails with EEXIST when
 // `to` exists (file, folder or link), with ENOENT when `from` is missing. A
-// file is moved across file systems by copying it to a newly created target,
+// file is moved across file systems by copying it to a newly created target
+// that keeps its mode, times and, where permitted, its owner (as mv does),
 // flushing it and only then removing the source; a folder is not moved across
 // file systems (EXDEV). A rename that changes only the case of a name on a
 // case-insensitive file system is allowed. Answers an empty error code on
@@ -45,7 +47,11 @@ bool IsBelow(const std::string& root, const std::string& path);
 // Removes `folder` when it is empty, then its parent when that is empty too,
 // and so on, with a non-recursive rmdir each time. Stops at the first folder
 // that still holds an entry, and never removes `stop` or anything that is not
-// strictly inside `stop`. Answers how many folders were removed.
+// strictly inside `stop`. Both paths are taken as written (made absolute and
+// normalised on the text, links not resolved), so the climb goes up the path
+// the caller gave, and `folder` must be spelled below `stop`. A folder reached
+// through a symbolic link below `stop` is never removed (nor is the link).
+// Answers how many folders were removed.
 int RemoveEmptiedFolders(const std::string& folder, const std::string& stop);
 
 }  // namespace core

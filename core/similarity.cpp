@@ -1,10 +1,12 @@
 #include "core/similarity.h"
 
+#include "core/text_encoding.h"
+
 #include <algorithm>
 
 namespace core {
 
-void LongestCommonSubstring(std::string_view a, std::string_view b, int lenA, int& len, int& posB, int& posA,
+void LongestCommonSubstring(std::u32string_view a, std::u32string_view b, int lenA, int& len, int& posB, int& posA,
                             int lenB)
 {
     lenA = std::clamp(lenA, 0, static_cast<int>(a.size()));
@@ -40,7 +42,7 @@ void LongestCommonSubstring(std::string_view a, std::string_view b, int lenA, in
     posB = foundB;
 }
 
-void SimilarityCount(std::string_view a, std::string_view b, int lenA, int lenB, std::int64_t& sum)
+void SimilarityCount(std::u32string_view a, std::u32string_view b, int lenA, int lenB, std::int64_t& sum)
 {
     if (lenA <= 0 || lenB <= 0)
         return;
@@ -58,10 +60,12 @@ void SimilarityCount(std::string_view a, std::string_view b, int lenA, int lenB,
         SimilarityCount(a.substr(afterA), b.substr(afterB), lenA - afterA, lenB - afterB, sum);
 }
 
-int Similarity(std::string_view a, std::string_view b)
+int Similarity(std::string_view textA, std::string_view textB)
 {
-    if (a.empty() || b.empty())
+    if (textA.empty() || textB.empty())
         return 0;
+    const std::u32string a = Characters(textA);
+    const std::u32string b = Characters(textB);
     std::int64_t sum = 0;
     SimilarityCount(a, b, static_cast<int>(a.size()), static_cast<int>(b.size()), sum);
     const std::int64_t numerator = sum * 100;

@@ -86,6 +86,38 @@ char32_t NextCodePoint(std::string_view utf8, std::size_t& i)
     return cp;
 }
 
+char32_t NextCharacter(std::string_view utf8, std::size_t& i)
+{
+    if (SequenceLength(utf8, i) == 0)
+        return kStrayByte + static_cast<std::uint8_t>(utf8[i++]);
+    return NextCodePoint(utf8, i);
+}
+
+std::size_t CharacterLength(std::string_view utf8, std::size_t i)
+{
+    if (i >= utf8.size())
+        return 0;
+    const std::size_t len = SequenceLength(utf8, i);
+    return len == 0 ? 1 : len;
+}
+
+std::size_t CharactersPrefixLength(std::string_view utf8, std::size_t count)
+{
+    std::size_t i = 0;
+    for (; count > 0 && i < utf8.size(); --count)
+        i += CharacterLength(utf8, i);
+    return i;
+}
+
+std::u32string Characters(std::string_view utf8)
+{
+    std::u32string result;
+    result.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();)
+        result += NextCharacter(utf8, i);
+    return result;
+}
+
 bool IsValidUtf8(std::string_view bytes)
 {
     for (std::size_t i = 0; i < bytes.size();) {
@@ -125,10 +157,8 @@ std::string DecodeText(std::string_view bytes)
 std::size_t CountCharacters(std::string_view utf8)
 {
     std::size_t count = 0;
-    for (std::size_t i = 0; i < utf8.size(); ++count) {
-        const std::size_t len = SequenceLength(utf8, i);
-        i += len == 0 ? 1 : len;
-    }
+    for (std::size_t i = 0; i < utf8.size(); ++count)
+        i += CharacterLength(utf8, i);
     return count;
 }
 

@@ -30,4 +30,20 @@ void AppendUtf8(std::string& out, char32_t cp);
 // does not start a valid sequence gives U+FFFD and advances by one.
 char32_t NextCodePoint(std::string_view utf8, std::size_t& i);
 
+// Where text is counted in characters (wildcards, character sets, similarity,
+// first characters), a byte that does not start a valid UTF-8 sequence is a
+// character of its own: kStrayByte + the byte, a value above every code point,
+// so it equals only the same stray byte.
+inline constexpr char32_t kStrayByte = 0x110000;
+// The character at byte i (its code point, or kStrayByte + the byte) and
+// advances i past it.
+char32_t NextCharacter(std::string_view utf8, std::size_t& i);
+// Byte length of the character at byte i: 1 for a stray byte, 0 at the end.
+std::size_t CharacterLength(std::string_view utf8, std::size_t i);
+// Byte length of the first count characters of utf8 (all of it when it has
+// fewer), so a cut never falls inside a character.
+std::size_t CharactersPrefixLength(std::string_view utf8, std::size_t count);
+// The characters of utf8, one element each.
+std::u32string Characters(std::string_view utf8);
+
 }  // namespace core

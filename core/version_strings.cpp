@@ -67,4 +67,9 @@ FileVersionSource SetFileVersionSource(FileVersionSource source)
     return std::exchange(Source(), std::move(source));
 }
 
+void VersionLine(std::string& s)
+{
+    s = SuiteName + " " + VersionText + " Build" + BuildText + " @" + CompilerTag;
+}
+
 }  // namespace core

@@ -48,4 +48,7 @@ void SetVersionStrings(int unused = 0);
 using FileVersionSource = std::function<FileVersion()>;
 FileVersionSource SetFileVersionSource(FileVersionSource source);
 
+// s := SuiteName + " " + VersionText + " Build" + BuildText + " @" + CompilerTag.
+void VersionLine(std::string& s);
+
 }  // namespace core

@@ -191,7 +191,8 @@ void OnFatalSignal(int signal)
         }
         WriteSignalReport(STDERR_FILENO, signal, frames, frameCount);
         if (state.dialogProgram[0] != '\0') {
-            const pid_t child = ::fork();
+            // _Fork, unlike fork, runs no fork handlers and may be called here.
+            const pid_t child = ::_Fork();
             if (child == 0) {
                 ::execve(state.dialogProgram.data(), state.dialogArgv.data(), environ);
                 ::_exit(127);

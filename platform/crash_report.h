@@ -6,7 +6,8 @@
 // ConfigureCrashReports is called once at start-up, before anything can fail:
 // it fixes the program name, version and log file and prepares everything the
 // signal path needs, so that the signal handler only uses async-signal-safe
-// calls (open, write, backtrace_symbols_fd, fork, execve).
+// calls (open, write, backtrace_symbols_fd, _Fork, execve) and backtrace,
+// whose unwinder is loaded beforehand.
 
 #include <string>
 #include <string_view>

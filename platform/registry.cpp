@@ -47,16 +47,24 @@ Registry::~Registry()
     }
 }
 
-std::shared_ptr<const RegistryTree> Registry::View()
+std::shared_ptr<const RegistryTree> Registry::FileVersion()
 {
-    if (pendingView_)
-        return pendingView_;
     try {
         return store_->Read();
     } catch (const core::KorvaneError& e) {
         ReportSettingsError(e);
         return nullptr;
     }
+}
+
+std::shared_ptr<const RegistryTree> Registry::View()
+{
+    return snapshot_ ? snapshot_ : FileVersion();
+}
+
+const RegistryKey* Registry::OpenedKey() const
+{
+    return open_ && snapshot_ ? snapshot_->FindKey(currentPath_) : nullptr;
 }
 
 bool Registry::Apply(const Change& change)
@@ -73,25 +81,37 @@ bool Registry::Apply(const Change& change)
         pending_.push_back(change);
         return true;
     }
+    // The snapshot takes the change too, so this object reads its own write
+    // and still nothing that another program wrote since the snapshot.
+    std::shared_ptr<RegistryTree> own;
     try {
+        if (snapshot_) {
+            own = std::make_shared<RegistryTree>(*snapshot_);
+            change(*own);
+        }
         store_->Update(change);
-        return true;
     } catch (const core::KorvaneError& e) {
         ReportSettingsError(e);
         return false;
     }
+    if (own)
+        snapshot_ = std::move(own);
+    return true;
 }
 
 bool Registry::OpenKey(std::string_view keyPath, bool canCreate)
 {
     CloseKey();
     const std::string path = NormalisedPath(keyPath);
-    const std::shared_ptr<const RegistryTree> view = View();
-    if (!view)
+    if (!SnapshotPinned())
+        snapshot_ = FileVersion();
+    if (!snapshot_)
         return false;
-    if (view->FindKey(path) == nullptr) {
-        if (!canCreate || !Apply([path](RegistryTree& tree) { tree.CreateKey(path); }))
+    if (snapshot_->FindKey(path) == nullptr) {
+        if (!canCreate || !Apply([path](RegistryTree& tree) { tree.CreateKey(path); })) {
+            CloseKey();
             return false;
+        }
     }
     open_ = true;
     currentPath_ = path;
@@ -102,6 +122,8 @@ void Registry::CloseKey()
 {
     open_ = false;
     currentPath_.clear();
+    if (!SnapshotPinned())
+        snapshot_.reset();
 }
 
 bool Registry::KeyExists(std::string_view keyPath)
@@ -118,8 +140,7 @@ bool Registry::ValueExists(std::string_view name)
 std::vector<std::string> Registry::GetKeyNames()
 {
     std::vector<std::string> names;
-    const std::shared_ptr<const RegistryTree> view = open_ ? View() : nullptr;
-    if (const RegistryKey* key = view ? view->FindKey(currentPath_) : nullptr)
+    if (const RegistryKey* key = OpenedKey())
         for (const RegistryKey& sub : key->subkeys())
             names.push_back(sub.name());
     return names;
@@ -128,8 +149,7 @@ std::vector<std::string> Registry::GetKeyNames()
 std::vector<std::string> Registry::GetValueNames()
 {
     std::vector<std::string> names;
-    const std::shared_ptr<const RegistryTree> view = open_ ? View() : nullptr;
-    if (const RegistryKey* key = view ? view->FindKey(currentPath_) : nullptr)
+    if (const RegistryKey* key = OpenedKey())
         for (const RegistryKey::Value& v : key->values())
             names.push_back(v.name);
     return names;
@@ -137,8 +157,7 @@ std::vector<std::string> Registry::GetValueNames()
 
 std::optional<RegistryValue> Registry::ReadValue(std::string_view name)
 {
-    const std::shared_ptr<const RegistryTree> view = open_ ? View() : nullptr;
-    const RegistryKey* key = view ? view->FindKey(currentPath_) : nullptr;
+    const RegistryKey* key = OpenedKey();
     if (key == nullptr)
         return std::nullopt;
     const RegistryValue* value = key->FindValue(name);
@@ -208,12 +227,28 @@ bool Registry::DeleteKey(std::string_view keyPath)
     return Apply([path](RegistryTree& tree) { tree.DeleteKey(path); });
 }
 
+void Registry::BeginRead()
+{
+    // A key open now keeps its version; the scope reads that one.
+    if (readDepth_++ == 0 && !snapshot_)
+        snapshot_ = FileVersion();
+}
+
+void Registry::EndRead()
+{
+    if (readDepth_ == 0 || --readDepth_ > 0)
+        return;
+    if (!open_ && updateDepth_ == 0)
+        snapshot_.reset();
+}
+
 void Registry::BeginUpdate()
 {
     if (updateDepth_++ > 0)
         return;
-    const std::shared_ptr<const RegistryTree> view = View();
-    pendingView_ = std::make_shared<RegistryTree>(view ? *view : RegistryTree());
+    updateBase_ = View();
+    pendingView_ = std::make_shared<RegistryTree>(updateBase_ ? *updateBase_ : RegistryTree());
+    snapshot_ = pendingView_;
     pending_.clear();
 }
 
@@ -224,18 +259,26 @@ bool Registry::EndUpdate()
     std::vector<Change> changes = std::move(pending_);
     pending_.clear();
     pendingView_.reset();
-    if (changes.empty())
-        return true;
-    try {
-        store_->Update([&changes](RegistryTree& tree) {
-            for (const Change& change : changes)
-                change(tree);
-        });
-        return true;
-    } catch (const core::KorvaneError& e) {
-        ReportSettingsError(e);
-        return false;
+    bool stored = true;
+    if (!changes.empty()) {
+        try {
+            store_->Update([&changes](RegistryTree& tree) {
+                for (const Change& change : changes)
+                    change(tree);
+            });
+        } catch (const core::KorvaneError& e) {
+            ReportSettingsError(e);
+            stored = false;
+        }
     }
+    // Reads go on from the update's version, which holds the collected
+    // writes; when they were not stored, from the version before them.
+    if (!stored)
+        snapshot_ = updateBase_;
+    updateBase_.reset();
+    if (!open_ && readDepth_ == 0)
+        snapshot_.reset();
+    return stored;
 }
 
 }  // namespace platform

@@ -12,6 +12,14 @@
 // and the operation answers false / nothing; a program never stops on them
 // and never overwrites a file it could not parse.
 //
+// Reads come from one version of the file: opening a key takes the version
+// the file holds then, and every read of the open key answers from it, so a
+// group of values written together by another program is never read half old
+// and half new. A new OpenKey sees newer writes. Between BeginRead and EndRead
+// (a read scope) every key opened answers from the one version taken at
+// BeginRead, so a group spread over several keys (the job list) is read whole.
+// This object's own writes are seen by its reads at once.
+//
 // Each write is one transaction on the store. Between BeginUpdate and
 // EndUpdate the writes are collected, seen by this object's reads, and
 // written in one transaction, so a group of values is stored at once.
@@ -41,14 +49,18 @@ public:
     RootKey root() const noexcept { return store_->root(); }
     SettingsStore& store() const noexcept { return *store_; }
 
-    // Opens keyPath; when it is missing and canCreate is true, creates it
-    // (never on a read-only root). Answers whether the key is open.
+    // Opens keyPath on the version the file holds now (in a read scope or an
+    // update: on the scope's version); when it is missing and canCreate is
+    // true, creates it (never on a read-only root). Answers whether the key is
+    // open.
     bool OpenKey(std::string_view keyPath, bool canCreate);
     bool OpenKeyReadOnly(std::string_view keyPath) { return OpenKey(keyPath, false); }
     void CloseKey();
     bool HasOpenKey() const noexcept { return open_; }
     const std::string& CurrentPath() const noexcept { return currentPath_; }
 
+    // In the version of the open key or the scope; without either, in the
+    // version the file holds now.
     bool KeyExists(std::string_view keyPath);
     bool ValueExists(std::string_view name);
     std::vector<std::string> GetKeyNames();    // subkeys of the open key
@@ -68,6 +80,12 @@ public:
     bool DeleteValue(std::string_view name);
     bool DeleteKey(std::string_view keyPath);
 
+    // Every key opened until the matching EndRead reads the version the file
+    // holds at the outermost BeginRead (or that of the key open then). Calls
+    // nest.
+    void BeginRead();
+    void EndRead();
+
     void BeginUpdate();
     // Writes the collected changes in one transaction; answers whether they
     // were stored.
@@ -76,15 +94,41 @@ public:
 private:
     using Change = std::function<void(RegistryTree&)>;
 
+    // The version the file holds now; nullptr (reported) when it cannot be read.
+    std::shared_ptr<const RegistryTree> FileVersion();
+    // The version this object reads: the snapshot, or without one the file's.
     std::shared_ptr<const RegistryTree> View();
+    // The open key in the snapshot; nullptr without one.
+    const RegistryKey* OpenedKey() const;
+    // A read scope or an update holds the snapshot beyond CloseKey.
+    bool SnapshotPinned() const noexcept { return readDepth_ > 0 || updateDepth_ > 0; }
     bool Apply(const Change& change);
 
     std::shared_ptr<SettingsStore> store_;
     bool open_ = false;
     std::string currentPath_;
+    // The version that reads answer from while a key is open, a read scope
+    // or an update lasts, with this object's own writes applied. In an update
+    // it is pendingView_.
+    std::shared_ptr<const RegistryTree> snapshot_;
+    int readDepth_ = 0;
     int updateDepth_ = 0;
     std::shared_ptr<RegistryTree> pendingView_;
+    std::shared_ptr<const RegistryTree> updateBase_;  // the version the update started from
     std::vector<Change> pending_;
+};
+
+// Reads a group of keys from one version of the settings file while it lives
+// (Registry::BeginRead / EndRead).
+class RegistryReadScope {
+public:
+    explicit RegistryReadScope(Registry& registry) : registry_(registry) { registry_.BeginRead(); }
+    ~RegistryReadScope() { registry_.EndRead(); }
+    RegistryReadScope(const RegistryReadScope&) = delete;
+    RegistryReadScope& operator=(const RegistryReadScope&) = delete;
+
+private:
+    Registry& registry_;
 };
 
 // Shows a failure of the settings store through core::ShowMessage, once per

@@ -11,7 +11,6 @@
 #include <map>
 #include <pwd.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <fcntl.h>
 
@@ -124,44 +123,30 @@ SettingsStore::SettingsStore(RootKey root, std::string filePath, bool writable)
 
 std::shared_ptr<const RegistryTree> SettingsStore::Read() const
 {
-    return Load(true);
-}
-
-std::shared_ptr<const RegistryTree> SettingsStore::Load(bool useCache) const
-{
-    // The identity and the content come from the same open file, so a file
-    // replaced in between cannot be cached under the wrong identity.
-    FileIdentity identity;
+    // The file is only ever replaced whole, so what one open file gives is one
+    // version of it. It is read every time (it is small); the tree is parsed
+    // again only when the text differs from the one last parsed. A cache kept
+    // by the file's identity (folder entry, size, time) could answer an older
+    // version for a newer one when an inode is reused within one tick of the
+    // file system's clock.
+    bool exists = false;
     std::string bytes;
     Descriptor fd(::open(filePath_.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        if (errno != ENOENT)
-            throw core::IoError(core::DescribeErrno("Cannot read the settings file " + filePath_, errno), errno);
-    } else {
-        struct stat st {};
-        if (::fstat(fd.get(), &st) != 0)
-            throw core::IoError(core::DescribeErrno("Cannot read the settings file " + filePath_, errno), errno);
-        identity = FileIdentity{true,
-                                static_cast<unsigned long long>(st.st_dev),
-                                static_cast<unsigned long long>(st.st_ino),
-                                static_cast<unsigned long long>(st.st_size),
-                                static_cast<long long>(st.st_mtim.tv_sec),
-                                static_cast<long long>(st.st_mtim.tv_nsec)};
-        if (useCache) {
-            std::lock_guard lock(mutex_);
-            if (cached_ && identity == cachedIdentity_)
-                return cached_;
-        }
+    if (fd.get() >= 0) {
+        exists = true;
         bytes = ReadAll(fd.get(), filePath_);
+    } else if (errno != ENOENT) {
+        throw core::IoError(core::DescribeErrno("Cannot read the settings file " + filePath_, errno), errno);
     }
 
     std::lock_guard lock(mutex_);
-    if (useCache && cached_ && identity == cachedIdentity_)
+    if (cached_ && exists == cachedExists_ && bytes == cachedBytes_)
         return cached_;
     auto tree = std::make_shared<RegistryTree>();
     ApplyRegistryStatements(ParseRegistryExport(bytes, filePath_), root_, *tree, filePath_);
     cached_ = tree;
-    cachedIdentity_ = identity;
+    cachedExists_ = exists;
+    cachedBytes_ = std::move(bytes);
     return cached_;
 }
 
@@ -177,12 +162,10 @@ void SettingsStore::Update(const std::function<void(RegistryTree&)>& change)
         throw core::IoError("Cannot create the folder of the settings file " + filePath_ + ": " + ec.message(),
                             ec.value());
 
-    // The file is read again under the lock whatever the cache holds: an
-    // identity of folder entry, size and time cannot tell every replaced file
-    // apart (an inode reused within one tick of the file system's clock), and
-    // a change built on an older content would drop another writer's values.
+    // The file is read again under the lock, so the change builds on what it
+    // holds now and drops no other writer's values.
     StoreLock lock(filePath_);
-    const std::shared_ptr<const RegistryTree> current = Load(false);
+    const std::shared_ptr<const RegistryTree> current = Read();
     RegistryTree changed = *current;
     change(changed);
     if (changed == *current)

@@ -49,9 +49,10 @@ public:
     const std::string& filePath() const noexcept { return filePath_; }
     bool writable() const noexcept { return writable_; }
 
-    // What the file holds now; read again only when it changed on disk. A
-    // missing file is an empty store. Throws RegistryFileError when the file
-    // cannot be parsed, core::IoError when it cannot be read.
+    // What the file holds now: one version of it, read whole from one open
+    // file and parsed again only when its text changed. A missing file is an
+    // empty store. Throws RegistryFileError when the file cannot be parsed,
+    // core::IoError when it cannot be read.
     std::shared_ptr<const RegistryTree> Read() const;
 
     // Applies `change` to the file's current content under the lock and
@@ -66,22 +67,14 @@ public:
     void Import(const std::string& exportFile);
 
 private:
-    struct FileIdentity {
-        bool exists = false;
-        unsigned long long device = 0, inode = 0, size = 0;
-        long long modifiedSeconds = 0, modifiedNanoseconds = 0;
-        bool operator==(const FileIdentity&) const = default;
-    };
-
-    // useCache: answer the cached tree when the file's identity is unchanged.
-    std::shared_ptr<const RegistryTree> Load(bool useCache) const;
-
     RootKey root_;
     std::string filePath_;
     bool writable_;
     mutable std::mutex mutex_;
-    mutable FileIdentity cachedIdentity_;
+    // The tree last parsed and the text it was parsed from.
     mutable std::shared_ptr<const RegistryTree> cached_;
+    mutable bool cachedExists_ = false;
+    mutable std::string cachedBytes_;
 };
 
 }  // namespace platform

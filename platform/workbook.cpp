@@ -10,6 +10,7 @@
 #include "platform/xls/model.h"
 #include "platform/xls/number_text.h"
 #include "platform/xls/ole_container.h"
+#include "platform/xls/row_moves.h"
 #include "platform/xls/sheet_cells.h"
 #include "platform/xls/text_codec.h"
 #include "platform/xls/xls_error.h"
@@ -75,7 +76,7 @@ xls::Cell& PrepareCell(WorkbookContext& context, xls::SheetData& sheet, std::uin
     CheckCell(col, row);
     xls::Row& r = xls::EnsureRow(sheet, row);
     if (const xls::Cell* existing = xls::FindCell(r, col); existing != nullptr && existing->isFormula())
-        xls::DropFormulas(sheet);
+        xls::ForgetFormula(sheet, row, col);
     const xls::Cell* existing = xls::FindCell(r, col);
     const std::uint16_t xf =
         existing != nullptr ? existing->xf : xls::NewCellXf(sheet, &r, col, DefaultXf(context.data));
@@ -184,11 +185,22 @@ void Worksheet::SetNumber(std::uint32_t col, std::uint32_t row, double value)
     cell.number = value;
 }
 
-void Worksheet::InsertRows(std::uint32_t row, std::uint32_t count) { xls::InsertRows(*sheet_, row, count); }
+std::size_t Worksheet::SheetIndex() const
+{
+    const auto& sheets = context_->data.sheets;
+    return static_cast<std::size_t>(
+        std::find_if(sheets.begin(), sheets.end(), [&](const xls::SheetEntry& e) { return e.worksheet.get() == sheet_; }) -
+        sheets.begin());
+}
+
+void Worksheet::InsertRows(std::uint32_t row, std::uint32_t count)
+{
+    xls::InsertRows(context_->data, SheetIndex(), row, count);
+}
 
 void Worksheet::DeleteRows(std::uint32_t first, std::uint32_t last)
 {
-    xls::DeleteRows(*sheet_, first, last);
+    xls::DeleteRows(context_->data, SheetIndex(), first, last);
 }
 
 // ---- Workbook ----

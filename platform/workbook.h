@@ -10,14 +10,14 @@
 // Reading keeps the formatting of the file (fonts, number formats, cell
 // formats, column widths, row heights, window settings, other streams of
 // the document); writing puts it back, so a header template's formatting
-// survives every save. Formulas are kept with their cached results until
-// rows of their sheet are inserted or deleted or one of them is
-// overwritten; then the sheet's formulas become their values.
+// survives every save. Formulas are kept with their cached results; a
+// formula cell that is overwritten loses only its own formula.
 //
 // Errors: platform::xls::XlsError (derived from core::KorvaneError) for a
 // damaged, encrypted or older-format file and for the format's limits;
 // core::IoError when a file cannot be read or written.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -68,11 +68,23 @@ public:
     // values would be pushed beyond row 65,536.
     void InsertRows(std::uint32_t row, std::uint32_t count);
     // Deletes rows first..last: the rows below move up.
+    //
+    // What belongs to a row moves with it, grows or shrinks as in Excel and
+    // is removed with a deleted row: comments, hyperlinks, data validations,
+    // conditional formats, merged areas, drawing anchors, named ranges, the
+    // autofilter, and the row references of formulas on every sheet (a
+    // reference to a deleted row becomes #REF!). A formula of this sheet
+    // whose references cannot be followed (array and table formulas that
+    // move, unknown tokens) becomes its stored value; when it has none,
+    // both fail with XlsError(RowsCannotMove) naming the cell, changing
+    // nothing.
     void DeleteRows(std::uint32_t first, std::uint32_t last);
 
 private:
     friend class Workbook;
     Worksheet(WorkbookContext* context, xls::SheetData* sheet) : context_(context), sheet_(sheet) {}
+    // The sheet's place among all sheets of the workbook (charts included).
+    std::size_t SheetIndex() const;
 
     WorkbookContext* context_;
     xls::SheetData* sheet_;

@@ -9,9 +9,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A full path the system can take as it stands: absolute, and without a NUL
+// byte (the system would end the name there and act on another path).
 bool IsAbsolute(const std::string& path)
 {
-    return !path.empty() && path.front() == '/';
+    return !path.empty() && path.front() == '/' && path.find('\0') == std::string::npos;
 }
 
 // The folder part without its trailing "/" (the root stays "/").
@@ -23,16 +25,7 @@ std::string FolderOf(const std::string& path)
     return folder;
 }
 
-fs::path Resolved(const std::string& path)
-{
-    std::error_code ec;
-    fs::path p = fs::path(path).lexically_normal();
-    fs::path canonical = fs::weakly_canonical(p, ec);
-    if (!ec)
-        p = canonical;
-    return p;
-}
-
+// The deepest folder of `folder` that exists now (itself or a parent).
 std::string ExistingAncestor(const std::string& folder)
 {
     fs::path p(folder);
@@ -78,6 +71,9 @@ RowResult RenameOne(const RenamePair& pair)
             existingParent = ExistingAncestor(targetFolder);
             fs::create_directories(targetFolder, ec);
             if (ec || !fs::is_directory(targetFolder)) {
+                // Some of the folders may have been made before the failure
+                // (a name further down too long, say); take them back.
+                core::RemoveEmptiedFolders(ExistingAncestor(targetFolder), existingParent);
                 result.outcome = RowOutcome::FolderNotCreated;
                 result.error = ec ? ec : std::make_error_code(std::errc::not_a_directory);
                 return result;
@@ -88,7 +84,7 @@ RowResult RenameOne(const RenamePair& pair)
     if (auto ec = core::MoveFileNoReplace(from, to)) {
         // Take back the folders made for this row; they are still empty.
         if (!existingParent.empty())
-            core::RemoveEmptiedFolders(FolderOf(to), existingParent);
+            core::RemoveEmptiedFolders(ExistingAncestor(FolderOf(to)), existingParent);
         result.outcome = RowOutcome::MoveFailed;
         result.error = ec;
         return result;
@@ -114,8 +110,10 @@ std::string FolderPart(std::string_view path)
 
 std::string EmptiedFolderStop(const std::string& sourceFolder, const std::string& targetFolder)
 {
-    const fs::path source = Resolved(sourceFolder);
-    const fs::path target = Resolved(targetFolder);
+    // The paths as typed: a link along the source path is not followed, so
+    // the climb never reaches the folders behind it.
+    const fs::path source = fs::path(sourceFolder).lexically_normal();
+    const fs::path target = fs::path(targetFolder).lexically_normal();
     fs::path common;
     auto s = source.begin();
     for (auto t = target.begin(); s != source.end() && t != target.end() && *s == *t; ++s, ++t)

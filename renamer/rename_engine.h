@@ -20,7 +20,7 @@ struct RenamePair {
 enum class RowOutcome {
     Renamed,            // renamed or moved; counted
     Unchanged,          // target equals source; skipped, not counted
-    NotAbsolute,        // source or target is not an absolute path; refused
+    NotAbsolute,        // source or target is not an absolute path (or holds a NUL); refused
     FolderNotCreated,   // the target folder could not be created
     MoveFailed,         // the move was refused (target exists, source missing, ...)
 };
@@ -51,8 +51,9 @@ std::string FolderPart(std::string_view path);
 // move from `sourceFolder` to `targetFolder`: their deepest common folder
 // (which holds the moved entry, so the climb would stop there anyway), but
 // never "/" itself: then the source's top-level folder is the stop, so no
-// folder directly below the root is ever removed. Both paths are resolved
-// through existing symbolic links first, as the removal itself does.
+// folder directly below the root is ever removed. Both paths are taken as
+// typed (normalised on the text, links not resolved), as the removal itself
+// climbs them; a folder reached through a link is never removed.
 std::string EmptiedFolderStop(const std::string& sourceFolder, const std::string& targetFolder);
 
 // A short English description of a row's failure, for the result details.

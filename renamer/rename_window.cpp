@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 
 namespace renamer {
@@ -25,6 +26,47 @@ QString FromPath(const std::string& path)
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
+// A name as a message shows it: a tab, a line break or a NUL in it made
+// visible, so each name stays on its line.
+QString Shown(const QString& name)
+{
+    const auto plain = [](QChar c) { return !c.isNull() && !platform::BreaksCellText(QString(c)); };
+    if (std::all_of(name.begin(), name.end(), plain))
+        return name;
+    QString shown;
+    for (const QChar c : name) {
+        if (plain(c))
+            shown += c;
+        else if (c == QLatin1Char('\t'))
+            shown += QStringLiteral("\\t");
+        else if (c == QLatin1Char('\n'))
+            shown += QStringLiteral("\\n");
+        else if (c == QLatin1Char('\r'))
+            shown += QStringLiteral("\\r");
+        else if (c.isNull())
+            shown += QStringLiteral("\\0");
+        else
+            shown += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    }
+    return shown;
+}
+
+// A sentence followed by the lines it is about, at most ten of them in the
+// text itself; all of them then go to the details.
+void ShowListed(const TRename::MessageFunction& show, const QString& sentence, const QStringList& lines)
+{
+    constexpr int kShown = 10;
+    QString text = sentence;
+    for (int i = 0; i < lines.size() && i < kShown; ++i)
+        text += QLatin1Char('\n') + lines[i];
+    if (lines.size() > kShown) {
+        text += QStringLiteral("\n... and %1 more (see the details).").arg(lines.size() - kShown);
+        show(QMessageBox::Warning, text, lines.join(QLatin1Char('\n')));
+    } else {
+        show(QMessageBox::Warning, text, {});
+    }
+}
+
 QPushButton* Button(const QString& caption, int width, const QString& hint, QWidget* parent)
 {
     auto* button = new QPushButton(caption, parent);
@@ -38,8 +80,8 @@ QPushButton* Button(const QString& caption, int width, const QString& hint, QWid
 
 TRename::TRename(QWidget* parent) : QWidget(parent)
 {
-    showMessage_ = [this](const QString& text, const QString& details) {
-        QMessageBox box(QMessageBox::Information, windowTitle(), text, QMessageBox::Ok, this);
+    showMessage_ = [this](QMessageBox::Icon icon, const QString& text, const QString& details) {
+        QMessageBox box(icon, windowTitle(), text, QMessageBox::Ok, this);
         box.setDetailedText(details);
         box.exec();
     };
@@ -111,6 +153,16 @@ void TRename::createControls()
     });
     // A paste by key enables Rename as the paste button does.
     connect(AdvStringGrid2, &platform::StringGrid::pasted, this, [this] { RenameButton->setEnabled(true); });
+    // The clipboard round trip must never shift a name to another row.
+    AdvStringGrid2->setPasteCheck(
+        [this](int firstRow, const QList<QStringList>& rows) { return checkPaste(firstRow, rows); });
+    connect(AdvStringGrid2, &platform::StringGrid::pasteRefused, this, [this](const QString& reason) {
+        guarded([&] { showMessage_(QMessageBox::Warning, reason, {}); });
+    });
+    connect(AdvStringGrid2, &platform::StringGrid::copyRefused, this,
+            [this](const QList<int>& rows) { guarded([&] { copyRefused(rows); }); });
+    connect(PJFormDropFiles1, &platform::FileDropTarget::entriesRefused, this,
+            [this](const QStringList& names) { guarded([&] { dropRefused(names); }); });
 }
 
 void TRename::guarded(const std::function<void()>& handler)
@@ -118,9 +170,9 @@ void TRename::guarded(const std::function<void()>& handler)
     try {
         handler();
     } catch (const std::exception& e) {
-        showMessage_(QStringLiteral("Error: ") + QString::fromUtf8(e.what()), {});
+        showMessage_(QMessageBox::Critical, QStringLiteral("Error: ") + QString::fromUtf8(e.what()), {});
     } catch (...) {
-        showMessage_(QStringLiteral("Error: unknown failure"), {});
+        showMessage_(QMessageBox::Critical, QStringLiteral("Error: unknown failure"), {});
     }
 }
 
@@ -163,7 +215,7 @@ void TRename::PJFormDropFiles1DropFiles(const QStringList& dropped)
             const QString text = QStringLiteral("Only the first %1 entries were taken; %2 entries were left out.")
                                      .arg(MaxEntries)
                                      .arg(leftOut);
-            QTimer::singleShot(0, this, [this, text] { showMessage_(text, {}); });
+            QTimer::singleShot(0, this, [this, text] { showMessage_(QMessageBox::Information, text, {}); });
         }
     });
 }
@@ -200,8 +252,8 @@ void TRename::ToClipBoardClick()
 void TRename::FromClipBoardClick()
 {
     guarded([&] {
-        AdvStringGrid2->pasteSelectionFromClipboard();
-        RenameButton->setEnabled(true);
+        if (AdvStringGrid2->pasteSelectionFromClipboard() >= 0)
+            RenameButton->setEnabled(true);
     });
 }
 
@@ -236,11 +288,17 @@ void TRename::RenameButtonClick()
                 continue;
             failures.append(QStringLiteral("Row %1: %2 -> %3: %4")
                                 .arg(i + 1)
-                                .arg(FromPath(pairs[i].oldName), FromPath(pairs[i].newName),
+                                .arg(Shown(FromPath(pairs[i].oldName)), Shown(FromPath(pairs[i].newName)),
                                      QString::fromStdString(DescribeOutcome(row))));
         }
-        showMessage_(QString::number(RenamedCount) + QStringLiteral(" Files have been successfully renamed!"),
-                     failures.join(QLatin1Char('\n')));
+        QString text = QString::number(RenamedCount) + QStringLiteral(" Files have been successfully renamed!");
+        if (failures.isEmpty()) {
+            showMessage_(QMessageBox::Information, text, {});
+            return;
+        }
+        text += failures.size() == 1 ? QStringLiteral("\n1 row was not renamed.")
+                                     : QStringLiteral("\n%1 rows were not renamed.").arg(failures.size());
+        showMessage_(QMessageBox::Warning, text, failures.join(QLatin1Char('\n')));
     });
 }
 
@@ -253,6 +311,57 @@ void TRename::grid2RowDeleted(int row)
         --entryCount_;
         numberRows();
     }
+}
+
+QString TRename::checkPaste(int firstRow, const QList<QStringList>& rows) const
+{
+    const int count = static_cast<int>(rows.size());
+    if (count > 0 && firstRow + count - 1 > entryCount_) {
+        return QStringLiteral("Nothing was pasted: the clipboard holds %1 lines, which from row %2 would run past "
+                              "the end of the list (%3 rows).")
+            .arg(count)
+            .arg(firstRow)
+            .arg(entryCount_);
+    }
+    QStringList notPaths;
+    for (int i = 0; i < count; ++i) {
+        const QString line = rows[i].join(QLatin1Char('\t'));
+        if (rows[i].size() != 1 || !line.startsWith(QLatin1Char('/')) || line.contains(QChar(0)))
+            notPaths.append(QStringLiteral("Line %1: %2").arg(i + 1).arg(Shown(line)));
+    }
+    if (notPaths.isEmpty())
+        return {};
+    QString reason = QStringLiteral("Nothing was pasted: these lines of the clipboard are not full paths "
+                                    "(one path a line, starting with \"/\"):");
+    for (int i = 0; i < notPaths.size() && i < 10; ++i)
+        reason += QLatin1Char('\n') + notPaths[i];
+    if (notPaths.size() > 10)
+        reason += QStringLiteral("\n... and %1 more.").arg(notPaths.size() - 10);
+    return reason;
+}
+
+void TRename::copyRefused(const QList<int>& rows)
+{
+    QStringList lines;
+    for (const int row : rows)
+        lines.append(QStringLiteral("Row %1: %2").arg(row).arg(Shown(AdvStringGrid2->cell(1, row))));
+    ShowListed(showMessage_,
+               QStringLiteral("Nothing was copied: the names of these rows contain a tab or a line break, "
+                              "which would shift the rows when they are pasted back:"),
+               lines);
+}
+
+void TRename::dropRefused(const QStringList& names)
+{
+    // After the drop has finished, so the file manager is not kept waiting.
+    QTimer::singleShot(0, this, [this, names] {
+        guarded([&] {
+            ShowListed(showMessage_,
+                       QStringLiteral("These entries were not taken: their names are not valid UTF-8, so they "
+                                      "cannot be shown or edited safely:"),
+                       names);
+        });
+    });
 }
 
 void TRename::numberRows()

@@ -11,6 +11,7 @@
 #include "platform/widgets/grid_replace_dialog.h"
 #include "platform/widgets/string_grid.h"
 
+#include <QMessageBox>
 #include <QWidget>
 #include <functional>
 
@@ -25,8 +26,9 @@ public:
     static constexpr int GridRows = 5000;
     static constexpr int MaxEntries = GridRows - 1;
 
-    // Shows a message; `details` (may be empty) goes below it on request.
-    using MessageFunction = std::function<void(const QString& text, const QString& details)>;
+    // Shows a message with its icon; `details` (may be empty) goes below it
+    // on request.
+    using MessageFunction = std::function<void(QMessageBox::Icon icon, const QString& text, const QString& details)>;
 
     explicit TRename(QWidget* parent = nullptr);
 
@@ -64,6 +66,11 @@ private:
     void guarded(const std::function<void()>& handler);
     void grid2RowDeleted(int row);
     void numberRows();
+    // Why a paste into grid 2 is refused ("" when it is allowed): it must
+    // stay within rows 1..n, and every line must be one full path.
+    QString checkPaste(int firstRow, const QList<QStringList>& rows) const;
+    void copyRefused(const QList<int>& rows);
+    void dropRefused(const QStringList& names);
 
     int entryCount_ = 0;
     MessageFunction showMessage_;

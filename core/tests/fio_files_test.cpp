@@ -204,6 +204,103 @@ TEST(RemoveEmptyFolders, LeavesAFolderWithHiddenEntriesAlone)
     EXPECT_FALSE(core::RemoveEmptyFolders(missing, dir.path()));
 }
 
+namespace {
+
+// Restores the core's current folder when a test leaves.
+class CurrentFolderGuard {
+public:
+    CurrentFolderGuard() : saved_(core::CurrentFolder()) {}
+    ~CurrentFolderGuard() { core::SetCurrentFolder(saved_); }
+    CurrentFolderGuard(const CurrentFolderGuard&) = delete;
+    CurrentFolderGuard& operator=(const CurrentFolderGuard&) = delete;
+
+private:
+    std::string saved_;
+};
+
+}  // namespace
+
+TEST(RemoveEmptyFolders, CurrentFolderMovesUpToTheFirstFolderThatRemains)
+{
+    // Folders below the temporary folder; "" is the temporary folder itself.
+    struct Case {
+        const char* what;
+        std::string path;
+        std::string stop;
+        std::string current;
+        std::string expectedCurrent;
+    };
+    const Case cases[] = {
+        {"up to the first folder holding an entry", "I/x/y", "", "I/x/y", "I"},
+        {"up to the stop folder", "Images/a/b", "Images", "Images/a/b", "Images"},
+        {"from a folder in the middle of the removed ones", "I/x/y", "", "I/x", "I"},
+        {"relative to the current folder", "x/y", "", "I", "I"},
+        {"another folder stays current", "I/x/y", "", "Images", "Images"},
+        {"a folder above stays current", "I/x/y", "", "", ""},
+        {"nothing removed at the stop", "Empty", "Empty", "Empty", "Empty"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        fs::create_directories(dir / "I/x/y");
+        fs::create_directories(dir / "Images/a/b");
+        fs::create_directories(dir / "Empty");
+        WriteFile(dir / "I/other.gif", "keep");
+        auto at = [&](const std::string& name) { return name.empty() ? dir.path() : dir / name; };
+        CurrentFolderGuard guard;
+        core::SetCurrentFolder(at(c.current));
+        std::string path = c.path.starts_with("x/") ? c.path : at(c.path);
+        EXPECT_TRUE(core::RemoveEmptyFolders(path, at(c.stop)));
+        EXPECT_EQ(core::CurrentFolder(), at(c.expectedCurrent));
+        EXPECT_TRUE(fs::is_directory(core::CurrentFolder()));
+    }
+}
+
+TEST(RemoveEmptyFolders, AFolderSearchAfterwardsLooksInTheFolderThatRemains)
+{
+    TempDir dir;
+    fs::create_directories(dir / "I/x/y");
+    WriteFile(dir / "I/other.gif", "keep");
+    CurrentFolderGuard guard;
+    core::SetCurrentFolder(dir / "I/x/y");
+    std::string path = dir / "I/x/y";
+    ASSERT_TRUE(core::RemoveEmptyFolders(path, dir.path()));
+    core::FioSearch search;
+    core::DirEntry entry;
+    ASSERT_TRUE(core::FioFindFirst(search, "*.gif", core::kFaAnyFile, entry));
+    EXPECT_EQ(entry.Name, "other.gif");
+}
+
+TEST(CutLastFolder, CurrentFolderMovesUpWithTheCut)
+{
+    TempDir dir;
+    fs::create_directories(dir / "a/empty");
+    fs::create_directories(dir / "a/full");
+    WriteFile(dir / "a/full/f", "x");
+    CurrentFolderGuard guard;
+
+    core::SetCurrentFolder(dir / "a/empty");
+    std::string path = dir / "a/empty/";
+    core::CutLastFolder(path);
+    EXPECT_FALSE(Exists(dir / "a/empty"));
+    EXPECT_EQ(core::CurrentFolder(), dir / "a");
+
+    // A folder that is kept: path and current folder still move up together.
+    core::SetCurrentFolder(dir / "a/full");
+    path = dir / "a/full";
+    core::CutLastFolder(path);
+    EXPECT_EQ(ReadFile(dir / "a/full/f"), "x");
+    EXPECT_EQ(core::CurrentFolder(), dir / "a");
+
+    // Cutting another folder leaves the current folder where it is.
+    fs::create_directories(dir / "b");
+    core::SetCurrentFolder(dir / "a/full");
+    path = dir / "b";
+    core::CutLastFolder(path);
+    EXPECT_FALSE(Exists(dir / "b"));
+    EXPECT_EQ(core::CurrentFolder(), dir / "a/full");
+}
+
 TEST(CutLastFolder, CutsTheNameAndRemovesOnlyAnEmptyFolder)
 {
     TempDir dir;

@@ -1,5 +1,6 @@
 #include "core/fio.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 
 TEST(CleanFileName, ReplacesForbiddenCharactersAndBlanksBeforeSeparators)
@@ -37,6 +38,9 @@ TEST(ReplaceAll, ReplacesUntilNoneLeftAndCounts)
         {"", "a", "b", "", 0},
         {"ab", "ab", "", "", 1},
         {"aab", "ab", "b", "b", 2},
+        {";;;;;", ";;", "; ;", "; ; ; ; ;", 4},   // each replacement forms the next occurrence
+        {"aabb", "ab", "ba", "bbaa", 4},           // always the leftmost occurrence first
+        {"a;;b;;", ";;", "; ;", "a; ;b; ;", 2},
     };
     for (const Case& c : cases) {
         std::string s = c.s;
@@ -47,6 +51,40 @@ TEST(ReplaceAll, ReplacesUntilNoneLeftAndCounts)
         std::string t = c.s;
         core::ReplaceAll(t, c.old, c.repl);
         EXPECT_EQ(t, c.expected);
+    }
+}
+
+TEST(ReplaceAll, OnePassGivesWhatReplacingTheLeftmostOccurrenceAgainAndAgainGives)
+{
+    // The plain meaning, replacing the leftmost occurrence until none is
+    // left, on short texts of a small alphabet where occurrences overlap,
+    // run together and form anew across the inserted text.
+    auto leftmostAgainAndAgain = [](std::string s, const std::string& old, const std::string& repl, int& count) {
+        count = 0;
+        for (std::size_t at; (at = s.find(old)) != std::string::npos; ++count)
+            s.replace(at, old.size(), repl);
+        return s;
+    };
+    const std::pair<std::string, std::string> replacements[] = {
+        {";;", "; ;"}, {" /", "/"}, {"ab", "ba"}, {"aa", "a"}, {"aba", "b"}, {"ab", ""}, {"abb", "ba"},
+    };
+    std::uint32_t state = 7;
+    for (int round = 0; round < 400; ++round) {
+        std::string text;
+        const int length = round % 23;
+        for (int i = 0; i < length; ++i) {
+            state = state * 1664525u + 1013904223u;
+            text += "ab; /"[(state >> 16) % 5];
+        }
+        for (const auto& [old, repl] : replacements) {
+            int expectedCount = 0;
+            const std::string expected = leftmostAgainAndAgain(text, old, repl, expectedCount);
+            std::string s = text;
+            int count = -1;
+            core::ReplaceAllCount(s, old, repl, count);
+            ASSERT_EQ(s, expected) << "'" << text << "' '" << old << "' -> '" << repl << "'";
+            ASSERT_EQ(count, expectedCount) << "'" << text << "' '" << old << "' -> '" << repl << "'";
+        }
     }
 }
 

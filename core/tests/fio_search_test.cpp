@@ -108,6 +108,9 @@ TEST(FioMaskMatches, FollowsWindowsWildcardRules)
         {"*.gif", "A.GIF", true}, {"*.gif", "a.gifx", false}, {"a?c", "abc", true},
         {"a?c", "ac", false},     {"*a*b", "xxaYYb", true},  {"x.*", "x", true},
         {"x.*", "xy", false},     {"", "a", false},          {"a*", "", false},
+        // "?" takes a whole character, not one byte of it.
+        {"Gr?ber.*", "Gräber.CSV", true}, {"Gr??ber.*", "Gräber.CSV", false}, {"*?.gif", "ä.gif", true},
+        {"*??.gif", "ä.gif", false},      {"a?c", "a\xE4" "c", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(core::FioMaskMatches(c.mask, c.name), c.expected) << c.mask << " ~ " << c.name;

@@ -11,7 +11,11 @@ TEST(NumberPadding, SplitNumberAndLetterNumber)
         std::string s, digits, rest;
     };
     const std::string letters150(150, 'x');
+    std::string umlauts150;
+    for (int i = 0; i < 150; ++i)
+        umlauts150 += "ä";
     for (const auto& c : std::vector<Case>{{"12a", "12", "a"},
+                                           {"7" + umlauts150, "7", umlauts150.substr(0, 200)},  // 100 characters
                                            {"a12", "", "a12"},
                                            {"", "", ""},
                                            {"123", "123", ""},
@@ -37,6 +41,12 @@ TEST(NumberPadding, SplitNumberAndLetterNumber)
     EXPECT_EQ(first + "|" + digits + "|" + rest, "T|12|b");
     EXPECT_TRUE(SplitLetterNumber("", first, digits, rest));
     EXPECT_EQ(first + "|" + digits + "|" + rest, "||");
+    // The first character is a whole character, not its first UTF-8 byte.
+    for (const auto& [s, expected] : std::vector<std::pair<std::string, std::string>>{
+             {"Ä12b", "Ä|12|b"}, {"ő3", "ő|3|"}, {"€", "€||"}, {"\xC4" "12", "\xC4|12|"}}) {
+        EXPECT_TRUE(SplitLetterNumber(s, first, digits, rest));
+        EXPECT_EQ(first + "|" + digits + "|" + rest, expected) << s;
+    }
 }
 
 TEST(NumberPadding, SplitRangeCommaWinsOverDash)
@@ -52,7 +62,9 @@ TEST(NumberPadding, SplitRangeCommaWinsOverDash)
                                            {"12", "12", "", "", "", ""},
                                            {"", "", "", "", "", ""},
                                            {"-4", "", "", "4", "", "-"},
-                                           {"3,4b-5", "3", "", "4", "b-5", ","}}) {
+                                           {"3,4b-5", "3", "", "4", "b-5", ","},
+                                           {"3,4" + std::string(60, 'x') + "éééééééééééééééééééééééééééééééééééééééééééééééé",
+                                            "3", "", "4", std::string(60, 'x') + "ééééééééééééééééééééééééééééééééééééééé", ","}}) {
         std::string aDigits = "old", aRest = "old", bDigits = "old", bRest = "old", sep = "old";
         EXPECT_TRUE(SplitRange(c.s, aDigits, aRest, bDigits, bRest, sep));
         EXPECT_EQ(aDigits + "|" + aRest + "|" + bDigits + "|" + bRest + "|" + sep,

@@ -18,12 +18,17 @@ aWildcard Compile(const std::string& pattern, CompileState* stateOut = nullptr)
     return list;
 }
 
-CharSet Range(char from, char to)
+CharacterSet Range(char32_t from, char32_t to)
 {
-    CharSet set;
-    for (int c = static_cast<unsigned char>(from); c <= static_cast<unsigned char>(to); ++c)
-        set.set(static_cast<std::size_t>(c));
+    CharacterSet set;
+    set.AddRange(from, to);
     return set;
+}
+
+CharacterSet operator|(CharacterSet a, const CharacterSet& b)
+{
+    a |= b;
+    return a;
 }
 
 }  // namespace
@@ -70,25 +75,25 @@ TEST(PatternCompiler, CharacterClasses)
     // An entry that is only "!" ends the list, so the escaped ";" is never excluded.
     list = Compile("[3:!;\\;]");
     ASSERT_EQ(list.size(), 1u);
-    EXPECT_TRUE(list[0].Allowed.none());
-    EXPECT_TRUE(list[0].Excluded.none());
+    EXPECT_TRUE(list[0].Allowed.Empty());
+    EXPECT_TRUE(list[0].Excluded.Empty());
     EXPECT_EQ(list[0].MinCount, 3);
     EXPECT_EQ(list[0].MaxCount, 3);
 
     list = Compile("[:ab]");
-    EXPECT_EQ(list[0].Allowed, MakeCharSet("ab"));
+    EXPECT_EQ(list[0].Allowed, CharacterSet::Of("ab"));
     EXPECT_EQ(list[0].MinCount, 0);
     EXPECT_EQ(list[0].MaxCount, 1);
     EXPECT_FALSE(list[0].Mandatory);
-    EXPECT_EQ(Compile("[ba]")[0].Allowed, MakeCharSet("ab"));  // no range: b is not below a
+    EXPECT_EQ(Compile("[ba]")[0].Allowed, CharacterSet::Of("ab"));  // no range: b is not below a
 
     list = Compile("[E2-:?a;!x;cz]");
     EXPECT_FALSE(list[0].Greedy);
     EXPECT_EQ(list[0].MinCount, 2);
     EXPECT_EQ(list[0].MaxCount, kUnboundedCount);
-    EXPECT_EQ(list[0].Allowed, MakeCharSet("a") | Range('c', 'z'));
-    EXPECT_EQ(list[0].Required, MakeCharSet("a"));
-    EXPECT_EQ(list[0].Excluded, MakeCharSet("x"));
+    EXPECT_EQ(list[0].Allowed, CharacterSet::Of("a") | Range('c', 'z'));
+    EXPECT_EQ(list[0].Required, CharacterSet::Of("a"));
+    EXPECT_EQ(list[0].Excluded, CharacterSet::Of("x"));
     EXPECT_EQ(Compile("[-5:a]")[0].MinCount, 1);
     EXPECT_EQ(Compile("[-5:a]")[0].MaxCount, 5);
 
@@ -97,6 +102,23 @@ TEST(PatternCompiler, CharacterClasses)
     EXPECT_EQ(list[0].MinCount, 1);
     EXPECT_EQ(list[0].MaxCount, kUnboundedCount);
     EXPECT_TRUE(list[0].Greedy);
+}
+
+TEST(PatternCompiler, ItemsAndLengthsHoldCharactersNotBytes)
+{
+    EXPECT_EQ(Compile("[äöü]")[0].Allowed, CharacterSet::Of("üöä"));
+    EXPECT_FALSE(Compile("[äöü]")[0].Allowed.Contains(0xC3));  // no stray first byte
+    EXPECT_EQ(Compile("[àÿ]")[0].Allowed, Range(U'à', U'ÿ'));
+    EXPECT_EQ(Compile("[àÿ]")[0].Allowed.Size(), 32u);
+    EXPECT_EQ(Compile("[ÿà]")[0].Allowed.Size(), 2u);
+    EXPECT_EQ(Compile("[?ő;!\\ű]")[0].Required, CharacterSet::Of("ő"));
+    EXPECT_EQ(Compile("[?ő;!\\ű]")[0].Excluded, CharacterSet::Of("ű"));  // escaped too
+
+    EXPECT_EQ(Compile("(F;Gräber;80)")[0].MaxCount, 6);
+    const aWildcard number = Compile("(N;0;1;·;°)");
+    ASSERT_EQ(number.size(), 1u);
+    EXPECT_EQ(number[0].DecimalChar, U'·');
+    EXPECT_TRUE(Compile("(N;0;1;·°)").empty());  // two characters
 }
 
 TEST(PatternCompiler, GroupsAndOptions)
@@ -127,10 +149,10 @@ TEST(PatternCompiler, GroupsAndOptions)
     EXPECT_EQ(list[0].Kind, WildcardKind::Number);
     EXPECT_EQ(list[0].MinValue, 0.0);
     EXPECT_EQ(list[0].MaxValue, 100.0);
-    EXPECT_EQ(list[0].DecimalChar, ',');
+    EXPECT_EQ(list[0].DecimalChar, U',');
     EXPECT_EQ(list[0].Literal, "%");
     EXPECT_EQ(Compile("(n;-1.5;2e3)")[0].MinValue, -1.5);
-    EXPECT_EQ(Compile("(n;-1.5;2e3)")[0].DecimalChar, '.');
+    EXPECT_EQ(Compile("(n;-1.5;2e3)")[0].DecimalChar, U'.');
     EXPECT_TRUE(Compile("(N;1;2;,,)").empty());
 
     list = Compile("(F;Kreis;80)");

@@ -119,6 +119,42 @@ TEST(PatternMatcher, MatchTable)
         {"", "abc", 4, true},
         {"*", "abc", 5, false},
         {"*", "abc", 0, false},
+        // Elements count characters, not UTF-8 bytes; positions are byte positions.
+        {"Gr?ber.CSV", "Gräber.CSV", 1, true},
+        {"Gr?ber.CSV", "Graber.CSV", 1, true},
+        {"Gr?ber.CSV", "Grber.CSV", 1, false},
+        {"Gr_ber", "Gräber", 1, true},
+        {"Gr_ber", "Grber", 1, true},
+        {"a_", "aä", 1, true},
+        {"?", "€", 1, true},
+        {"??", "€", 1, false},
+        {"a?b", "a\xE4" "b", 1, true},  // a byte that is no UTF-8 (Latin-1 "ä") is one character
+        {"a??b", "a\xE4" "b", 1, false},
+        {"[!ä]", "\xE4", 1, true},      // and not the character "ä"
+        {"@%?", "Fundäö", 1, true, {{1, "Fundä"}}},
+        {"@%@[az]", "äb", 1, true, {{1, "ä"}, {3, "b"}}},
+        {"[äöü]", "ä", 1, true},
+        {"[äöü]", "a", 1, false},
+        {"[2:äöü]", "üö", 1, true},
+        {"[3:äöü]", "üö", 1, false},
+        {"[àÿ]", "é", 1, true},  // a range of two characters
+        {"[àÿ]", "ā", 1, false},
+        {"[%:őű;az]", "kőbűz", 1, true},
+        {"[%:!ä]", "Grab", 1, true},
+        {"[%:!ä]", "Gräb", 1, false},
+        {"[%:!ä]", "Grüb", 1, true},  // shares its first byte with "ä"
+        {"[%:?ä;az]", "bäc", 1, true},
+        {"[%:?ä;az]", "bc", 1, false},
+        {"[E2:!x]@*", "äöü", 1, true, {{5, "ü"}}},
+        {"<ab>x", "äöx", 1, true},  // a negated literal passes over as many characters
+        {"<ab>x", "äx", 1, false},
+        {"(N;0;9;·;)", "1·5", 1, true},
+        {"(N;0;9;.;°)", "5°", 1, true},
+        {"(N;0;9;.;°)", "5±", 1, false},  // shares its first byte with "°"
+        {"(F;Gräber;83)", "Graber", 1, true},
+        {"(F;Gräber;84)", "Graber", 1, false},
+        {"(F;äb;80)", "äb", 1, true},
+        {"(F;Göd;60)@*", "Gödör", 1, true, {{5, "ör"}}},  // "Göd" is three characters
         // Only the final successful path holds captures.
         {"{@ab;a}bc", "abc", 1, true, {{1, ""}}},
         {"{x;@y}@*", "xz", 1, true, {{1, ""}, {2, "z"}}},

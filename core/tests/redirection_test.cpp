@@ -133,6 +133,22 @@ TEST_F(RedirectionTest, LookupTakesTheFirstMatchingFolderThatHoldsTheFile)
     EXPECT_EQ(FoundPath, "");
 }
 
+TEST_F(RedirectionTest, WildcardsAndItemSetsTakeAnUmlautAsOneCharacter)
+{
+    const std::string graves = Folder("graves");
+    const std::string finds = Folder("finds");
+    WriteFile(graves + "/Gräber.CSV", "");
+    WriteFile(finds + "/Fundstück 12.txt", "");
+    WriteFile(dir_ / "table.red", "Gr?ber.CSV=" + graves + "\r\nFundst[äöü]ck*=" + finds + "\r\n");
+    LoadRedirection("table.red", 0);
+    ASSERT_EQ(RedirectionCount, 2);
+
+    EXPECT_TRUE(FindRedirected("Gräber.CSV"));
+    EXPECT_EQ(FoundPath, graves + "/Gräber.CSV");
+    EXPECT_TRUE(FindRedirected("Fundstück 12.txt"));
+    EXPECT_EQ(FoundPath, finds + "/Fundstück 12.txt");
+}
+
 TEST_F(RedirectionTest, EmptyTableLooksInTheCurrentFolder)
 {
     std::string dir = "old";

@@ -1,6 +1,7 @@
 #include "core/safe_files.h"
 #include "core/tests/test_support.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -118,6 +119,44 @@ TEST(MoveFileNoReplace, AcrossFileSystemsWhenShmIsAvailable)
     WriteFile(dir / "q.gif", "q");
     EXPECT_EQ(core::MoveFileNoReplace(target, dir / "q.gif"), std::errc::file_exists);
     EXPECT_EQ(ReadFile(dir / "q.gif"), "q");
+    fs::remove(target);
+}
+
+TEST(MoveFileNoReplace, AcrossFileSystemsKeepsModeAndOwner)
+{
+    // As mv does: the umask does not narrow the mode, and the owner stays
+    // where the process may set it (as root).
+    if (!fs::is_directory("/dev/shm"))
+        GTEST_SKIP() << "no /dev/shm";
+    TempDir dir;
+    struct stat a {}, b {};
+    ::stat(dir.path().c_str(), &a);
+    ::stat("/dev/shm", &b);
+    if (a.st_dev == b.st_dev)
+        GTEST_SKIP() << "same file system";
+    const bool root = ::geteuid() == 0;
+    const uid_t owner = root ? 1234 : ::geteuid();
+    const gid_t group = root ? 2345 : ::getegid();
+    const std::string target = "/dev/shm/korvane-mode-test-" + std::to_string(::getpid());
+    const mode_t oldMask = ::umask(022);
+    for (const mode_t mode : {mode_t{0664}, mode_t{0640}, mode_t{0400}, mode_t{02775}}) {
+        SCOPED_TRACE(mode);
+        fs::remove(target);
+        WriteFile(dir / "p.gif", "p");
+        ASSERT_EQ(::chmod((dir / "p.gif").c_str(), mode), 0);
+        if (root) {
+            ASSERT_EQ(::chown((dir / "p.gif").c_str(), owner, group), 0);
+        }
+        ASSERT_EQ(::chmod((dir / "p.gif").c_str(), mode), 0);  // chown clears set-ID bits
+        EXPECT_FALSE(core::MoveFileNoReplace(dir / "p.gif", target));
+        struct stat st {};
+        ASSERT_EQ(::stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+        EXPECT_EQ(st.st_uid, owner);
+        EXPECT_EQ(st.st_gid, group);
+        EXPECT_EQ(ReadFile(target), "p");
+    }
+    ::umask(oldMask);
     fs::remove(target);
 }
 
@@ -242,4 +281,56 @@ TEST(RemoveEmptiedFolders, StopsAtFirstNonEmptyFolderAndNeverAtOrAboveStop)
     WriteFile(images + "/h/.hidden", "");
     EXPECT_EQ(core::RemoveEmptiedFolders(images + "/h", images), 0);
     EXPECT_TRUE(Exists(images + "/h/.hidden"));
+}
+
+namespace {
+
+// Every entry below root, sorted, links not followed; folders end in "/".
+std::vector<std::string> TreeOf(const std::string& root)
+{
+    std::vector<std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        std::string name = entry.path().lexically_relative(root).string();
+        if (entry.is_symlink())
+            name += "@";
+        else if (entry.is_directory())
+            name += "/";
+        entries.push_back(name);
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+}  // namespace
+
+TEST(RemoveEmptiedFolders, ClimbsThePathAsWrittenAndNeverThroughALink)
+{
+    // home/Pictures is a link to data/pics/alice; the folders behind it are
+    // not the ones the caller named.
+    struct Case {
+        const char* name;
+        const char* folder;  // below the temporary folder
+        const char* stop;
+        int removed;
+        std::vector<std::string> after;
+    };
+    const std::vector<std::string> all{"data/", "data/pics/", "data/pics/alice/", "data/pics/alice/sub/",
+                                       "home/", "home/Pictures@", "home/empty/"};
+    for (const Case& c : {
+             Case{"the link itself", "home/Pictures", "home", 0, all},
+             Case{"a folder behind the link", "home/Pictures/sub", "", 0, all},
+             Case{"spelled through the link, stop spelled without", "home/Pictures/sub", "data", 0, all},
+             Case{"'..' taken on the text", "home/Pictures/../empty", "home", 1,
+                  {"data/", "data/pics/", "data/pics/alice/", "data/pics/alice/sub/", "home/", "home/Pictures@"}},
+             Case{"stop is the link: the folders below it are the caller's", "home/Pictures/sub", "home/Pictures", 1,
+                  {"data/", "data/pics/", "data/pics/alice/", "home/", "home/Pictures@", "home/empty/"}},
+         }) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        fs::create_directories(dir / "data/pics/alice/sub");
+        fs::create_directories(dir / "home/empty");
+        fs::create_directory_symlink("../data/pics/alice", dir / "home/Pictures");
+        EXPECT_EQ(core::RemoveEmptiedFolders(dir / c.folder, dir / c.stop), c.removed);
+        EXPECT_EQ(TreeOf(dir.path()), c.after);
+    }
 }

@@ -9,7 +9,7 @@ EntryForms::EntryForms(EnterKorvaneDefs& defs, platform::Registry& user, platfor
       tablesLoaded_(defs.folders.Configured() && LoadParameterTables(defs)),
       mask(defs, form, &window),
       about(&window),
-      dataEntry(form, mask, tablesLoaded_)
+      dataEntry(defs, form, mask, tablesLoaded_)
 {
     window.setAboutBox([this] { about.exec(); });
     window.setDataEntryPort(&dataEntry);

@@ -33,8 +33,8 @@ void QuitOnSignal(int)
     [[maybe_unused]] const auto written = ::write(quitSignalPipe[1], &byte, 1);
 }
 
-// SIGTERM and SIGINT end the event loop normally, so the settings and the job
-// history are still written.
+// SIGTERM and SIGINT close the windows once the event loop runs, which ends it
+// normally, so the settings and the job history are still written.
 void QuitCleanlyOnTermination(QApplication& app)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, quitSignalPipe) != 0)
@@ -71,6 +71,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QString::fromLatin1(ProgramName));
     const platform::MessageDialogs dialogs(QString::fromLatin1(ProgramName));
     platform::SetProcessEventsHook([] { QCoreApplication::processEvents(); });
+    QuitCleanlyOnTermination(app);
 
     ConfigureCrashReports();
     const QStringList arguments = QCoreApplication::arguments().mid(1);
@@ -84,7 +85,6 @@ int main(int argc, char* argv[])
         core::ShowMessageDialog(entry::OnlyOneInstanceText, core::DialogType::Warning, {core::DialogButton::OK});
         return 0;
     }
-    QuitCleanlyOnTermination(app);
 
     entry::EnterKorvaneDefs& defs = entry::Defs();
     platform::Registry user(platform::RootKey::HKEY_CURRENT_USER);

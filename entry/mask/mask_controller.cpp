@@ -278,6 +278,7 @@ SaveOutcome MaskController::CopyAndCheckAll()
         if (moved.Moved())
             break;
         if (moved.result == MoveResult::Failed) {
+            core::RemoveEmptiedFolders(path.folder, images);
             const std::string detail = source + " -> " + path.FullPath() + ": " + moved.error.message();
             ShowMaskError(EnglishMaskText("MoveFailed") + detail, GermanMaskText("MoveFailed") + detail);
             return SaveOutcome::NothingSaved;

@@ -42,8 +42,9 @@ std::vector<Country> ReadCountries(const std::string& path)
     if (!ReadOptionalFile(path, lines))
         return countries;
     for (const auto& line : lines) {
-        // An empty line ends the list; one of blanks only is empty to the eye too.
-        if (WithoutTrailingBlanks(line).empty())
+        // Only a truly empty line ends the list: one of blanks is an entry,
+        // and nothing after it is lost.
+        if (line.empty())
             break;
         auto fields = SplitParameterLine(line, 2);
         countries.push_back({std::move(fields[0]), std::move(fields[1])});

@@ -32,7 +32,7 @@ struct AgeAndCountryTables {
 
 // Reads the age table (line 1 a header, then group;lower age;upper age per
 // line) and the country table (no header, code;name per line, ended by an
-// empty line, one of blanks only, or the end of the file) from
+// empty line or the end of the file; a line of blanks is an entry) from
 // parameterFiles. A missing file gives an empty table; a file that exists but
 // cannot be read is reported. Blank lines in the age file are passed over.
 // Always true.

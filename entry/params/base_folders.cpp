@@ -1,9 +1,23 @@
 #include "entry/params/base_folders.h"
 
+#include "entry/params/bilingual_message.h"
+
 namespace entry {
+
+bool HasBackslash(const std::string& paramsPath) { return paramsPath.find('\\') != std::string::npos; }
 
 BaseFolders SetBaseFolders(const std::string& paramsPath)
 {
+    if (HasBackslash(paramsPath)) {
+        ShowBilingualError("The parameter folder \"" + paramsPath +
+                               "\" contains a \"\\\". Folders are separated by \"/\" on this system: "
+                               "choose the parameter folder again.",
+                           "Der Parameterordner \"" + paramsPath +
+                               "\" enthält ein \"\\\". Ordner werden auf diesem System durch \"/\" getrennt: "
+                               "bitte den Parameterordner neu wählen.");
+        return {};
+    }
+
     std::string params = paramsPath;
     while (!params.empty() && params.back() == '/')
         params.pop_back();

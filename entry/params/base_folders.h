@@ -25,6 +25,13 @@ struct BaseFolders {
 // dropped first; the base folder is then everything before the last "/" (a
 // parameter folder without "/" is taken whole). An empty parameter folder, or
 // one whose parent would be the file-system root, leaves every folder empty.
+// A parameter folder with a "\" (a Windows path such as "D:\Data\Params"
+// taken over with imported settings) would name a single folder that does not
+// exist: it is refused with an error dialog naming it, and every folder stays
+// empty.
 BaseFolders SetBaseFolders(const std::string& paramsPath);
+
+// Whether the parameter folder holds a "\", which SetBaseFolders refuses.
+bool HasBackslash(const std::string& paramsPath);
 
 }  // namespace entry

@@ -24,6 +24,8 @@ bool LoadParameterTables(EnterKorvaneDefs& defs)
     defs.siteLists.assign(1, SiteList{});
     defs.SitesChanged = false;
     if (!defs.folders.Configured()) {
+        if (HasBackslash(defs.settings.ParamsPath))
+            return false;  // SetBaseFolders showed why
         ShowBilingualError(
             "KorvaneEntry is not configured: no parameter folder is set. Choose the parameter folder first.",
             "KorvaneEntry ist nicht eingerichtet: es ist kein Parameterordner eingestellt. Bitte zuerst den "

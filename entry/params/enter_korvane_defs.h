@@ -51,7 +51,7 @@ void SetBaseFolders(EnterKorvaneDefs& defs);
 // countries, the site list of every culture-mapping row (sorted), the sex
 // table, thesaurus and frequency file of every culture, and finally the
 // culture-mapping row of the ProjectName setting (FindCulture). An
-// unconfigured suite (no base folder) is reported and nothing is read. A
+// unconfigured suite (no base folder) is reported once and nothing is read. A
 // required file (culture mapping, field mapping, a thesaurus) that cannot be
 // read is reported by its reader; the answer is then false and data entry
 // must not start.

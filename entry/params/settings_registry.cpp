@@ -30,6 +30,7 @@ void WriteConfigValue(platform::Registry& registry, std::string_view name, const
 
 void ReadParamsRegistry(platform::Registry& registry, Settings& settings)
 {
+    platform::RegistryReadScope scope(registry);
     if (!registry.OpenKey(GroupKey("Params"), false)) {
         WriteParamsRegistry(registry, settings);
         return;
@@ -78,6 +79,7 @@ void WriteModesRegistry(platform::Registry& registry, const Settings& settings)
 
 void ReadConfigRegistry(platform::Registry& registry, platform::Registry& machine, Settings& settings)
 {
+    platform::RegistryReadScope scope(registry);
     if (!registry.OpenKey(GroupKey("Config"), false))
         return;
     settings.BrowserProgrammPath = registry.ReadString("BrowserProgrammPath");
@@ -132,6 +134,8 @@ std::string JobKeyName(int job)
 
 void ReadJobsRegistry(platform::Registry& registry, JobHistoryTable& jobs)
 {
+    // The count and every job come from one version of the settings file.
+    platform::RegistryReadScope scope(registry);
     const std::string jobsKey = GroupKey("Jobs");
     if (!registry.OpenKey(jobsKey, false))
         return;
@@ -182,6 +186,7 @@ void WriteJobsRegistry(platform::Registry& registry, JobHistoryTable& jobs)
 void ReadStartupRegistry(platform::Registry& registry, platform::Registry& machine, Settings& settings,
                          JobHistoryTable& jobs)
 {
+    platform::RegistryReadScope scope(registry);
     ReadParamsRegistry(registry, settings);
     ReadModesRegistry(registry, settings);
     ReadJobsRegistry(registry, jobs);

@@ -4,7 +4,9 @@
 // Params, Modes, Config and Jobs (one subkey Job001..Job099 per job). Every
 // value is a string; a missing value reads as an empty text. Failures of the
 // store are reported by the store itself; these routines skip a key that
-// cannot be opened.
+// cannot be opened. Each read routine reads its group from one version of
+// the settings file, so a group that another program writes meanwhile is
+// found whole, old or new, never mixed.
 //
 // The administrator's access value is a setting of the installation:
 // Config\AdminValue under the machine root's KorvaneEntry key. Where it is
@@ -58,8 +60,8 @@ void ReadJobsRegistry(platform::Registry& registry, JobHistoryTable& jobs);
 // outside its table writes no value). Subkeys of jobs above JobCount stay.
 void WriteJobsRegistry(platform::Registry& registry, JobHistoryTable& jobs);
 
-// The groups read when the main window is created: Params, Modes, Jobs and
-// Config; JobsChanged := false.
+// The groups read when the main window is created, all from one version of
+// the settings file: Params, Modes, Jobs and Config; JobsChanged := false.
 void ReadStartupRegistry(platform::Registry& registry, platform::Registry& machine, Settings& settings,
                          JobHistoryTable& jobs);
 // The groups written when the main window is closed: Params, Modes and Jobs.

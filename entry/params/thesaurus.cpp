@@ -54,10 +54,12 @@ std::size_t ReadTypologySection(const std::vector<std::string>& lines, std::size
 std::size_t ReadIndentedList(const std::vector<std::string>& lines, std::size_t i, std::vector<std::string>& list)
 {
     for (; i < lines.size(); ++i) {
-        // A line of blanks only counts as the empty line that ends the section.
-        std::string rest = WithoutTrailingBlanks(lines[i]);
-        if (!IsIndented(rest))
+        // A line whose first character is a blank is an entry, also when it
+        // holds nothing but blanks (an empty entry); only a line without a
+        // leading blank, an empty one included, ends the section.
+        if (!IsIndented(lines[i]))
             return i;
+        std::string rest = WithoutTrailingBlanks(lines[i]);
         RemoveLevels(rest, 1);
         list.push_back(std::move(rest));
     }

@@ -6,9 +6,11 @@
 // characters whose first is a blank. In "Typologie" one level gives the main
 // type, two the subtype and three a material, which makes one typology entry
 // (main type, subtype, material); four or more levels are ignored. In the list
-// sections each line with at least one level loses one level and becomes an
-// entry. The first line without a leading blank (an empty line too) ends a
-// section; a line that names no section is passed over.
+// sections each line whose first character is a blank loses one level and its
+// trailing blanks and becomes an entry (a line of blanks an empty one). The
+// first line without a leading blank (an empty line too) ends a section; in
+// "Typologie" a line of blanks ends it as well (it has no level once its
+// trailing blanks are gone). A line that names no section is passed over.
 //
 // Sex-table file: a header line, then type;subtype;archaeological sex per line.
 

@@ -8,8 +8,8 @@
 
 namespace entry {
 
-MaskDataEntry::MaskDataEntry(TXLSForm& form, TMask& mask, bool tablesLoaded)
-    : form_(form), mask_(mask), tablesLoaded_(tablesLoaded)
+MaskDataEntry::MaskDataEntry(EnterKorvaneDefs& defs, TXLSForm& form, TMask& mask, bool tablesLoaded)
+    : defs_(defs), form_(form), mask_(mask), tablesLoaded_(tablesLoaded)
 {
     if (auto* errorLog = qobject_cast<QPushButton*>(mask_.Control("Eureka")))
         QObject::connect(errorLog, &QPushButton::clicked, errorLog,
@@ -31,7 +31,7 @@ void MaskDataEntry::EnterInputMode()
 bool MaskDataEntry::OpenWorkbook()
 {
     if (!tablesLoaded_)
-        tablesLoaded_ = LoadParameterTables(form_.Definitions());
+        tablesLoaded_ = LoadParameterTables(defs_);
     return tablesLoaded_ && form_.OpenExcelFile();
 }
 

@@ -6,6 +6,7 @@
 
 namespace entry {
 
+struct EnterKorvaneDefs;
 class TMask;
 class TXLSForm;
 
@@ -13,7 +14,7 @@ class MaskDataEntry : public DataEntryPort {
 public:
     // tablesLoaded: whether the parameter tables were read; when not, opening
     // the workbook reads them first and refuses data entry until they are.
-    MaskDataEntry(TXLSForm& form, TMask& mask, bool tablesLoaded);
+    MaskDataEntry(EnterKorvaneDefs& defs, TXLSForm& form, TMask& mask, bool tablesLoaded);
 
     void EnterInputMode() override;
     bool OpenWorkbook() override;
@@ -24,6 +25,7 @@ public:
     int ShowMask() override;
 
 private:
+    EnterKorvaneDefs& defs_;
     TXLSForm& form_;
     TMask& mask_;
     bool tablesLoaded_;

@@ -5,6 +5,7 @@
 #include "platform/translation.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -475,25 +476,19 @@ void TMask::FormObserver::ShowMask()
 void TMask::RunHandler(const std::function<void()>& handler)
 {
     // While a handler waits (for a picture in Temp), the mask keeps painting
-    // but takes no input except leaving it, so no handler runs twice.
+    // but takes no input except leaving it, so no handler runs twice. Input
+    // is held back rather than controls disabled, so what the handler shows
+    // (Save, the burial rule) stays as it sets it.
     busy_ = true;
-    std::vector<std::pair<QWidget*, bool>> blocked;
-    for (auto& [name, widget] : controls_) {
-        if (widget != exitButton_ && widget->isEnabled()) {
-            blocked.emplace_back(widget, true);
-            widget->setEnabled(false);
-        }
-    }
+    qApp->installEventFilter(this);
+    QApplication::setOverrideCursor(Qt::BusyCursor);
     try {
         handler();
     } catch (const std::exception& error) {
         core::ShowMessage(error.what());
     }
-    for (auto& [widget, enabled] : blocked) {
-        // Save's state is the controller's; the others get theirs back.
-        if (widget != saveButton_)
-            widget->setEnabled(enabled);
-    }
+    QApplication::restoreOverrideCursor();
+    qApp->removeEventFilter(this);
     busy_ = false;
     if (leaveRequested_) {
         leaveRequested_ = false;
@@ -547,6 +542,25 @@ void TMask::reject()
 
 bool TMask::eventFilter(QObject* watched, QEvent* event)
 {
+    if (busy_) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Wheel:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride: {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget != nullptr && widget != exitButton_ && (widget == this || isAncestorOf(widget)))
+                return true;
+            break;
+        }
+        default:
+            break;
+        }
+    }
     // Ctrl + drag moves the picture inside the form.
     if (watched == imageView_) {
         if (event->type() == QEvent::MouseButtonPress) {

@@ -5,6 +5,7 @@
 //
 //   korvane_xls_fuzz_seeds FOLDER [FILE.xls ...]
 
+#include "platform/tests/xls_row_sample.h"
 #include "platform/tests/xls_test_support.h"
 #include "platform/workbook.h"
 #include "platform/xls/ole_container.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv)
         platform::xls::OleDocument others;
         Save(folder + "/ours.stream", platform::xls::ReadCompoundFile(folder + "/ours.xls", others));
         Save(folder + "/kinds.stream", xls_test::RecordKindsSample());
+        Save(folder + "/rows.stream", xls_test::RowsSample());
         for (int i = 2; i < argc; ++i) {
             const std::string name = folder + "/peer" + std::to_string(i - 1);
             Save(name + ".xls", Load(argv[i]));

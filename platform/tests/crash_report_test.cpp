@@ -86,7 +86,17 @@ TEST(CrashReport, NoLogGivesNoLastReport)
     EXPECT_EQ(platform::LastCrashReport(), "");
 }
 
-class FatalSignal : public testing::TestWithParam<std::pair<int, const char*>> {};
+struct SignalCase {
+    int signal;
+    const char* name;
+};
+
+void PrintTo(const SignalCase& signalCase, std::ostream* out)
+{
+    *out << signalCase.name;
+}
+
+class FatalSignal : public testing::TestWithParam<SignalCase> {};
 
 TEST_P(FatalSignal, WritesAReportAndEndsByTheSignal)
 {
@@ -124,8 +134,8 @@ TEST_P(FatalSignal, WritesAReportAndEndsByTheSignal)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, FatalSignal,
-                         testing::Values(std::pair{SIGSEGV, "SIGSEGV"}, std::pair{SIGABRT, "SIGABRT"},
-                                         std::pair{SIGFPE, "SIGFPE"}, std::pair{SIGBUS, "SIGBUS"}),
-                         [](const auto& test) { return std::string(test.param.second); });
+                         testing::Values(SignalCase{SIGSEGV, "SIGSEGV"}, SignalCase{SIGABRT, "SIGABRT"},
+                                         SignalCase{SIGFPE, "SIGFPE"}, SignalCase{SIGBUS, "SIGBUS"}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -81,9 +81,10 @@ TEST_F(SettingsStoreTest, WritesReachTheFileAndOtherReaders)
     EXPECT_EQ(reader.ReadString("Missing"), "");
     EXPECT_EQ(reader.GetValueNames(), (std::vector<std::string>{"ParamsPath", "Count"}));
 
-    // A change made by hand is seen at the next read.
+    // A change made by hand is seen when the key is opened again.
     WriteFile(userFile_, "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\" + std::string(kParams) +
                              "]\n\"ParamsPath\"=\"/edited\"\n");
+    ASSERT_TRUE(reader.OpenKeyReadOnly(kParams));
     EXPECT_EQ(reader.ReadString("ParamsPath"), "/edited");
 }
 
@@ -201,6 +202,102 @@ TEST_F(SettingsStoreTest, ChangeIsAppliedToWhatTheFileHoldsAtTheTimeOfWriting)
     const std::string text = ReadFile(userFile_);
     EXPECT_NE(text.find("\"Charge\"=\"8\""), std::string::npos) << text;
     EXPECT_NE(text.find("\"User\"=\"\""), std::string::npos) << text;
+}
+
+TEST_F(SettingsStoreTest, ANewOpenSeesAChangeThatKeepsTheFilesSizeAndTime)
+{
+    // The same size, time and (here) inode as the version read before: only
+    // the text tells the two versions apart.
+    const std::string header = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\A]\n";
+    WriteFile(userFile_, header + "\"Charge\"=\"7\"\n");
+    Registry registry(std::make_shared<SettingsStore>(RootKey::HKEY_CURRENT_USER, userFile_, true));
+    ASSERT_TRUE(registry.OpenKey("A", false));
+    ASSERT_EQ(registry.ReadString("Charge"), "7");
+
+    struct stat before {};
+    ASSERT_EQ(::stat(userFile_.c_str(), &before), 0);
+    {
+        std::FILE* f = std::fopen(userFile_.c_str(), "r+b");
+        ASSERT_NE(f, nullptr);
+        const std::string changed = header + "\"Charge\"=\"8\"\n";
+        std::fwrite(changed.data(), 1, changed.size(), f);
+        std::fclose(f);
+    }
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, userFile_.c_str(), times, 0), 0);
+
+    ASSERT_TRUE(registry.OpenKey("A", false));
+    EXPECT_EQ(registry.ReadString("Charge"), "8");
+}
+
+// Another program writes a whole group at once.
+void WriteGroup(const std::string& file, const std::string& text)
+{
+    SettingsStore(RootKey::HKEY_CURRENT_USER, file, true).Update([&text](platform::RegistryTree& tree) {
+        tree.CreateKey("Software\\Jobs").SetValue("JobsNumber", RegistryValue::String(text));
+        tree.CreateKey("Software\\Jobs\\Job001").SetValue("ExcelFileName", RegistryValue::String(text));
+        tree.CreateKey("Software\\Jobs\\Job001").SetValue("ScansDirectory", RegistryValue::String(text));
+    });
+}
+
+TEST_F(SettingsStoreTest, AnOpenKeyAnswersFromTheVersionItWasOpenedOn)
+{
+    WriteGroup(userFile_, "old");
+    Registry registry;
+    ASSERT_TRUE(registry.OpenKey("Software\\Jobs\\Job001", false));
+    EXPECT_EQ(registry.ReadString("ExcelFileName"), "old");
+    WriteGroup(userFile_, "new");
+    EXPECT_EQ(registry.ReadString("ScansDirectory"), "old");
+    EXPECT_EQ(registry.GetValueNames().size(), 2u);
+
+    // Its own writes it reads at once, still without the other program's.
+    EXPECT_TRUE(registry.WriteString("ScansExtension", ".tif"));
+    EXPECT_EQ(registry.ReadString("ScansExtension"), ".tif");
+    EXPECT_EQ(registry.ReadString("ScansDirectory"), "old");
+
+    ASSERT_TRUE(registry.OpenKey("Software\\Jobs\\Job001", false));
+    EXPECT_EQ(registry.ReadString("ScansDirectory"), "new");
+    EXPECT_EQ(registry.ReadString("ScansExtension"), ".tif");
+}
+
+TEST_F(SettingsStoreTest, AReadScopeAnswersEveryKeyFromOneVersion)
+{
+    WriteGroup(userFile_, "old");
+    Registry registry;
+    {
+        platform::RegistryReadScope scope(registry);
+        ASSERT_TRUE(registry.OpenKey("Software\\Jobs", false));
+        EXPECT_EQ(registry.ReadString("JobsNumber"), "old");
+        WriteGroup(userFile_, "new");
+        ASSERT_TRUE(registry.OpenKey("Software\\Jobs\\Job001", false));
+        EXPECT_EQ(registry.ReadString("ExcelFileName"), "old");
+        registry.CloseKey();
+        EXPECT_TRUE(registry.KeyExists("Software\\Jobs\\Job001"));
+        {
+            platform::RegistryReadScope inner(registry);
+            ASSERT_TRUE(registry.OpenKey("Software\\Jobs", false));
+            EXPECT_EQ(registry.ReadString("JobsNumber"), "old");
+        }
+        ASSERT_TRUE(registry.OpenKey("Software\\Jobs\\Job001", false));
+        EXPECT_EQ(registry.ReadString("ScansDirectory"), "old");
+    }
+    ASSERT_TRUE(registry.OpenKey("Software\\Jobs\\Job001", false));
+    EXPECT_EQ(registry.ReadString("ScansDirectory"), "new");
+}
+
+TEST_F(SettingsStoreTest, GroupedWritesThatCouldNotBeStoredAreNotReadBack)
+{
+    Registry registry;
+    ASSERT_TRUE(registry.OpenKey(kParams, true));
+    ASSERT_TRUE(registry.WriteString("Charge", "7"));
+    registry.BeginUpdate();
+    EXPECT_TRUE(registry.WriteString("Charge", "9"));
+    WriteFile(userFile_, "not a settings file\n");  // spoilt by hand meanwhile
+    testing_support::MessageRecorder messages;
+    EXPECT_FALSE(registry.EndUpdate());
+    EXPECT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(registry.ReadString("Charge"), "7");
+    EXPECT_EQ(ReadFile(userFile_), "not a settings file\n");
 }
 
 TEST_F(SettingsStoreTest, RelativeFileNameMeansTheSameFileWhateverTheCurrentFolder)

@@ -4,6 +4,7 @@
 #include "platform/workbook.h"
 #include "platform/xls/biff_reader.h"
 #include "platform/xls/biff_writer.h"
+#include "platform/xls/row_moves.h"
 #include "platform/xls/sheet_cells.h"
 #include "platform/xls/xls_error.h"
 
@@ -112,16 +113,21 @@ std::string CheckStream(std::string_view bytes)
     if (WorkbookStreamBytes(second) != written)
         return "writing again gives other bytes";
     // Moving rows must keep the sheet writable.
-    for (SheetEntry& entry : second.sheets) {
-        if (!entry.worksheet)
+    for (std::size_t s = 0; s < second.sheets.size(); ++s) {
+        if (!second.sheets[s].worksheet)
             continue;
         try {
-            InsertRows(*entry.worksheet, 1, 3);
+            InsertRows(second, s, 1, 3);
         } catch (const XlsError& e) {
-            if (e.code() != XlsErrc::SheetFull)
+            if (e.code() != XlsErrc::SheetFull && e.code() != XlsErrc::RowsCannotMove)
                 return std::string("inserting rows failed: ") + e.what();
         }
-        DeleteRows(*entry.worksheet, 0, 1);
+        try {
+            DeleteRows(second, s, 0, 1);
+        } catch (const XlsError& e) {
+            if (e.code() != XlsErrc::RowsCannotMove)
+                return std::string("deleting rows failed: ") + e.what();
+        }
     }
     WorkbookData third;
     try {

@@ -5,6 +5,8 @@
     xls_peer.py make-values FILE EXPECTED      a workbook written by xlwt, and what it holds
     xls_peer.py make-template FILE             a formatted header template written by xlwt
     xls_peer.py make-small FILE                a small workbook of every value kind (fuzz seeds)
+    xls_peer.py make-rows FILE                 records with formulas (same sheet, other sheet, HYPERLINK)
+    xls_peer.py objects FILE                   comments, hyperlinks, names and formulas as read by xlrd
     xls_peer.py time-open FILE                 seconds xlrd needs to open FILE
 
 Output lines are tab-separated; texts are escaped (backslash, tab, newline,
@@ -180,6 +182,79 @@ def make_small(path):
     book.save(path)
 
 
+def make_rows(path):
+    """Rows 1..8 of records; formulas that refer to them from their own
+    sheet and from another one, and a hyperlink (xlwt writes links only as
+    HYPERLINK formulas)."""
+    import xlwt
+    book = xlwt.Workbook(encoding='utf-8')
+    data = book.add_sheet('Daten')
+    for c, h in enumerate(['Fund', 'Anzahl', 'Doppelt']):
+        data.write(0, c, h)
+    for r in range(1, 9):
+        data.write(r, 0, 'Fund %d' % r)
+        data.write(r, 1, r * 10)
+        data.write(r, 2, xlwt.Formula('B%d*2' % (r + 1)))
+    data.write(0, 3, xlwt.Formula('SUM(B2:B9)'))
+    data.write(4, 4, xlwt.Formula('HYPERLINK("http://example.org/fund4";"Fund 4")'))
+    sums = book.add_sheet('Summen')
+    sums.write(0, 0, xlwt.Formula('Daten!B5'))
+    sums.write(1, 0, xlwt.Formula('SUM(Daten!B2:B9)'))
+    book.save(path)
+
+
+def records(mem, start, end):
+    """(id, payload) of the BIFF records of a stream from `start` to `end`."""
+    import struct
+    pos = start
+    while pos + 4 <= end:
+        rid, size = struct.unpack('<HH', mem[pos:pos + 4])
+        yield rid, mem[pos + 4:pos + 4 + size]
+        pos += 4 + size
+
+
+def objects(path):
+    """Comments, hyperlinks and names as xlrd reads them, and the cell
+    formulas decompiled by xlrd."""
+    import struct
+    import xlrd
+    from xlrd import formula
+    book = xlrd.open_workbook(path, on_demand=True)
+    lines = []
+    for si in range(book.nsheets):
+        sheet = book.sheet_by_index(si)
+        for (r, c), note in sorted(sheet.cell_note_map.items()):
+            lines.append('note\t%d\t%d\t%d\t%s' % (si, r, c, esc(note.text)))
+        for link in sheet.hyperlink_list:
+            lines.append('link\t%d\t%d\t%d\t%d\t%d\t%s' % (si, link.frowx, link.lrowx, link.fcolx, link.lcolx,
+                                                              esc(link.url_or_path or link.textmark or '')))
+    for name in book.name_obj_list:
+        text = formula.decompile_formula(book, name.raw_formula, len(name.raw_formula), formula.FMLA_TYPE_NAME)
+        lines.append('name\t%s\t%d\t%s' % (esc(name.name), name.scope, esc(text or '')))
+    # Cell formulas: xlrd keeps only their results, so they are read from
+    # the stream and decompiled by xlrd. A cell formula holds the rows and
+    # columns it refers to as they are; xlrd's decompiler would subtract a
+    # base cell it is not given, so the relative flags are left out.
+    whole = formula.adjust_cell_addr_biff8
+    formula.adjust_cell_addr_biff8 = (
+        lambda row, col, reldelta, browx=None, bcolx=None: whole(row, col & 0x3FFF, reldelta, browx, bcolx))
+    sheet_index, depth = -1, 0
+    for rid, data in records(book.mem, book.base, book.base + book.stream_len):
+        if rid == 0x0809:
+            depth += 1
+            if depth == 1 and struct.unpack('<H', data[2:4])[0] == 0x10:
+                sheet_index += 1 if sheet_index >= 0 else 1
+        elif rid == 0x000A:
+            depth -= 1
+        elif rid == 0x0006 and depth == 1:
+            r, c = struct.unpack('<HH', data[0:4])
+            size = struct.unpack('<H', data[20:22])[0]
+            text = formula.decompile_formula(book, data[22:22 + size], size, formula.FMLA_TYPE_CELL,
+                                             browx=r, bcolx=c)
+            lines.append('formula\t%d\t%d\t%d\t%s' % (sheet_index, r, c, esc(text or '')))
+    print('\n'.join(lines))
+
+
 def time_open(path):
     import xlrd
     start = time.perf_counter()
@@ -196,6 +271,10 @@ def main(argv):
         make_template(argv[1])
     elif len(argv) == 2 and argv[0] == 'make-small':
         make_small(argv[1])
+    elif len(argv) == 2 and argv[0] == 'make-rows':
+        make_rows(argv[1])
+    elif len(argv) == 2 and argv[0] == 'objects':
+        objects(argv[1])
     elif len(argv) == 2 and argv[0] == 'time-open':
         time_open(argv[1])
     else:

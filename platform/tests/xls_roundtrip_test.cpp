@@ -7,6 +7,7 @@
 #include "platform/workbook.h"
 #include "platform/xls/biff_reader.h"
 #include "platform/xls/biff_writer.h"
+#include "platform/xls/model.h"
 #include "platform/xls/ole_container.h"
 #include "platform/xls/xls_error.h"
 
@@ -49,7 +50,7 @@ WorkbookData ReadData(const std::string& path)
     return data;
 }
 
-TEST(XlsRoundTrip, FormulasAreKeptUntilRowsOfTheirSheetMove)
+TEST(XlsRoundTrip, FormulasAreKeptAndMoveWithTheirRows)
 {
     TempDir dir;
     const std::string sheet = Record(0x0203, Cell3(0, 0) + F64(1)) + NumberFormula(1, 0, 8) + TextFormula(2, 0, "Summe");
@@ -63,11 +64,11 @@ TEST(XlsRoundTrip, FormulasAreKeptUntilRowsOfTheirSheetMove)
     EXPECT_EQ(kept.Sheet(0).CellText(0, 1), "8");
     EXPECT_EQ(kept.Sheet(0).CellText(0, 2), "Summe");
 
-    // Moving rows would leave the formulas' references behind: they become
-    // their values, at their new places.
     book.Sheet(0).InsertRows(0, 1);
     book.Write(dir / "moved.xls");
-    EXPECT_TRUE(ReadData(dir / "moved.xls").sheets[0].worksheet->formulas.empty());
+    const WorkbookData movedData = ReadData(dir / "moved.xls");
+    EXPECT_EQ(movedData.sheets[0].worksheet->formulas.count(platform::xls::FormulaKey(2, 0)), 1u);
+    EXPECT_EQ(movedData.sheets[0].worksheet->formulas.count(platform::xls::FormulaKey(3, 0)), 1u);
     Workbook moved;
     moved.Read(dir / "moved.xls");
     EXPECT_EQ(moved.Sheet(0).CellText(0, 2), "8");

@@ -40,6 +40,26 @@ QList<QStringList> ParseCellBlock(const QString& source)
     return rows;
 }
 
+bool BreaksCellText(const QString& text)
+{
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'\t':
+        case u'\n':
+        case u'\v':
+        case u'\f':
+        case u'\r':
+        case 0x85:
+        case 0x2028:
+        case 0x2029:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 // ---- model ------------------------------------------------------------------
 
 StringGridModel::StringGridModel(int columns, int rows, QObject* parent)
@@ -238,6 +258,13 @@ int StringGrid::pasteText(const QString& text)
     if (rect.isEmpty())
         rect.left = rect.top = 1;
     const QList<QStringList> rows = ParseCellBlock(text);
+    if (pasteCheck_) {
+        const QString refusal = pasteCheck_(rect.top, rows);
+        if (!refusal.isEmpty()) {
+            emit pasteRefused(refusal);
+            return -1;
+        }
+    }
     int written = 0;
     for (int r = 0; r < rows.size() && rect.top + r < gridRows(); ++r) {
         const QStringList& cells = rows[r];
@@ -249,9 +276,24 @@ int StringGrid::pasteText(const QString& text)
     return written;
 }
 
-void StringGrid::copySelectionToClipboard() const
+bool StringGrid::copySelectionToClipboard()
 {
+    const GridRect rect = selectedCells();
+    QList<int> broken;
+    for (int row = rect.top; row <= rect.bottom; ++row) {
+        for (int column = rect.left; column <= rect.right; ++column) {
+            if (BreaksCellText(cell(column, row))) {
+                broken.append(row);
+                break;
+            }
+        }
+    }
+    if (!broken.isEmpty()) {
+        emit copyRefused(broken);
+        return false;
+    }
     QGuiApplication::clipboard()->setText(selectionText());
+    return true;
 }
 
 int StringGrid::pasteSelectionFromClipboard()

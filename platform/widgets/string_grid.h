@@ -10,6 +10,7 @@
 #include <QAbstractTableModel>
 #include <QTableView>
 #include <QVector>
+#include <functional>
 
 namespace platform {
 
@@ -74,11 +75,22 @@ public:
     // The selected cells as text: columns separated by tabs, each row a line
     // ending in "\n".
     QString selectionText() const;
+    // Copies the selection to the clipboard. A cell holding a tab or a line
+    // break would come back as extra cells or rows, so then nothing is
+    // copied: copyRefused names the rows of those cells and the answer is
+    // false.
+    bool copySelectionToClipboard();
+
+    // Decides on a paste before anything is written: given the grid row of
+    // the first pasted line and the pasted rows (cells), answers an empty
+    // text to allow it or the reason for refusing it.
+    using PasteCheck = std::function<QString(int firstRow, const QList<QStringList>& rows)>;
+    void setPasteCheck(PasteCheck check) { pasteCheck_ = std::move(check); }
     // Writes text (tab-separated columns, LF or CRLF lines) into the cells
     // starting at the top-left selected cell; what lies outside the grid is
-    // left out. Answers the number of rows written.
+    // left out. Answers the number of rows written, or -1 when the paste
+    // check refused it (pasteRefused gives the reason; nothing is written).
     int pasteText(const QString& text);
-    void copySelectionToClipboard() const;
     int pasteSelectionFromClipboard();
 
     // Removes `row` in this grid and reports it with rowDeleted.
@@ -93,6 +105,8 @@ public:
 signals:
     void rowDeleted(int row);
     void pasted(int rows);
+    void copyRefused(const QList<int>& rows);
+    void pasteRefused(const QString& reason);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -103,7 +117,13 @@ private:
     bool allowClipboardShortCuts_ = false;
     bool allowClipboardAlways_ = false;
     bool allowDeleteRow_ = false;
+    PasteCheck pasteCheck_;
 };
+
+// True when text holds a tab or a line break (LF, CR, VT, FF, NEL, U+2028,
+// U+2029): characters that split a cell on its way through the clipboard
+// and an editor.
+bool BreaksCellText(const QString& text);
 
 // The text format of the grid's clipboard, separate for testing.
 QString FormatCellBlock(const QList<QStringList>& rows);

@@ -42,6 +42,26 @@ inline constexpr std::uint16_t kStyle = 0x0293;
 inline constexpr std::uint16_t kFormat = 0x041E;
 inline constexpr std::uint16_t kShrFmla = 0x04BC;
 inline constexpr std::uint16_t kBof = 0x0809;
+// Names and references of the globals.
+inline constexpr std::uint16_t kExternSheet = 0x0017;
+inline constexpr std::uint16_t kName = 0x0018;
+inline constexpr std::uint16_t kSupBook = 0x01AE;
+// Row-bound records of a worksheet besides its cells.
+inline constexpr std::uint16_t kNote = 0x001C;
+inline constexpr std::uint16_t kObj = 0x005D;
+inline constexpr std::uint16_t kMsoDrawing = 0x00EC;
+inline constexpr std::uint16_t kTxo = 0x01B6;
+inline constexpr std::uint16_t kHLink = 0x01B8;
+inline constexpr std::uint16_t kHLinkTooltip = 0x0800;
+inline constexpr std::uint16_t kDv = 0x01BE;
+inline constexpr std::uint16_t kDval = 0x01B2;
+inline constexpr std::uint16_t kCondFmt = 0x01B0;
+inline constexpr std::uint16_t kCf = 0x01B1;
+inline constexpr std::uint16_t kCfEx = 0x087B;
+inline constexpr std::uint16_t kFilterMode = 0x009B;
+inline constexpr std::uint16_t kAutoFilterInfo = 0x009D;
+inline constexpr std::uint16_t kAutoFilter = 0x009E;
+inline constexpr std::uint16_t kAutoFilter12 = 0x087E;
 // BOF identifiers of BIFF2, BIFF3 and BIFF4.
 inline constexpr std::uint16_t kBofBiff2 = 0x0009;
 inline constexpr std::uint16_t kBofBiff3 = 0x0209;

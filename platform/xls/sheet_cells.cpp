@@ -26,67 +26,6 @@ bool RowHoldsValues(const Row& row)
     return std::any_of(row.cells.begin(), row.cells.end(), [](const Cell& c) { return c.holdsValue(); });
 }
 
-// Moves the row numbers of merged areas when rows are inserted (count > 0
-// at `at`) or deleted (rows at..at-count-1 when count < 0).
-void ShiftMergedCells(SheetData& sheet, std::uint32_t at, std::int64_t count)
-{
-    auto shift = [&](std::vector<RawRecord>& records) {
-        for (RawRecord& record : records) {
-            if (record.id != rid::kMergedCells || record.data.size() < 2)
-                continue;
-            const std::size_t n = std::min<std::size_t>(LoadU16(record.data.data()), (record.data.size() - 2) / 8);
-            std::string out;
-            PutU16(out, 0);
-            std::uint16_t kept = 0;
-            for (std::size_t i = 0; i < n; ++i) {
-                const char* p = record.data.data() + 2 + 8 * i;
-                std::int64_t first = LoadU16(p);
-                std::int64_t last = LoadU16(p + 2);
-                if (count > 0) {
-                    if (first >= at)
-                        first += count;
-                    if (last >= at)
-                        last += count;
-                } else {
-                    const std::int64_t delFirst = at;
-                    const std::int64_t delLast = at - count - 1;
-                    auto map = [&](std::int64_t r, bool isFirst) {
-                        if (r < delFirst)
-                            return r;
-                        if (r > delLast)
-                            return r + count;
-                        return isFirst ? delFirst : delFirst - 1;
-                    };
-                    first = map(first, true);
-                    last = map(last, false);
-                }
-                if (last < first || first >= kMaxRows)
-                    continue;
-                last = std::min<std::int64_t>(last, kMaxRows - 1);
-                const std::uint16_t firstCol = LoadU16(p + 4);
-                const std::uint16_t lastCol = LoadU16(p + 6);
-                if (first == last && firstCol == lastCol)
-                    continue;
-                PutU16(out, static_cast<std::uint16_t>(first));
-                PutU16(out, static_cast<std::uint16_t>(last));
-                PutU16(out, firstCol);
-                PutU16(out, lastCol);
-                ++kept;
-            }
-            StoreU16(out, 0, kept);
-            record.data = std::move(out);
-        }
-        records.erase(std::remove_if(records.begin(), records.end(),
-                                     [](const RawRecord& r) {
-                                         return r.id == rid::kMergedCells && r.data.size() >= 2 &&
-                                                LoadU16(r.data.data()) == 0;
-                                     }),
-                      records.end());
-    };
-    shift(sheet.head);
-    shift(sheet.tail);
-}
-
 }  // namespace
 
 Row* FindRow(SheetData& sheet, std::uint32_t row) { return FindRowIn(sheet.rows, row); }
@@ -262,48 +201,6 @@ void CompactStrings(WorkbookData& book)
     book.strings = std::move(fresh);
 }
 
-void InsertRows(SheetData& sheet, std::uint32_t row, std::uint32_t count)
-{
-    if (row >= kMaxRows)
-        throw XlsError(XlsErrc::RowOutOfRange, std::to_string(row + 1));
-    if (count == 0)
-        return;
-    if (count >= kMaxRows)
-        throw XlsError(XlsErrc::SheetFull);
-    const std::uint32_t lastValue = LastValueRow(sheet);
-    const bool hasValues = ValueExtent(sheet).empty == false;
-    if (hasValues && lastValue >= row && lastValue + count >= kMaxRows)
-        throw XlsError(XlsErrc::SheetFull);
-    DropFormulas(sheet);
-    auto& rows = sheet.rows;
-    for (Row& r : rows) {
-        if (r.index >= row)
-            r.index += count;
-    }
-    rows.erase(std::remove_if(rows.begin(), rows.end(), [](const Row& r) { return r.index >= kMaxRows; }),
-               rows.end());
-    ShiftMergedCells(sheet, row, count);
-}
-
-void DeleteRows(SheetData& sheet, std::uint32_t first, std::uint32_t last)
-{
-    if (first >= kMaxRows || last >= kMaxRows)
-        throw XlsError(XlsErrc::RowOutOfRange, std::to_string(std::max(first, last) + 1));
-    if (last < first)
-        return;
-    DropFormulas(sheet);
-    auto& rows = sheet.rows;
-    rows.erase(std::remove_if(rows.begin(), rows.end(),
-                              [&](const Row& r) { return r.index >= first && r.index <= last; }),
-               rows.end());
-    const std::uint32_t count = last - first + 1;
-    for (Row& r : rows) {
-        if (r.index > last)
-            r.index -= count;
-    }
-    ShiftMergedCells(sheet, first, -static_cast<std::int64_t>(count));
-}
-
 const std::vector<RawRecord>* KeptFormula(const SheetData& sheet, std::uint32_t row, const Cell& cell)
 {
     if (!cell.isFormula())
@@ -312,17 +209,6 @@ const std::vector<RawRecord>* KeptFormula(const SheetData& sheet, std::uint32_t 
     if (it == sheet.formulas.end() || it->second.empty() || it->second.front().id != rid::kFormula)
         return nullptr;
     return &it->second;
-}
-
-void DropFormulas(SheetData& sheet)
-{
-    if (sheet.formulas.empty())
-        return;
-    for (Row& row : sheet.rows) {
-        for (Cell& cell : row.cells)
-            cell.kindBits &= static_cast<std::uint8_t>(~Cell::kFormulaFlag);
-    }
-    sheet.formulas.clear();
 }
 
 }  // namespace platform::xls

@@ -42,22 +42,8 @@ std::uint32_t LastValueColumn(const SheetData& sheet);
 // plain texts merged into one.
 void CompactStrings(WorkbookData& book);
 
-// Inserts `count` empty rows at `row`; rows at and below move down. Rows
-// with values pushed beyond the last sheet row make it fail with
-// XlsError(SheetFull) and leave the sheet unchanged; formatting-only rows
-// pushed out are dropped.
-void InsertRows(SheetData& sheet, std::uint32_t row, std::uint32_t count);
-// Deletes rows first..last; the rows below move up.
-void DeleteRows(SheetData& sheet, std::uint32_t first, std::uint32_t last);
-
 // The records of a formula cell that the writer puts out as they were read
 // (FORMULA first), or nullptr when the cell is written as its value.
 const std::vector<RawRecord>* KeptFormula(const SheetData& sheet, std::uint32_t row, const Cell& cell);
-
-// Turns the sheet's formula cells into plain cells holding their cached
-// results and forgets the formula records. Used before rows move (the
-// formulas' references and shared-formula anchors would point to the old
-// places) and when a formula cell is overwritten.
-void DropFormulas(SheetData& sheet);
 
 }  // namespace platform::xls

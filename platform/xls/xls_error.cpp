@@ -36,6 +36,7 @@ constexpr std::array kMessages{
     ErrorText{XlsErrc::NoSuchSheet, "There is no sheet with this index"},
     ErrorText{XlsErrc::NumberOutOfRange, "Integer too large to be stored exactly in a workbook cell"},
     ErrorText{XlsErrc::WriteFailed, "The workbook could not be written"},
+    ErrorText{XlsErrc::RowsCannotMove, "The rows were not inserted or deleted; nothing was changed"},
 };
 
 constexpr bool TableInEnumOrder()
@@ -47,7 +48,7 @@ constexpr bool TableInEnumOrder()
     return true;
 }
 static_assert(TableInEnumOrder(), "kMessages must list every code in enum order");
-static_assert(kMessages.size() == static_cast<std::size_t>(XlsErrc::WriteFailed) + 1);
+static_assert(kMessages.size() == static_cast<std::size_t>(XlsErrc::RowsCannotMove) + 1);
 
 std::string Compose(XlsErrc code, const std::string& detail)
 {

@@ -31,6 +31,7 @@ enum class XlsErrc : std::uint8_t {
     NoSuchSheet,
     NumberOutOfRange,
     WriteFailed,
+    RowsCannotMove,
 };
 
 // The message of a code ("The file is encrypted" …); never empty.

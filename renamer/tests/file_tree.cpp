@@ -4,8 +4,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <fcntl.h>
+#include <filesystem>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace testing_support {
 
@@ -14,6 +16,14 @@ void WriteTree(const QString& root, const QStringList& entries)
     for (const QString& entry : entries) {
         if (entry.endsWith(QLatin1Char('/'))) {
             QDir().mkpath(root + QLatin1Char('/') + entry);
+            continue;
+        }
+        const qsizetype arrow = entry.indexOf(QLatin1String("->"));
+        if (arrow >= 0) {
+            const QString link = root + QLatin1Char('/') + entry.left(arrow);
+            QDir().mkpath(QFileInfo(link).absolutePath());
+            if (::symlink(QFile::encodeName(entry.mid(arrow + 2)).constData(), QFile::encodeName(link).constData()) != 0)
+                throw std::runtime_error("cannot create the link " + link.toStdString());
             continue;
         }
         const qsizetype eq = entry.indexOf(QLatin1Char('='));
@@ -34,7 +44,10 @@ QStringList ReadTree(const QString& root)
     while (it.hasNext()) {
         const QString path = it.next();
         const QString name = base.relativeFilePath(path);
-        if (it.fileInfo().isDir() && !it.fileInfo().isSymLink()) {
+        if (it.fileInfo().isSymLink()) {
+            const std::string target = std::filesystem::read_symlink(QFile::encodeName(path).toStdString()).string();
+            entries.append(name + QLatin1String("->") + QFile::decodeName(QByteArray::fromStdString(target)));
+        } else if (it.fileInfo().isDir()) {
             entries.append(name + QLatin1Char('/'));
         } else {
             QFile file(path);

@@ -1,6 +1,7 @@
 #pragma once
 // Test fixtures as text: a folder tree is a list of entries relative to its
-// root, "name=content" for a file and "name/" for a folder.
+// root, "name=content" for a file, "name/" for a folder and "name->target"
+// for a symbolic link (never followed when the tree is read).
 
 #include <QString>
 #include <QStringList>

@@ -81,6 +81,8 @@ void RenameEngineTest::renamesRowsInOrderAndNeverReplaces_data()
     QTest::newRow("existing unrelated file") << QStringList{"a=A", "u=U"} << QStringList{"a>u"} << 0 << "M"
                                              << QStringList{"a=A", "u=U"};
     QTest::newRow("empty target") << QStringList{"a=A"} << QStringList{"a>="} << 0 << "N" << QStringList{"a=A"};
+    QTest::newRow("NUL in the target") << QStringList{"a=A"} << QStringList{QStringLiteral("a>b") + QChar(0) + "c"}
+                                       << 0 << "N" << QStringList{"a=A"};
     QTest::newRow("relative target") << QStringList{"a=A"} << QStringList{"a>=b.txt"} << 0 << "N"
                                      << QStringList{"a=A"};
     QTest::newRow("folder onto an empty folder") << QStringList{"d/f=F", "e/"} << QStringList{"d>e"} << 0 << "M"
@@ -116,6 +118,29 @@ void RenameEngineTest::renamesRowsInOrderAndNeverReplaces_data()
     QTest::newRow("'..' in a refused target keeps an existing empty folder")
         << QStringList{"d/f=F", "d/e/"} << QStringList{"d>new/../d/e/x/d"} << 0 << "M"
         << QStringList{"d/", "d/e/", "d/f=F"};
+    // home/Pictures is a link to data/pics/alice: the climb follows the
+    // typed path, so nothing behind the link is removed.
+    QTest::newRow("source folder reached through a link stays, with the folders behind it")
+        << QStringList{"data/pics/alice/a=A", "home/Pictures->../data/pics/alice", "home/other/"}
+        << QStringList{"home/Pictures/a>home/other/a"} << 1 << "R"
+        << QStringList{"data/", "data/pics/", "data/pics/alice/", "home/", "home/Pictures->../data/pics/alice",
+                       "home/other/", "home/other/a=A"};
+    QTest::newRow("folder below a link stays")
+        << QStringList{"data/pics/alice/sub/a=A", "home/Pictures->../data/pics/alice", "home/other/"}
+        << QStringList{"home/Pictures/sub/a>home/other/a"} << 1 << "R"
+        << QStringList{"data/", "data/pics/", "data/pics/alice/", "data/pics/alice/sub/", "home/",
+                       "home/Pictures->../data/pics/alice", "home/other/", "home/other/a=A"};
+    QTest::newRow("typed common base is the stop, not the link's target")
+        << QStringList{"data/pics/alice/a=A", "data/pics/alice/sub/b=B", "home/Pictures->../data/pics/alice"}
+        << QStringList{"home/Pictures/sub/b>data/pics/b", "data/pics/alice/a>data/a"} << 2 << "RR"
+        << QStringList{"data/", "data/a=A", "data/pics/", "data/pics/alice/", "data/pics/alice/sub/", "data/pics/b=B",
+                       "home/", "home/Pictures->../data/pics/alice"};
+    QTest::newRow("folders made before a name too long are taken back")
+        << QStringList{"a=A", "t/"} << QStringList{"a>t/new/deeper/" + QString(300, 'x') + "/a"} << 0 << "C"
+        << QStringList{"a=A", "t/"};
+    QTest::newRow("folders made for a file name too long are taken back")
+        << QStringList{"a=A", "t/"} << QStringList{"a>t/new/deeper/" + QString(300, 'x')} << 0 << "M"
+        << QStringList{"a=A", "t/"};
     QTest::newRow("target folder blocked by a file") << QStringList{"a=A", "f=F"} << QStringList{"a>f/sub/a"} << 0
                                                      << "C" << QStringList{"a=A", "f=F"};
 }
@@ -170,6 +195,7 @@ void RenameEngineTest::emptiedFolderStopIsTheCommonFolderButNeverTopLevel_data()
     QTest::newRow("target below source") << "/x/y" << "/x/y/z" << "/x/y";
     QTest::newRow("only the root in common") << "/x/y/z" << "/w/v" << "/x";
     QTest::newRow("source directly below the root") << "/x" << "/w" << "/x";
+    QTest::newRow("'..' taken on the text") << "/x/y/../z/a" << "/x/z/b" << "/x/z";
 }
 
 void RenameEngineTest::emptiedFolderStopIsTheCommonFolderButNeverTopLevel()

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -18,15 +19,34 @@ using renamer::TRename;
 
 namespace {
 
-void Drop(TRename& window, const QList<QUrl>& urls)
+// A drag enters the window and drops what it carries.
+void DropMime(TRename& window, const QMimeData& mime)
 {
-    QMimeData mime;
-    mime.setUrls(urls);
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&window, &enter);
     QVERIFY(enter.isAccepted());
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&window, &drop);
+}
+
+// A drag event whose source proposes a move, as file managers do when no key
+// is held.
+template <class Event>
+class ProposingMove : public Event {
+public:
+    template <class... Args>
+    explicit ProposingMove(Args&&... args) : Event(std::forward<Args>(args)...)
+    {
+        this->m_defaultAction = Qt::MoveAction;
+        this->m_dropAction = Qt::MoveAction;
+    }
+};
+
+void Drop(TRename& window, const QList<QUrl>& urls)
+{
+    QMimeData mime;
+    mime.setUrls(urls);
+    DropMime(window, mime);
 }
 
 void DropPaths(TRename& window, const QStringList& paths)
@@ -54,16 +74,31 @@ QStringList Prefixed(const QString& root, const QStringList& names)
 }
 
 struct Messages {
+    QList<QMessageBox::Icon> icons;
     QStringList texts;
     QStringList details;
     void attach(TRename& window)
     {
-        window.setMessageFunction([this](const QString& text, const QString& detail) {
+        window.setMessageFunction([this](QMessageBox::Icon icon, const QString& text, const QString& detail) {
+            icons.append(icon);
             texts.append(text);
             details.append(detail);
         });
     }
 };
+
+QString Filled(QString text, const QString& root)
+{
+    return text.replace(QStringLiteral("{}"), root);
+}
+
+QStringList Filled(const QStringList& texts, const QString& root)
+{
+    QStringList filled;
+    for (const QString& text : texts)
+        filled.append(Filled(text, root));
+    return filled;
+}
 
 }  // namespace
 
@@ -73,14 +108,22 @@ private slots:
     void startsWithTheControlsOfTheFormAndCloses();
     void dropFillsBothGridsAndKeepsRowsOfALargerDrop();
     void dropOfMoreEntriesThanRowsTakesTheFirstAndTells();
+    void dropTakesPathsAsBytesAndRefusesInvalidUtf8_data();
+    void dropTakesPathsAsBytesAndRefusesInvalidUtf8();
+    void dropIsTakenAsCopyOrLinkNeverMove_data();
+    void dropIsTakenAsCopyOrLinkNeverMove();
     void clipboardRoundTrip_data();
     void clipboardRoundTrip();
+    void copyRefusesNamesWithATabOrALineBreak_data();
+    void copyRefusesNamesWithATabOrALineBreak();
     void findAndReplaceChangesOnlyGrid2_data();
     void findAndReplaceChangesOnlyGrid2();
     void sortDateOrdersByModificationTime_data();
     void sortDateOrdersByModificationTime();
     void deletingARowInGrid2DeletesItInGrid1();
     void renameReportsTheCountAndTheFailedRows();
+    void renameWarnsWhenRowsWereNotRenamed_data();
+    void renameWarnsWhenRowsWereNotRenamed();
 };
 
 void RenameWindowTest::startsWithTheControlsOfTheFormAndCloses()
@@ -149,27 +192,141 @@ void RenameWindowTest::dropOfMoreEntriesThanRowsTakesTheFirstAndTells()
                  QStringList{QStringLiteral("Only the first 4999 entries were taken; 2 entries were left out.")});
 }
 
+void RenameWindowTest::dropTakesPathsAsBytesAndRefusesInvalidUtf8_data()
+{
+    QTest::addColumn<QByteArray>("uriList");  // "{}" for the folder
+    QTest::addColumn<QStringList>("list");    // grid 1 afterwards
+    QTest::addColumn<QString>("refused");     // the message, "" for none
+
+    const QString refusal = QStringLiteral("These entries were not taken: their names are not valid UTF-8, so "
+                                           "they cannot be shown or edited safely:");
+    QTest::newRow("raw 0xFF beside the replacement character")
+        << QByteArray("file://{}/%EF%BF%BD.jpg\r\nfile://{}/%FF.jpg\r\n") << QStringList{"{}/\uFFFD.jpg"}
+        << refusal + "\n{}/\\xFF.jpg";
+    QTest::newRow("Latin-1 name alone") << QByteArray("file://{}/Fundst%FCck.jpg\r\n") << QStringList{}
+                                        << refusal + "\n{}/Fundst\\xFCck.jpg";
+    QTest::newRow("encoded surrogate") << QByteArray("file://{}/%ED%A0%80.jpg\r\nfile://{}/b\r\n")
+                                       << QStringList{"{}/b"} << refusal + "\n{}/\\xED\\xA0\\x80.jpg";
+    QTest::newRow("UTF-8, encoded and raw") << QByteArray("file://{}/Gr%C3%A4ber.jpg\nfile://{}/Gr\xC3\xA4" "ber 2\n")
+                                            << QStringList{"{}/Gräber.jpg", "{}/Gräber 2"} << "";
+    QTest::newRow("localhost, file:/ form, comment, trailing slash")
+        << QByteArray("# comment\r\nfile://localhost{}/a\r\nfile:{}/b\r\nfile://{}/c/\r\n")
+        << QStringList{"{}/a", "{}/b", "{}/c"} << "";
+    QTest::newRow("other host, query, NUL and web left out")
+        << QByteArray("file://server{}/a\r\nfile://{}/b?x\r\nfile://{}/c%00d\r\nhttps://example.org/e\r\n"
+                      "file://{}/f\r\n")
+        << QStringList{"{}/f"} << "";
+}
+
+void RenameWindowTest::dropTakesPathsAsBytesAndRefusesInvalidUtf8()
+{
+    QFETCH(QByteArray, uriList);
+    QFETCH(QStringList, list);
+    QFETCH(QString, refused);
+    QTemporaryDir dir;
+    // A file whose name is the replacement character: a lossy reading of the
+    // dropped name would rename it.
+    WriteTree(dir.path(), {"\uFFFD.jpg=other"});
+    TRename window;
+    Messages messages;
+    messages.attach(window);
+    QMimeData mime;
+    mime.setData(QStringLiteral("text/uri-list"), uriList.replace("{}", QFile::encodeName(dir.path())));
+    DropMime(window, mime);
+
+    QCOMPARE(window.entryCount(), static_cast<int>(list.size()));
+    QCOMPARE(Column(window.AdvStringGrid1, 1, 1, static_cast<int>(list.size())), Filled(list, dir.path()));
+    if (refused.isEmpty()) {
+        QTest::qWait(10);
+        QCOMPARE(messages.texts, QStringList{});
+    } else {
+        QTRY_COMPARE(messages.texts, QStringList{Filled(refused, dir.path())});
+        QCOMPARE(messages.icons, QList<QMessageBox::Icon>{QMessageBox::Warning});
+    }
+    QCOMPARE(ReadTree(dir.path()), QStringList{"\uFFFD.jpg=other"});
+}
+
+void RenameWindowTest::dropIsTakenAsCopyOrLinkNeverMove_data()
+{
+    QTest::addColumn<int>("possible");
+    QTest::addColumn<int>("taken");  // 0: the drop is refused
+
+    QTest::newRow("copy or move offered: copy") << int(Qt::CopyAction | Qt::MoveAction) << int(Qt::CopyAction);
+    QTest::newRow("link or move offered: link") << int(Qt::LinkAction | Qt::MoveAction) << int(Qt::LinkAction);
+    QTest::newRow("only move offered: refused") << int(Qt::MoveAction) << 0;
+    QTest::newRow("everything offered: copy") << int(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction)
+                                              << int(Qt::CopyAction);
+}
+
+void RenameWindowTest::dropIsTakenAsCopyOrLinkNeverMove()
+{
+    QFETCH(int, possible);
+    QFETCH(int, taken);
+    QTemporaryDir dir;
+    WriteTree(dir.path(), {"a=A"});
+    TRename window;
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(dir.path() + "/a")});
+    const auto actions = Qt::DropActions(possible);
+
+    ProposingMove<QDragEnterEvent> enter(QPoint(10, 10), actions, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &enter);
+    ProposingMove<QDropEvent> drop(QPointF(10, 10), actions, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &drop);
+
+    QCOMPARE(enter.isAccepted(), taken != 0);
+    QCOMPARE(drop.isAccepted(), taken != 0);
+    if (taken != 0) {
+        QCOMPARE(int(enter.dropAction()), taken);
+        QCOMPARE(int(drop.dropAction()), taken);
+    }
+    QCOMPARE(window.entryCount(), taken != 0 ? 1 : 0);
+}
+
 void RenameWindowTest::clipboardRoundTrip_data()
 {
-    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("pasted");      // "{}" for the folder
     QTest::addColumn<int>("startRow");
-    QTest::addColumn<QStringList>("column1");  // grid 2, rows 1..3 (or the last two rows)
+    QTest::addColumn<bool>("byKey");          // Ctrl+V instead of the button
+    QTest::addColumn<QStringList>("column1");  // grid 2, rows 1..3
+    QTest::addColumn<QString>("refusal");     // "" when the paste is taken
 
-    QTest::newRow("LF with a trailing newline") << "x\ny\nz\n" << 1 << QStringList{"x", "y", "z"};
-    QTest::newRow("CRLF") << "x\r\ny\r\nz\r\n" << 1 << QStringList{"x", "y", "z"};
-    QTest::newRow("no trailing newline, from row 2") << "x\ny" << 2 << QStringList{"a", "x", "y"};
-    QTest::newRow("extra columns clipped") << "x\tmore\ny\tmore\n" << 1 << QStringList{"x", "y", "c"};
-    QTest::newRow("empty line keeps its row") << "x\n\nz\n" << 1 << QStringList{"x", "", "z"};
-    QTest::newRow("clipped at the last row") << "x\ny\nz\n" << 4998 << QStringList{"x", "y"};
+    const QStringList edited{"a", "b", "c"};  // grid 2 before the paste
+    const QString pastRows = QStringLiteral("Nothing was pasted: the clipboard holds %1 lines, which from row %2 "
+                                            "would run past the end of the list (3 rows).");
+    const QString notPaths = QStringLiteral("Nothing was pasted: these lines of the clipboard are not full paths "
+                                            "(one path a line, starting with \"/\"):");
+    QTest::newRow("LF with a trailing newline") << "{}/x\n{}/y\n{}/z\n" << 1 << false
+                                                << QStringList{"{}/x", "{}/y", "{}/z"} << "";
+    QTest::newRow("CRLF, by key") << "{}/x\r\n{}/y\r\n{}/z\r\n" << 1 << true << QStringList{"{}/x", "{}/y", "{}/z"}
+                                  << "";
+    QTest::newRow("no trailing newline, from row 2") << "{}/x\n{}/y" << 2 << false
+                                                     << QStringList{"a", "{}/x", "{}/y"} << "";
+    QTest::newRow("a line more than the list") << "{}/x\n{}/y\n{}/z\n{}/w\n" << 1 << false << edited
+                                               << pastRows.arg(4).arg(1);
+    QTest::newRow("past the list from row 3, by key") << "{}/x\n{}/y\n" << 3 << true << edited
+                                                      << pastRows.arg(2).arg(3);
+    QTest::newRow("below the list") << "{}/x\n" << 4998 << false << edited << pastRows.arg(1).arg(4998);
+    QTest::newRow("a line with a tab") << "{}/x\tmore\n{}/y\n" << 1 << false << edited
+                                       << notPaths + "\nLine 1: {}/x\\tmore";
+    QTest::newRow("an empty line") << "{}/x\n\n{}/z\n" << 1 << false << edited << notPaths + "\nLine 2: ";
+    QTest::newRow("a NUL in a line") << QStringLiteral("{}/x") + QChar(0) + "y\n" << 1 << false << edited
+                                     << notPaths + "\nLine 1: {}/x\\0y";
+    QTest::newRow("bare names") << "x\n{}/y\n z\n" << 1 << true << edited
+                                << notPaths + "\nLine 1: x\nLine 3:  z";
 }
 
 void RenameWindowTest::clipboardRoundTrip()
 {
     QFETCH(QString, pasted);
     QFETCH(int, startRow);
+    QFETCH(bool, byKey);
     QFETCH(QStringList, column1);
+    QFETCH(QString, refusal);
     QTemporaryDir dir;
     TRename window;
+    Messages messages;
+    messages.attach(window);
     const QStringList paths = Prefixed(dir.path(), {"a", "b", "c"});
     window.PJFormDropFiles1DropFiles(paths);
 
@@ -184,15 +341,59 @@ void RenameWindowTest::clipboardRoundTrip()
     // Edit elsewhere and paste back from the selected cell.
     for (int row = 1; row <= 3; ++row)
         window.AdvStringGrid2->setCell(1, row, QFileInfo(paths[row - 1]).fileName());
-    QGuiApplication::clipboard()->setText(pasted);
+    QGuiApplication::clipboard()->setText(Filled(pasted, dir.path()));
     window.AdvStringGrid2->selectCells({1, startRow, 1, startRow});
-    window.FromClipBoardClick();
+    if (byKey)
+        QTest::keyClick(window.AdvStringGrid2, Qt::Key_V, Qt::ControlModifier);
+    else
+        window.FromClipBoardClick();
 
-    const int first = startRow == 4998 ? 4998 : 1;
-    QCOMPARE(Column(window.AdvStringGrid2, 1, first, first + static_cast<int>(column1.size()) - 1), column1);
+    QCOMPARE(Column(window.AdvStringGrid2, 1, 1, 3), Filled(column1, dir.path()));
+    QCOMPARE(window.AdvStringGrid2->cell(1, 4), QString());
+    QCOMPARE(window.AdvStringGrid2->cell(0, 4), QString());
     QCOMPARE(window.AdvStringGrid2->cell(1, 0), QStringLiteral("Rename to Files"));
     QCOMPARE(Column(window.AdvStringGrid1, 1, 1, 3), paths);
-    QVERIFY(window.RenameButton->isEnabled());
+    QCOMPARE(window.RenameButton->isEnabled(), refusal.isEmpty());
+    QCOMPARE(messages.texts, refusal.isEmpty() ? QStringList{} : QStringList{Filled(refusal, dir.path())});
+}
+
+void RenameWindowTest::copyRefusesNamesWithATabOrALineBreak_data()
+{
+    QTest::addColumn<QString>("name");   // of row 2
+    QTest::addColumn<QString>("shown");  // in the message
+
+    QTest::newRow("tab") << "new\ttab" << "new\\ttab";
+    QTest::newRow("line feed") << "two\nlines" << "two\\nlines";
+    QTest::newRow("carriage return") << "cr\rname" << "cr\\rname";
+    QTest::newRow("line separator") << QString("ls") + QChar(0x2028) + "name" << "ls\\u2028name";
+}
+
+void RenameWindowTest::copyRefusesNamesWithATabOrALineBreak()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    QTemporaryDir dir;
+    TRename window;
+    Messages messages;
+    messages.attach(window);
+    window.PJFormDropFiles1DropFiles(Prefixed(dir.path(), {"a", name, "c", "d"}));
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    window.AdvStringGrid2->selectCells({1, 1, 1, 3});
+
+    window.ToClipBoardClick();
+    QTest::keyClick(window.AdvStringGrid2, Qt::Key_C, Qt::ControlModifier);
+
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+    const QString expected = QStringLiteral("Nothing was copied: the names of these rows contain a tab or a line "
+                                            "break, which would shift the rows when they are pasted back:\nRow 2: ") +
+                             dir.path() + '/' + shown;
+    QCOMPARE(messages.texts, (QStringList{expected, expected}));
+    QCOMPARE(messages.icons, (QList<QMessageBox::Icon>{QMessageBox::Warning, QMessageBox::Warning}));
+
+    // Rows without such a name still copy.
+    window.AdvStringGrid2->selectCells({1, 3, 1, 4});
+    window.ToClipBoardClick();
+    QCOMPARE(QGuiApplication::clipboard()->text(), Prefixed(dir.path(), {"c", "d"}).join('\n') + '\n');
 }
 
 void RenameWindowTest::findAndReplaceChangesOnlyGrid2_data()
@@ -361,9 +562,52 @@ void RenameWindowTest::renameReportsTheCountAndTheFailedRows()
     window.RenameButtonClick();
 
     QCOMPARE(messages.texts, (QStringList{"0 Files have been successfully renamed!",
-                                          "1 Files have been successfully renamed!"}));
+                                          "1 Files have been successfully renamed!\n1 row was not renamed."}));
+    QCOMPARE(messages.icons, (QList<QMessageBox::Icon>{QMessageBox::Information, QMessageBox::Warning}));
     QCOMPARE(messages.details[1], QStringLiteral("Row 3: %1/c -> c2: not a full path").arg(dir.path()));
     QCOMPARE(ReadTree(dir.path()), (QStringList{"b=B", "c=C", "d=D", "sub/", "sub/A=A"}));
+}
+
+void RenameWindowTest::renameWarnsWhenRowsWereNotRenamed_data()
+{
+    QTest::addColumn<QStringList>("targets");  // grid 2 for a, b, c; "{}" for the folder
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("details");
+
+    QTest::newRow("all renamed or unchanged")
+        << QStringList{"{}/a2", "{}/b", "{}/C"} << int(QMessageBox::Information)
+        << "2 Files have been successfully renamed!" << "";
+    QTest::newRow("two not renamed")
+        << QStringList{"{}/x", "{}/A", "{}/c2\nwith a break"} << int(QMessageBox::Warning)
+        << "1 Files have been successfully renamed!\n2 rows were not renamed."
+        << "Row 2: {}/b -> {}/A: File exists\nRow 3: {}/c -> {}/c2\\nwith a break: File exists";
+    QTest::newRow("none renamed") << QStringList{"", "b", "{}/A"} << int(QMessageBox::Warning)
+                                  << "0 Files have been successfully renamed!\n3 rows were not renamed."
+                                  << "Row 1: {}/a -> : not a full path\nRow 2: {}/b -> b: not a full path\n"
+                                     "Row 3: {}/c -> {}/A: File exists";
+}
+
+void RenameWindowTest::renameWarnsWhenRowsWereNotRenamed()
+{
+    QFETCH(QStringList, targets);
+    QFETCH(int, icon);
+    QFETCH(QString, text);
+    QFETCH(QString, details);
+    QTemporaryDir dir;
+    WriteTree(dir.path(), {"a=a", "b=b", "c=c", "A=x", "c2\nwith a break=y"});
+    TRename window;
+    Messages messages;
+    messages.attach(window);
+    window.PJFormDropFiles1DropFiles(Prefixed(dir.path(), {"a", "b", "c"}));
+    for (int row = 1; row <= 3; ++row)
+        window.AdvStringGrid2->setCell(1, row, Filled(targets[row - 1], dir.path()));
+
+    window.RenameButtonClick();
+
+    QCOMPARE(messages.icons, QList<QMessageBox::Icon>{QMessageBox::Icon(icon)});
+    QCOMPARE(messages.texts, QStringList{Filled(text, dir.path())});
+    QCOMPARE(messages.details, QStringList{Filled(details, dir.path())});
 }
 
 QTEST_MAIN(RenameWindowTest)

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -74,6 +78,46 @@ TEST(MoveImage, AcrossFileSystemsLeavesOnlyTheFinishedPicture)
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir / "Images/W"))
         ++entries;
     EXPECT_EQ(entries, 1);
+    std::filesystem::remove_all(temp);
+}
+
+// Sets or clears the append-only flag of a folder: its entries can then not
+// be removed, even by root. False where the file system or the process
+// cannot.
+bool SetAppendOnly(const std::string& folder, bool on)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
+}
+
+// The copy is complete but the Temp picture cannot be removed: the move
+// fails and leaves the picture only in Temp, so it is never stored twice.
+TEST(MoveImage, ATempPictureThatCannotBeRemovedAfterTheCopyIsNotStored)
+{
+    struct stat shm {}, tmp {};
+    TempDir dir;
+    if (::stat("/dev/shm", &shm) != 0 || ::stat(dir.path().c_str(), &tmp) != 0 || shm.st_dev == tmp.st_dev)
+        GTEST_SKIP() << "no second file system for the test";
+    const std::string temp = "/dev/shm/korvane-move-test-" + std::to_string(::getpid());
+    std::filesystem::create_directory(temp);
+    WriteFile(temp + "/cut.gif", "picture");
+    if (!SetAppendOnly(temp, true)) {
+        std::filesystem::remove_all(temp);
+        GTEST_SKIP() << "append-only folders not available";
+    }
+
+    const auto outcome = MoveImage("cut.gif", "P1.01.Q.gif", temp, dir / "Images/W");
+    SetAppendOnly(temp, false);
+    EXPECT_EQ(outcome.result, MoveResult::Failed);
+    EXPECT_TRUE(Exists(temp + "/cut.gif"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "Images/W"));
     std::filesystem::remove_all(temp);
 }
 

@@ -95,6 +95,16 @@ TEST_F(SurplusCheck, WalksNeitherLinkedNorHiddenFolders)
     EXPECT_EQ(SurplusImageCheck(job.defs, *job.form, "W1", "03", hooks), 0);
 }
 
+TEST_F(SurplusCheck, AddsTheReportSheetWhenTheWorkbookHasNone)
+{
+    job.form->Book() = platform::Workbook();
+    job.form->Book().AddSheet("Records");
+    job.form->WorkbookRows = 0;
+    EXPECT_EQ(SurplusImageCheck(job.defs, *job.form, "W1", "03", hooks), 1);
+    ASSERT_EQ(job.form->Book().SheetCount(), 3);
+    EXPECT_EQ(Cell(2, 1), "Error n.f.");
+}
+
 TEST_F(SurplusCheck, RefusesAFolderOutsideTheImagesFolder)
 {
     for (const auto& [coWorker, batch] : {std::pair<std::string, std::string>{"..", "Params"}, {"W1", "../.."},

@@ -13,15 +13,18 @@ TEST(ReadCountries, CountIsTheNumberOfEntriesRead)
     const struct {
         const char* name;
         const char* contents;
-        int count;
+        const char* codes;  // the codes read, each followed by "|"
     } cases[] = {
-        {"three lines", "H;Hungary\nA;Austria\nD;Germany", 3},
-        {"three lines with line end", "H;Hungary\nA;Austria\nD;Germany\n", 3},
-        {"trailing blank line", "H;Hungary\nA;Austria\nD;Germany\n\n", 3},
-        {"trailing line of blanks", "H;Hungary\nA;Austria\nD;Germany\n  \r\n", 3},
-        {"blank line ends the list", "H;Hungary\n\nA;Austria\n", 1},
-        {"CRLF", "H;Hungary\r\nA;Austria\r\n", 2},
-        {"empty file", "", 0},
+        {"three lines", "H;Hungary\nA;Austria\nD;Germany", "H|A|D|"},
+        {"three lines with line end", "H;Hungary\nA;Austria\nD;Germany\n", "H|A|D|"},
+        {"trailing blank line", "H;Hungary\nA;Austria\nD;Germany\n\n", "H|A|D|"},
+        {"empty line ends the list", "H;Hungary\n\nA;Austria\n", "H|"},
+        {"empty line with CR ends the list", "H;Hungary\r\n\r\nA;Austria\r\n", "H|"},
+        // A line of blanks is an entry, not the end: nothing after it is lost.
+        {"line of blanks inside", "H;Hungary\n   \nA;Austria\nD;Germany\n", "H|   |A|D|"},
+        {"trailing line of blanks", "H;Hungary\nA;Austria\nD;Germany\n  \r\n", "H|A|D|  |"},
+        {"CRLF", "H;Hungary\r\nA;Austria\r\n", "H|A|"},
+        {"empty file", "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -29,9 +32,12 @@ TEST(ReadCountries, CountIsTheNumberOfEntriesRead)
         base.WriteParam(CountryFileName, c.contents);
         AgeAndCountryTables tables;
         ReadAgeAndCountries(base.ParameterFiles(), tables);
-        ASSERT_EQ(tables.CountryCount(), c.count);
-        if (c.count > 0) {
-            EXPECT_EQ(tables.Countries[0].Code, "H");
+        std::string codes;
+        for (const auto& country : tables.Countries)
+            codes += country.Code + "|";
+        EXPECT_EQ(codes, c.codes);
+        EXPECT_EQ(tables.CountryCount(), static_cast<int>(tables.Countries.size()));
+        if (!tables.Countries.empty()) {
             EXPECT_EQ(tables.Countries[0].Name, "Hungary");
         }
     }

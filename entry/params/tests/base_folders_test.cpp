@@ -1,5 +1,7 @@
 #include "entry/params/base_folders.h"
 
+#include "core/tests/dialog_recorder.h"
+
 #include <gtest/gtest.h>
 
 using namespace entry;
@@ -46,4 +48,27 @@ TEST(SetBaseFolders, UnconfiguredLeavesEveryFolderEmpty)
     EXPECT_EQ(folders.TempFolder, "");
     EXPECT_EQ(folders.HelpFile, "");
     EXPECT_EQ(folders.ParameterFiles, "");
+}
+
+TEST(SetBaseFolders, ParameterFolderWithABackslashIsRefusedWithAMessageNamingIt)
+{
+    for (const char* paramsPath : {"D:\\Data\\Params", "/data/korvane\\Params", "/data/a\\b/Params", "\\"}) {
+        testing_support::DialogRecorder dialogs;
+        const auto folders = SetBaseFolders(paramsPath);
+        EXPECT_FALSE(folders.Configured()) << paramsPath;
+        EXPECT_EQ(folders.ParameterFiles, "") << paramsPath;
+        EXPECT_EQ(folders.TempFolder, "") << paramsPath;
+        ASSERT_EQ(dialogs.dialogs().size(), 1u) << paramsPath;
+        EXPECT_EQ(dialogs.dialogs()[0].type, core::DialogType::Error);
+        EXPECT_NE(dialogs.dialogs()[0].text.find("\"" + std::string(paramsPath) + "\""), std::string::npos)
+            << dialogs.dialogs()[0].text;
+    }
+}
+
+TEST(SetBaseFolders, UsableParameterFolderShowsNoMessage)
+{
+    testing_support::DialogRecorder dialogs;
+    EXPECT_TRUE(SetBaseFolders("/data/korvane/Params").Configured());
+    EXPECT_FALSE(SetBaseFolders("").Configured());
+    EXPECT_TRUE(dialogs.dialogs().empty());
 }

@@ -164,6 +164,20 @@ TEST(LoadParameterTables, UnconfiguredSuiteIsReportedAndReadsNothing)
     EXPECT_FALSE(defs.folders.Configured());
 }
 
+TEST(LoadParameterTables, ParameterFolderWithABackslashIsReportedOnceAndReadsNothing)
+{
+    testing_support::TempDir dir;
+    fs::copy(KORVANE_SAMPLE_DIR, dir / "Base", fs::copy_options::recursive);
+    testing_support::DialogRecorder dialogs;
+    EnterKorvaneDefs defs;
+    defs.settings.ParamsPath = dir.path() + "\\Base\\Params";  // as imported from a Windows installation
+    EXPECT_FALSE(LoadParameterTables(defs));
+    ASSERT_EQ(dialogs.dialogs().size(), 1u);
+    EXPECT_NE(dialogs.dialogs()[0].text.find(defs.settings.ParamsPath), std::string::npos);
+    EXPECT_FALSE(defs.folders.Configured());
+    EXPECT_EQ(defs.cultureMapping.CultureRowCount(), 0);
+}
+
 TEST(LoadParameterTables, MissingRequiredFilesFailTheLoad)
 {
     testing_support::TempDir dir;

@@ -56,13 +56,37 @@ TEST(ParseThesaurus, FourOrMoreLevelsAreIgnored)
 TEST(ParseThesaurus, EmptyLinesEndSectionsAndIndentedLinesAfterThemAreSkipped)
 {
     const auto tables = Parse({"Typologie", "  A", "    B", "      C", "", "      lost", "ArchSex", "  male", "",
-                               "  skipped", "AnthSex", "  female", "   ", "Prefix", "  T", "  Abb", "SiteType",
+                               "  skipped", "AnthSex", "  female", "Prefix", "  T", "  Abb", "SiteType",
                                "  Cemetery", "  Mounds"});
     EXPECT_EQ(tables.Typology.size(), 1u);
     EXPECT_EQ(tables.ArchSex, (std::vector<std::string>{"male"}));
     EXPECT_EQ(tables.AnthSex, (std::vector<std::string>{"female"}));
     EXPECT_EQ(tables.Prefix, (std::vector<std::string>{"T", "Abb"}));
     EXPECT_EQ(tables.SiteType, (std::vector<std::string>{"Cemetery", "Mounds"}));
+}
+
+TEST(ParseThesaurus, ALineOfBlanksInAListIsAnEmptyEntryAndNothingAfterItIsLost)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;
+        std::vector<std::string> archSex;
+    } cases[] = {
+        {"two blanks", {"ArchSex", "  male", "  ", "  female"}, {"male", "", "female"}},
+        {"one blank", {"ArchSex", "  male", " ", "  female"}, {"male", "", "female"}},
+        {"many blanks", {"ArchSex", "  male", "       ", "  female"}, {"male", "", "female"}},
+        {"at the end of the section", {"ArchSex", "  male", "  female", "   ", "Prefix", "  T"}, {"male", "female", ""}},
+        {"first in the section", {"ArchSex", "  ", "  male"}, {"", "male"}},
+        {"an empty line still ends it", {"ArchSex", "  male", "", "  female"}, {"male"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Parse(c.lines).ArchSex, c.archSex);
+    }
+    EXPECT_EQ(Parse({"Prefix", "  T", "   ", "  Abb", "SiteType", "  Cemetery"}).Prefix,
+              (std::vector<std::string>{"T", "", "Abb"}));
+    EXPECT_EQ(Parse({"Prefix", "  T", "   ", "  Abb", "SiteType", "  Cemetery"}).SiteType,
+              (std::vector<std::string>{"Cemetery"}));
 }
 
 TEST(ParseThesaurus, SectionNamesAreCaseSensitiveAndUnknownLinesArePassedOver)

@@ -17,6 +17,11 @@ struct LoopCase {
     Events expected;
 };
 
+void PrintTo(const LoopCase& loopCase, std::ostream* out)
+{
+    *out << loopCase.name;
+}
+
 class DataEntryLoop : public testing::TestWithParam<LoopCase> {};
 
 TEST_P(DataEntryLoop, FollowsTheMaskResult)

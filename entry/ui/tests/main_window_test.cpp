@@ -76,6 +76,18 @@ struct Fixture {
     }
 };
 
+// File dialogs that answer one chosen file each.
+class ChosenFile : public entry::CommandDialogs {
+public:
+    explicit ChosenFile(std::string file) : file_(std::move(file)) {}
+    std::optional<std::string> ChooseWorkbook(const std::string&) override { return file_; }
+    std::optional<std::string> ChooseWorkbookToEdit(const std::string&) override { return file_; }
+    std::optional<std::string> ChooseScanFile(const std::string&) override { return file_; }
+
+private:
+    std::string file_;
+};
+
 QStringList MenuTexts(const QMenu* menu)
 {
     QStringList texts;
@@ -102,6 +114,8 @@ private slots:
     void dataEntryRunsTheLoopOnThePort();
     void closingWritesParamsModesAndJobs();
     void aboutShowsTheAboutBox();
+    void externalProgramsStartWithTheChosenFile();
+    void openScansDirectorySetsTheJobsScans();
 };
 
 void MainWindowTest::startupReadsTheSeededStore()
@@ -253,6 +267,35 @@ void MainWindowTest::aboutShowsTheAboutBox()
     f.window->setAboutBox([&] { ++shown; });
     f.window->action(QStringLiteral("About1"))->trigger();
     QCOMPARE(shown, 1);
+}
+
+void MainWindowTest::externalProgramsStartWithTheChosenFile()
+{
+    Fixture f;
+    f.defs.settings.EditorProgrammPath = "/usr/bin/mousepad";
+    ChosenFile dialogs("/data/other job.xls");
+    std::vector<std::pair<std::string, std::vector<std::string>>> started;
+    f.window->setCommandDialogs(&dialogs);
+    f.window->setProgramStarter([&](const std::string& program, const std::vector<std::string>& args) {
+        started.emplace_back(program, args);
+    });
+    f.window->action(QStringLiteral("EditExcelFile1"))->trigger();
+    f.window->action(QStringLiteral("ListofBugfixes1"))->trigger();
+    QCOMPARE(started.size(), std::size_t{2});
+    QCOMPARE(started[0].first, std::string("/usr/bin/localc"));
+    QCOMPARE(started[0].second, std::vector<std::string>{"/data/other job.xls"});
+    QCOMPARE(started[1].first, std::string("/usr/bin/mousepad"));
+    QCOMPARE(started[1].second, std::vector<std::string>{f.store.base() + "/Help/Updates.txt"});
+}
+
+void MainWindowTest::openScansDirectorySetsTheJobsScans()
+{
+    Fixture f;
+    ChosenFile dialogs("/scans/Book 3/P012.tif");
+    f.window->setCommandDialogs(&dialogs);
+    f.window->action(QStringLiteral("PlateLocation"))->trigger();
+    QCOMPARE(f.defs.jobs.CurrentJob.ScansDirectory, std::string("/scans/Book 3"));
+    QCOMPARE(f.defs.jobs.CurrentJob.ScansExtension, std::string(".tif"));
 }
 
 QTEST_MAIN(MainWindowTest)

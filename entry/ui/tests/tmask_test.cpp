@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -80,6 +81,9 @@ private slots:
         QCOMPARE(qobject_cast<QLineEdit*>(mask.Control("Abb1Edit"))->text(), QString("06"));
         QCOMPARE(qobject_cast<QLineEdit*>(mask.Control("AnzahlEdit"))->text(), QString("1"));
         QVERIFY(!Button(mask, "SaveButton")->isEnabled());
+        // A settlement: the sex and age controls follow the burial rule.
+        QVERIFY(!mask.Control("ArchSexComboBox")->isEnabled());
+        QVERIFY(mask.Control("KomplexEdit")->isEnabled());
     }
 
     void everyQuestionReachesTheAsker_data()
@@ -198,15 +202,30 @@ private slots:
         // Exit, which ends the wait; the mask leaves once Save has returned.
         QTimer::singleShot(0, &mask, [&] { QTest::mouseClick(Button(mask, "SaveButton"), Qt::LeftButton); });
         QTimer::singleShot(700, &mask, [&] {
-            QVERIFY(!mask.Control("KomplexEdit")->isEnabled());
-            QVERIFY(!Button(mask, "SaveButton")->isEnabled());
+            auto* findUnit = qobject_cast<QLineEdit*>(mask.Control("KomplexEdit"));
+            QTest::keyClicks(findUnit, "99");
+            QCOMPARE(findUnit->text(), QString("12"));
+            mask.SetMaskChanged(true);
             QTest::mouseClick(Button(mask, "SaveButton"), Qt::LeftButton);
             QTest::mouseClick(Button(mask, "ExitButton"), Qt::LeftButton);
         });
         QCOMPARE(mask.ShowMask(), entry::MaskResultExit);
         QVERIFY(dialogs.dialogs().empty());
         QCOMPARE(job.form->WorkbookRows, 0u);
-        QVERIFY(mask.Control("KomplexEdit")->isEnabled());
+    }
+
+    void theWaitRunsQueuedEventsAndEndsAfterItsTime()
+    {
+        MaskJob job;
+        entry::TMask mask(job.defs, *job.form);
+        bool ran = false;
+        mask.PostToGui([&] { ran = true; });
+        QElapsedTimer timer;
+        timer.start();
+        mask.WaitWithMessages(std::chrono::milliseconds(100));
+        QVERIFY(ran);
+        QVERIFY(timer.elapsed() >= 90);
+        QVERIFY(timer.elapsed() < 2000);
     }
 
     void closingKeepsTheResultAgain()

@@ -1,0 +1,367 @@
+#include "browser/suite/redirected_files.h"
+
+#include "browser/suite/suite_arrays.h"
+#include "browser/suite/suite_log.h"
+#include "browser/suite/suite_messages.h"
+#include "core/errors.h"
+#include "core/pattern_matcher.h"
+#include "core/redirection.h"
+#include "core/string_routines.h"
+#include "core/suite_records.h"
+
+namespace browser {
+namespace {
+
+bool UsesTable()
+{
+    return core::UseRedirection && RedirectionLoaded;
+}
+
+bool Refused(const std::string& name)
+{
+    return name.empty() || name == "." || name == "..";
+}
+
+bool InSlotRange(std::int32_t slot)
+{
+    return slot >= 0 && slot <= core::kFioLastSlot;
+}
+
+std::string& Record(std::int32_t slot)
+{
+    return RedirectedNames[RedirectedBank % kRedirectedBankCount][static_cast<std::size_t>(slot)];
+}
+
+void RecordPath(const core::FileM2& file, const std::string& path)
+{
+    if (file.Slot >= 1 && file.Slot <= core::kFioLastSlot)
+        Record(file.Slot) = path;
+}
+
+// A handle that is no file and reads as at its end without a message.
+core::FileM2 NoFile(const std::string& name)
+{
+    core::FileM2 file;
+    file.Name = name;
+    file.ErrorCode = core::kFioInvalidHandle;
+    file.Eof = true;
+    file.Eoln = true;
+    return file;
+}
+
+std::string FirstFolder(const std::string& dir)
+{
+    std::string folder;
+    core::ExtractWord(folder, dir, core::MakeCharSet(";\r\n"), 0);
+    return folder;
+}
+
+// Whether the folder text dir holds name (FoundPath := its path); an empty
+// dir is no folder.
+bool FoundIn(const std::string& name, const std::string& dir)
+{
+    if (dir.empty()) {
+        core::FoundPath.clear();
+        return false;
+    }
+    return core::FindInDir(name, dir, ";", 0, core::FoundPath);
+}
+
+void ReportNotOpened(core::FileM2& file, const std::string& name)
+{
+    RedReportError("file.." + name + " cannot be opened!!!!!!");
+    file = NoFile(name);
+}
+
+// The first n characters of a UTF-8 text.
+std::string FirstCharacters(const std::string& text, int n)
+{
+    int characters = 0;
+    std::size_t end = 0;
+    for (; end < text.size(); ++end) {
+        if ((static_cast<unsigned char>(text[end]) & 0xC0) != 0x80 && characters++ == n)
+            break;
+    }
+    return text.substr(0, end);
+}
+
+}  // namespace
+
+void RedCleanName(std::string& name)
+{
+    for (char& c : name) {
+        switch (c) {
+        case '\\':
+        case '/': c = '-'; break;
+        case ':':
+        case '*': c = '.'; break;
+        case '?': c = '!'; break;
+        case '<': c = '['; break;
+        case '>': c = ']'; break;
+        case '|': c = '}'; break;
+        default: break;
+        }
+    }
+}
+
+void RedOpenRead(std::string& name, core::FileM2& file)
+{
+    RedCleanName(name);
+    if (Refused(name)) {
+        core::Found = false;
+    } else if (UsesTable()) {
+        core::LookupRedirection(core::RedirectedDir, name);
+        core::Found = FoundIn(name, core::RedirectedDir);
+    } else {
+        core::FoundPath = name;
+        core::Found = core::FioFileExists(name);
+    }
+    if (!core::Found) {
+        RedReportError("file.." + name + " not found!!!!!!");
+        file = NoFile(name);
+        return;
+    }
+    const std::string path = core::FoundPath;
+    core::FioReset(path, file);
+    RecordPath(file, path);
+}
+
+void RedOpenWrite(std::string& name, core::FileM2& file)
+{
+    RedCleanName(name);
+    if (Refused(name)) {
+        ReportNotOpened(file, name);
+        return;
+    }
+    if (UsesTable()) {
+        LookupFirstRedirection(core::RedirectedDir, name);
+        RedJoinPath(core::RedirectedDir, name, core::FoundPath);
+        const std::string folder = FirstFolder(core::RedirectedDir);
+        if (!folder.empty() && !core::ExistsDirectory(folder))
+            RedForceDirectories(folder);
+    } else {
+        core::FoundPath = name;
+    }
+    const std::string path = core::FoundPath;
+    core::FioRewrite(path, file);
+    if (file.Slot == 0) {
+        ReportNotOpened(file, path);
+        return;
+    }
+    RecordPath(file, path);
+}
+
+void RedOpenAppend(std::string& name, core::FileM2& file)
+{
+    RedCleanName(name);
+    if (Refused(name)) {
+        ReportNotOpened(file, name);
+        return;
+    }
+    if (UsesTable()) {
+        core::LookupRedirection(core::RedirectedDir, name);
+        core::Found = FoundIn(name, core::RedirectedDir);
+        if (!core::Found)
+            RedJoinPath(core::RedirectedDir, name, core::FoundPath);
+    } else {
+        core::FoundPath = name;
+        core::Found = true;
+    }
+    const std::string path = core::FoundPath;
+    core::FioAppend(path, file);
+    if (file.Slot == 0) {
+        ReportNotOpened(file, path);
+        return;
+    }
+    RecordPath(file, path);
+}
+
+void RedClose(core::FileM2& file)
+{
+    const std::int32_t slot = file.Slot;
+    const std::string recorded = InSlotRange(slot) ? Record(slot) : std::string();
+    if (core::FioIsValid(file)) {
+        if (!recorded.empty())
+            core::FioClose(file);
+    } else if (!recorded.empty()) {
+        LogWrite(LookupMessage(20, 1) + ":" + recorded);
+        LogLn();
+    }
+    if (InSlotRange(slot))
+        Record(slot).clear();
+    file.Slot = 0;
+    file.Name.clear();
+}
+
+void RedCloseLogged(core::FileM2& file)
+{
+    if (core::FioIsValid(file)) {
+        Record(file.Slot).clear();
+        core::FioCloseChecked(file);
+        return;
+    }
+    LogWrite(LookupMessage(20, 1));
+    LogLn();
+}
+
+void RedCloseAll()
+{
+    for (std::int32_t slot = 1; slot <= core::kFioLastSlot; ++slot) {
+        if (Record(slot).empty())
+            continue;
+        core::FileM2 file = core::FioSlotHandle(slot);
+        file.Slot = slot;
+        RedClose(file);
+    }
+}
+
+void LookupFirstRedirection(std::string& dir, const std::string& name)
+{
+    dir.clear();
+    for (std::size_t i = 1; i <= core::RedirectionCount; ++i) {
+        if (core::Match(name, core::RedirectionNames[i], 1)) {
+            dir = core::RedirectionValues[i];
+            core::Found = FoundIn(name, dir);
+            return;
+        }
+    }
+}
+
+bool RedJoinPath(const std::string& dir, const std::string& name, std::string& path)
+{
+    std::string folder = FirstFolder(dir);
+    if (folder.empty()) {
+        path = name;
+        return true;
+    }
+    if (folder.back() != '/')
+        folder += '/';
+    path = folder + name;
+    return true;
+}
+
+bool RedNeedsUpdate(std::string source, std::string target)
+{
+    RedCleanName(source);
+    if (!core::FindRedirected(source))
+        return false;
+    core::FileM2 from;
+    from.Name = core::FoundPath;
+    RedCleanName(target);
+    if (!core::FindRedirected(target))
+        return true;
+    core::FileM2 to;
+    to.Name = core::FoundPath;
+    return static_cast<std::uint32_t>(core::FioFileAge(from)) > static_cast<std::uint32_t>(core::FioFileAge(to));
+}
+
+bool RedNeedsUpdateFrom(const core::FileM2& source, std::string target)
+{
+    RedCleanName(target);
+    if (!core::FindRedirected(target))
+        return true;
+    core::FileM2 to;
+    to.Name = core::FoundPath;
+    return static_cast<std::uint32_t>(core::FioFileAge(source)) > static_cast<std::uint32_t>(core::FioFileAge(to));
+}
+
+bool RedCopyWithDirectories(const std::string& source, const std::string& target)
+{
+    std::string to = target;
+    core::CleanFileName(to);
+    const auto slash = to.rfind('/');
+    core::RedirectedDir = slash == std::string::npos ? std::string() : to.substr(0, slash + 1);
+    core::Found = !core::RedirectedDir.empty() && RedForceDirectories(core::RedirectedDir);
+    return core::CopyWithDirectories(source, target);
+}
+
+bool RedForceDirectories(const std::string& path)
+{
+    return core::FioForceDirectories(path);
+}
+
+void ReadStructureFile(std::string name)
+{
+    StructureCount = 0;
+    core::FileM2 file;
+    const bool redirected = core::UseRedirection;
+    if (redirected)
+        RedOpenRead(name, file);
+    else
+        core::FioReset(name, file);
+    int dropped = 0;
+    std::string line;
+    while (!file.Eof) {
+        core::RdStr(file, line);
+        if (line.empty() || line.starts_with("(*"))
+            continue;
+        if (StructureCount >= kMaxStructureLines) {
+            ++dropped;
+            continue;
+        }
+        StructureLines[++StructureCount] = line;
+    }
+    if (dropped > 0) {
+        LogWrite(name + ": " + std::to_string(dropped) + " lines after line 20 ignored");
+        LogLn();
+    }
+    SplitStructureLines();
+    if (redirected)
+        RedClose(file);
+    else
+        core::FioClose(file);
+}
+
+void SplitStructureLines()
+{
+    for (std::size_t i = 1; i <= StructureCount; ++i) {
+        const std::string& line = StructureLines[i];
+        const auto first = line.find('=');
+        const auto second = first == std::string::npos ? std::string::npos : line.find('=', first + 1);
+        DataName[i] = line.substr(0, first);
+        SiteDir[i] = first == std::string::npos ? std::string() : line.substr(first + 1, second - first - 1);
+        DataDirectory[i] = second == std::string::npos ? std::string() : FirstCharacters(line.substr(second + 1), 256);
+        core::TrimBlanks(DataName[i]);
+        core::TrimBlanks(SiteDir[i]);
+        core::TrimBlanks(DataDirectory[i]);
+    }
+}
+
+void LoadRedirection(const std::string& fileName, std::uint8_t reload)
+{
+    const bool current = fileName == core::CurrentRedirectionFile;
+    bool read = false;
+    try {
+        read = core::LoadRedirection(fileName, reload);
+    } catch (const core::KorvaneError& error) {
+        RedReportError("RedirectionFile.." + fileName + " " + error.what());
+        return;
+    }
+    if (read)
+        RedirectionLoaded = true;
+    else if (current && reload == 1)
+        RedReportError("RedirectionFile.." + fileName + " does not exist:");
+}
+
+void RedReportError(const std::string& text)
+{
+    LogWrite(text);
+    LogLn();
+    if (!core::SuiteSettings.KillOnError)
+        core::Found = StopOnError();
+}
+
+void ResetRedirectedFiles()
+{
+    for (auto& bank : RedirectedNames)
+        bank.fill({});
+    RedirectedBank = 0;
+    RedirectionLoaded = true;
+    StructureLines.fill({});
+    StructureCount = 0;
+    DataName.fill({});
+    SiteDir.fill({});
+    DataDirectory.fill({});
+}
+
+}  // namespace browser

@@ -1,0 +1,112 @@
+#pragma once
+// The browser program's suite files opened by plain name through the
+// redirection table (core/redirection.h), as text-file handles of the
+// quiet file layer. The path of every handle opened here is recorded, so
+// RedClose and the stop after an error (RedCloseAll) close exactly these.
+//
+// Names are made plain first (RedCleanName), so no name leaves its folder;
+// a name that is then "", "." or ".." is refused. A folder that the table
+// does not give is no folder: nothing is looked for or created at the root.
+//
+// GUI thread only; the module state is global like that of the table.
+
+#include "core/fio.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace browser {
+
+// The opening routines use the table when core::UseRedirection and this are
+// both set. Set at start-up and by every LoadRedirection that read a file.
+inline bool RedirectionLoaded = true;
+
+inline constexpr int kRedirectedBankCount = 3;
+// Per bank and slot, the path under which the handle in that slot was opened
+// here; empty when none.
+inline std::array<std::array<std::string, core::kFioSlotCount>, kRedirectedBankCount> RedirectedNames;
+// The bank of RedirectedNames in use (0..2).
+inline std::uint8_t RedirectedBank = 0;
+
+// The structure file last read: lines 1..StructureCount and their parts.
+inline constexpr int kMaxStructureLines = 20;
+inline std::array<std::string, kMaxStructureLines + 1> StructureLines;
+inline std::uint8_t StructureCount = 0;
+inline std::array<std::string, kMaxStructureLines + 1> DataName;
+inline std::array<std::string, kMaxStructureLines + 1> SiteDir;
+inline std::array<std::string, kMaxStructureLines + 1> DataDirectory;
+
+// "\" and "/" -> "-", ":" and "*" -> ".", "?" -> "!", "<" -> "[", ">" -> "]",
+// "|" -> "}".
+void RedCleanName(std::string& name);
+
+// Opens name (cleaned in the caller's variable) for reading: in the folder of
+// the first matching entry that holds it, or as named without the table.
+// Otherwise reports "file.." + name + " not found!!!!!!" and hands out a
+// handle with Slot 0 that is at its end.
+void RedOpenRead(std::string& name, core::FileM2& file);
+// Creates or empties name in the first folder of the first matching entry
+// (created when missing), or under the plain name when none matches.
+void RedOpenWrite(std::string& name, core::FileM2& file);
+// Appends to name where the table finds it; otherwise creates it in the first
+// folder of the last matching entry, or under the plain name when none
+// matches (or without the table).
+void RedOpenAppend(std::string& name, core::FileM2& file);
+
+// Closes a valid handle that has a recorded path (one without stays open).
+// For an invalid handle with a recorded path logs message 1 of group 20, ":"
+// and the path. Always clears the record, Slot and Name.
+void RedClose(core::FileM2& file);
+// Closes a valid handle with FioCloseChecked (which raises IoError when the
+// close fails) and clears its record; an invalid handle logs message 1 of
+// group 20.
+void RedCloseLogged(core::FileM2& file);
+// RedClose of every slot that has a path recorded in the current bank.
+void RedCloseAll();
+
+// dir := the folder text of the first entry whose pattern matches name
+// ("" when none); core::Found := whether that folder holds name.
+void LookupFirstRedirection(std::string& dir, const std::string& name);
+// path := the first ";"-word of dir with a "/" + name, or name when dir
+// names no folder. Answers true.
+bool RedJoinPath(const std::string& dir, const std::string& name, std::string& path);
+
+// false when source is not found through the table, true when target is not,
+// otherwise whether source is newer (ages compared as unsigned 32-bit).
+bool RedNeedsUpdate(std::string source, std::string target);
+// As RedNeedsUpdate for a source the caller holds open; the caller's handle
+// is never closed.
+bool RedNeedsUpdateFrom(const core::FileM2& source, std::string target);
+
+// CopyWithDirectories; core::RedirectedDir := the folder part of target,
+// core::Found := whether that folder exists. A failed copy raises StreamError.
+bool RedCopyWithDirectories(const std::string& source, const std::string& target);
+// FioForceDirectories.
+bool RedForceDirectories(const std::string& path);
+
+// Reads the structure file name (through the table when core::UseRedirection
+// is set): lines that are not empty and do not begin "(*", at most 20 (more
+// are logged and dropped), then SplitStructureLines.
+void ReadStructureFile(std::string name);
+// Each line "data name = site folder = data folder" into DataName, SiteDir
+// and DataDirectory (at most 256 characters), blanks trimmed; missing parts
+// are empty.
+void SplitStructureLines();
+
+// core::LoadRedirection; after a read RedirectionLoaded := true. A forced
+// reload (1) of the current file that is found nowhere reports
+// "RedirectionFile.." + fileName + " does not exist:"; a file that cannot be
+// read is reported, not raised.
+void LoadRedirection(const std::string& fileName, std::uint8_t reload);
+
+// Logs text as a row; when core::SuiteSettings.KillOnError is clear (the
+// setting is "On", or was never read) stops on the error (StopOnError), which
+// closes every file opened here, and core::Found := false.
+void RedReportError(const std::string& text);
+
+// Empties the records and the structure tables, RedirectedBank 0,
+// RedirectionLoaded set (tests).
+void ResetRedirectedFiles();
+
+}  // namespace browser

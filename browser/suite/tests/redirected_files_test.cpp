@@ -1,0 +1,310 @@
+#include "browser/suite/redirected_files.h"
+
+#include "browser/suite/tests/suite_test_support.h"
+#include "core/errors.h"
+#include "core/redirection.h"
+#include "core/suite_records.h"
+
+#include <chrono>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace browser;
+using namespace suite_testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+class RedirectedFiles : public SuiteTest {
+protected:
+    // Loads a redirection table of lines "pattern=folder below the test folder".
+    void Table(const std::vector<std::pair<std::string, std::string>>& entries)
+    {
+        std::string text;
+        for (const auto& [pattern, folder] : entries)
+            text += pattern + "=" + (folder.empty() ? "" : Path(folder)) + "\n";
+        Write("VANTREL.RED", text);
+        LoadRedirection("VANTREL.RED", 0);
+        ASSERT_TRUE(core::UseRedirection);
+    }
+
+    // Empties the test folder and the tables.
+    void TearDownFolder()
+    {
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            fs::remove_all(entry.path());
+        core::ResetRedirection();
+        ResetRedirectedFiles();
+    }
+
+    // Every entry below the test folder, relative to it; folders end in "/".
+    std::vector<std::string> Files() const
+    {
+        std::vector<std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
+            files.push_back(fs::relative(entry.path(), dir.path()).string() + (entry.is_directory() ? "/" : ""));
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+
+    std::string ReadAll(core::FileM2& file)
+    {
+        std::string all;
+        std::string line;
+        while (!file.Eof) {
+            core::RdStr(file, line);
+            all += line + "|";
+        }
+        return all;
+    }
+};
+
+}  // namespace
+
+TEST_F(RedirectedFiles, CleanNameMakesAPlainFileName)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"C:\\a\\b.txt", "C.-a-b.txt"}, {"x?.txt", "x!.txt"},  {"/etc/passwd", "-etc-passwd"},
+        {"a<b>|c*\"", "a[b]}c.\""},     {"../up", "..-up"},     {"plain.CSV", "plain.CSV"},
+    };
+    for (const auto& [in, out] : cases) {
+        std::string name = in;
+        RedCleanName(name);
+        EXPECT_EQ(name, out) << in;
+    }
+}
+
+TEST_F(RedirectedFiles, ReadTakesTheFirstMatchingFolderThatHoldsTheFile)
+{
+    Table({{"*.CSV", "first"}, {"*.CSV", "second"}, {"Out*", "out"}});
+    Write("second/x.CSV", "second\n");
+    std::string name = "x.CSV";
+    core::FileM2 file;
+    RedOpenRead(name, file);
+    EXPECT_EQ(ReadAll(file), "second|");
+    EXPECT_EQ(RedirectedNames[0][static_cast<std::size_t>(file.Slot)], Path("second") + "/x.CSV");
+    RedClose(file);
+
+    Write("first/x.CSV", "first\n");
+    RedOpenRead(name, file);
+    EXPECT_EQ(ReadAll(file), "first|");
+    RedClose(file);
+    EXPECT_TRUE(log->rows.empty());
+}
+
+TEST_F(RedirectedFiles, ReadOfAFileFoundNowhereIsReportedAndEndsAtOnce)
+{
+    Table({{"*.CSV", "data"}});
+    Write("y.txt", "in the current folder, but no entry matches\n");
+    for (std::string name : {"x.CSV", "y.txt", "..", "."}) {
+        SCOPED_TRACE(name);
+        log->rows.clear();
+        core::FileM2 file;
+        RedOpenRead(name, file);
+        EXPECT_EQ(file.Slot, 0);
+        EXPECT_EQ(ReadAll(file), "");  // the loop ends without reading
+        EXPECT_EQ(log->Texts(), std::vector<std::string>{"file.." + name + " not found!!!!!!"});
+    }
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+TEST_F(RedirectedFiles, WriteAndAppendFollowTheirRulesAndStayInTheirFolders)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> table;  // empty: no table
+        std::vector<std::pair<std::string, std::string>> before;
+        bool append;
+        std::string name;
+        std::vector<std::string> after;
+        std::string written;  // path and content of the written file
+        std::string content;
+    };
+    const Case cases[] = {
+        {"write: first match, folders created", {{"Out*", "new/sub"}, {"Out*", "other"}}, {{"other/Out1.txt", "x"}},
+         false, "Out1.txt", {"VANTREL.RED", "new/", "new/sub/", "new/sub/Out1.txt", "other/", "other/Out1.txt"}, "new/sub/Out1.txt", "w"},
+        {"write: A;B writes into A, no junk folder", {{"*.txt", "A;" + std::string("B")}}, {{"A/keep", ""}}, false,
+         "z.txt", {"A/", "A/keep", "A/z.txt", "VANTREL.RED"}, "A/z.txt", "w"},
+        {"write: no match, plain name", {{"*.CSV", "data"}}, {}, false, "n.txt", {"VANTREL.RED", "n.txt"}, "n.txt",
+         "w"},
+        {"write: no table, plain name", {}, {{"t.txt", "old"}}, false, "t.txt", {"t.txt"}, "t.txt", "w"},
+        {"append: in the second matching folder", {{"*.log", "a"}, {"*.log", "b"}}, {{"b/x.log", "old "}}, true,
+         "x.log", {"VANTREL.RED", "b/", "b/x.log"}, "b/x.log", "old w"},
+        {"append: created in the last matching folder", {{"*.log", "a"}, {"*.log", "b"}},
+         {{"a/.keep", ""}, {"b/.keep", ""}}, true, "x.log", {"VANTREL.RED", "a/", "a/.keep", "b/", "b/.keep", "b/x.log"},
+         "b/x.log", "w"},
+        {"append: no match, plain name kept", {{"*.CSV", "data"}}, {{"x.log", "old "}}, true, "x.log",
+         {"VANTREL.RED", "x.log"}, "x.log", "old w"},
+        {"append: no table, created", {}, {}, true, "x.log", {"x.log"}, "x.log", "w"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDownFolder();
+        if (!c.table.empty())
+            Table(c.table);
+        for (const auto& [file, content] : c.before)
+            Write(file, content);
+        std::string name = c.name;
+        core::FileM2 file;
+        if (c.append)
+            RedOpenAppend(name, file);
+        else
+            RedOpenWrite(name, file);
+        core::FioWriteStr(file, "w");
+        RedClose(file);
+        EXPECT_EQ(Files(), c.after);
+        EXPECT_EQ(Read(c.written), c.content);
+        EXPECT_TRUE(log->rows.empty());
+    }
+}
+
+TEST_F(RedirectedFiles, NeedsUpdateComparesAgesOfTheFilesFound)
+{
+    Table({{"*.src", "in"}, {"*.dst", "out"}});
+    EXPECT_FALSE(RedNeedsUpdate("a.src", "a.dst"));  // no source
+    Write("in/a.src", "s");
+    EXPECT_TRUE(RedNeedsUpdate("a.src", "a.dst"));  // no target
+    Write("out/a.dst", "t");
+    const auto now = fs::file_time_type::clock::now();
+    fs::last_write_time(Path("in/a.src"), now - std::chrono::hours(2));
+    fs::last_write_time(Path("out/a.dst"), now - std::chrono::hours(1));
+    EXPECT_FALSE(RedNeedsUpdate("a.src", "a.dst"));
+    fs::last_write_time(Path("in/a.src"), now);
+    EXPECT_TRUE(RedNeedsUpdate("a.src", "a.dst"));
+
+    // The caller's open source stays open.
+    std::string name = "a.src";
+    core::FileM2 source;
+    RedOpenRead(name, source);
+    EXPECT_TRUE(RedNeedsUpdateFrom(source, "b.dst"));
+    EXPECT_TRUE(RedNeedsUpdateFrom(source, "a.dst"));
+    EXPECT_TRUE(core::FioIsValid(source));
+    RedClose(source);
+}
+
+TEST_F(RedirectedFiles, StructureFileGivesItsThreePartsAndKeepsTwentyLines)
+{
+    Write("p.Structure", "(* header\n\nD1 = S1 = P1\nD2=S2=P2\nonly\nD4=S4\n");
+    ReadStructureFile("p.Structure");
+    ASSERT_EQ(StructureCount, 4);
+    EXPECT_EQ(DataName[1], "D1");
+    EXPECT_EQ(SiteDir[1], "S1");
+    EXPECT_EQ(DataDirectory[1], "P1");
+    EXPECT_EQ(DataName[2], "D2");
+    EXPECT_EQ(DataName[3], "only");
+    EXPECT_EQ(SiteDir[3], "");
+    EXPECT_EQ(DataDirectory[3], "");
+    EXPECT_EQ(SiteDir[4], "S4");
+    EXPECT_EQ(DataDirectory[4], "");
+    EXPECT_TRUE(log->rows.empty());
+
+    std::string many;
+    for (int i = 1; i <= 23; ++i)
+        many += "D" + std::to_string(i) + "=S=" + std::string(300, 'p') + "\n";
+    Write("many.Structure", many);
+    ReadStructureFile("many.Structure");
+    EXPECT_EQ(StructureCount, 20);
+    EXPECT_EQ(DataName[20], "D20");
+    EXPECT_EQ(DataDirectory[20], std::string(256, 'p'));
+    EXPECT_EQ(log->Texts(), std::vector<std::string>{"many.Structure: 3 lines after line 20 ignored"});
+
+    // Through the table, a missing file is reported and read as empty.
+    Table({{"*.Structure", "s"}});
+    log->rows.clear();
+    ReadStructureFile("gone.Structure");
+    EXPECT_EQ(StructureCount, 0);
+    EXPECT_EQ(log->Texts(), std::vector<std::string>{"file..gone.Structure not found!!!!!!"});
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+TEST_F(RedirectedFiles, LoadingAppendsAndAForcedReloadOfAVanishedFileIsReported)
+{
+    Write("VANTREL.RED", "*.a=" + Path("a") + "\n*.b=" + Path("b") + "\n");
+    RedirectionLoaded = false;
+    LoadRedirection("VANTREL.RED", 0);
+    EXPECT_TRUE(RedirectionLoaded);
+    EXPECT_EQ(core::RedirectionCount, 2);
+    LoadRedirection("VANTREL.RED", 0);  // already loaded
+    EXPECT_EQ(core::RedirectionCount, 2);
+    LoadRedirection("VANTREL.RED", 1);
+    EXPECT_EQ(core::RedirectionCount, 4);
+    EXPECT_TRUE(log->rows.empty());
+
+    fs::remove(Path("VANTREL.RED"));
+    LoadRedirection("VANTREL.RED", 1);
+    EXPECT_EQ(core::RedirectionCount, 4);
+    EXPECT_EQ(log->Texts(), std::vector<std::string>{"RedirectionFile..VANTREL.RED does not exist:"});
+}
+
+TEST_F(RedirectedFiles, CloseAllClosesOnlyRecordedHandles)
+{
+    Write("a.txt", "a\n");
+    Write("b.txt", "b\n");
+    std::string name = "a.txt";
+    core::FileM2 redirected;
+    RedOpenRead(name, redirected);
+    core::FileM2 direct;
+    core::FioReset(Path("b.txt"), direct);
+    RedCloseAll();
+    EXPECT_FALSE(core::FioIsValid(redirected));
+    EXPECT_TRUE(core::FioIsValid(direct));
+
+    core::FileM2 copy = direct;
+    RedClose(copy);  // no recorded path: stays open
+    EXPECT_EQ(copy.Slot, 0);
+    EXPECT_TRUE(core::FioIsValid(direct));
+    core::FioClose(direct);
+    EXPECT_TRUE(log->rows.empty());
+}
+
+TEST_F(RedirectedFiles, ReportWithKillOnErrorOnStopsAndClosesTheRedirectedFiles)
+{
+    Write("a.txt", "a\nb\n");
+    std::string name = "a.txt";
+    core::FileM2 open;
+    RedOpenRead(name, open);
+    core::SuiteSettings.KillOnError = false;  // "On", or never read
+    RedReportError("broken");
+    EXPECT_FALSE(core::Found);
+    EXPECT_FALSE(core::FioIsValid(open));
+    std::string line;
+    core::RdStr(open, line);  // a reader that goes on finds the end
+    EXPECT_TRUE(open.Eof);
+    EXPECT_EQ(log->Texts(), std::vector<std::string>{"broken"});
+    EXPECT_EQ(log->status.at(0), "");
+
+    // A closed handle with a recorded path is logged by RedClose; the
+    // checked close of a valid handle clears its record.
+    RedOpenRead(name, open);
+    const core::FileM2 stale = open;
+    core::FioClose(open);
+    core::FileM2 again = stale;
+    RedClose(again);
+    EXPECT_EQ(log->Texts().back(), ":a.txt");
+    RedOpenRead(name, open);
+    const std::int32_t slot = open.Slot;
+    RedCloseLogged(open);
+    EXPECT_EQ(RedirectedNames[0][static_cast<std::size_t>(slot)], "");
+    EXPECT_FALSE(core::FioIsValid(open));
+}
+
+TEST_F(RedirectedFiles, RedirectFileThatNoEntryMatchesIsReadFromWhereItWasFound)
+{
+    Table({{"*.CSV", "data"}});
+    Write("Alpha.Redirect", "*.txt=" + Path("texts") + "\n");
+    LoadRedirection("Alpha.Redirect", 0);
+    EXPECT_EQ(core::RedirectionCount, 2);
+    EXPECT_EQ(core::CurrentRedirectionFile, "Alpha.Redirect");
+    EXPECT_TRUE(log->rows.empty());
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+TEST_F(RedirectedFiles, CopyWithDirectoriesCreatesTheTargetFolder)
+{
+    Write("page.html", "<p>");
+    EXPECT_TRUE(RedCopyWithDirectories(Path("page.html"), Path("site/pages/page.html")));
+    EXPECT_EQ(Read("site/pages/page.html"), "<p>");
+    EXPECT_EQ(core::RedirectedDir, Path("site/pages/"));
+    EXPECT_TRUE(core::Found);
+    EXPECT_THROW(RedCopyWithDirectories(Path("missing.html"), Path("site/x.html")), core::StreamError);
+}

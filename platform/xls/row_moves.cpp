@@ -1,0 +1,377 @@
+#include "platform/xls/row_moves.h"
+
+#include "platform/xls/byte_order.h"
+#include "platform/xls/formula_refs.h"
+#include "platform/xls/record_ids.h"
+#include "platform/xls/sheet_cells.h"
+#include "platform/xls/sheet_objects.h"
+#include "platform/xls/xls_error.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <optional>
+#include <utility>
+
+namespace platform::xls {
+
+namespace {
+
+using FormulaMap = std::unordered_map<std::uint32_t, std::vector<RawRecord>>;
+
+// FORMULA record: cell (row, column, XF), result, flags at 14, token
+// length at 20, tokens from 22, then extra data of array constants.
+constexpr std::size_t kFormulaTokens = 22;
+constexpr std::uint16_t kSharedFlag = 0x0008;
+constexpr std::uint8_t kExpToken = 0x01;
+
+std::string ColumnName(std::uint32_t col)
+{
+    std::string name;
+    if (col >= 26)
+        name += static_cast<char>('A' + col / 26 - 1);
+    name += static_cast<char>('A' + col % 26);
+    return name;
+}
+
+std::string CellName(const std::string& sheetName, std::uint32_t row, std::uint32_t col)
+{
+    return "\"" + sheetName + "\"!" + ColumnName(col) + std::to_string(row + 1);
+}
+
+bool HasTokens(const RawRecord& formula)
+{
+    return formula.id == rid::kFormula && formula.data.size() >= kFormulaTokens &&
+           kFormulaTokens + LoadU16(formula.data.data() + 20) <= formula.data.size();
+}
+
+std::string TokensOf(const RawRecord& formula)
+{
+    return formula.data.substr(kFormulaTokens, LoadU16(formula.data.data() + 20));
+}
+
+// The cell a formula made of one tExp token points to (the first cell of
+// its shared or array formula).
+std::optional<std::uint32_t> ExpTarget(const RawRecord& formula)
+{
+    if (!HasTokens(formula) || LoadU16(formula.data.data() + 20) != 5 ||
+        static_cast<std::uint8_t>(formula.data[kFormulaTokens]) != kExpToken)
+        return std::nullopt;
+    return FormulaKey(LoadU16(formula.data.data() + kFormulaTokens + 1),
+                      LoadU16(formula.data.data() + kFormulaTokens + 3) & 0xFF);
+}
+
+struct SharedFormula {
+    std::uint32_t firstRow = 0, lastRow = 0, firstCol = 0, lastCol = 0;
+    std::string tokens;
+    std::string extra;  // array constants after the tokens
+};
+
+// Gives every cell of a shared formula its own formula and removes the
+// SHRFMLA record. A shared formula with tokens that cannot be read stays
+// shared (its cells are not understood later).
+void SplitSharedFormulas(FormulaMap& formulas)
+{
+    std::map<std::uint32_t, SharedFormula> shared;
+    // The cells' formulas take the tokens and array constants (and must
+    // still fit into one record).
+    auto readable = [](const RawRecord& r) {
+        return r.id == rid::kShrFmla && r.data.size() >= 10 && 10u + LoadU16(r.data.data() + 8) <= r.data.size() &&
+               r.data.size() - 10 + kFormulaTokens <= rid::kMaxPayload &&
+               ExpandSharedTokens(r.data.substr(10, LoadU16(r.data.data() + 8)), 0, 0).has_value();
+    };
+    for (auto& [key, records] : formulas) {
+        for (const RawRecord& r : records) {
+            if (!readable(r))
+                continue;
+            const std::size_t size = LoadU16(r.data.data() + 8);
+            SharedFormula f{LoadU16(r.data.data()), LoadU16(r.data.data() + 2), static_cast<std::uint8_t>(r.data[4]),
+                            static_cast<std::uint8_t>(r.data[5]), r.data.substr(10, size), r.data.substr(10 + size)};
+            shared.emplace(FormulaKey(f.firstRow, f.firstCol), std::move(f));
+        }
+        records.erase(std::remove_if(records.begin(), records.end(), readable), records.end());
+    }
+    if (shared.empty())
+        return;
+    for (auto& [key, records] : formulas) {
+        if (records.empty())
+            continue;
+        const std::optional<std::uint32_t> target = ExpTarget(records.front());
+        const auto it = target ? shared.find(*target) : shared.end();
+        const std::uint32_t row = key >> 8;
+        const std::uint32_t col = key & 0xFF;
+        if (it == shared.end() || row < it->second.firstRow || row > it->second.lastRow ||
+            col < it->second.firstCol || col > it->second.lastCol)
+            continue;
+        const std::string tokens = *ExpandSharedTokens(it->second.tokens, row, col);
+        std::string& data = records.front().data;
+        std::string rebuilt = data.substr(0, 20);
+        StoreU16(rebuilt, 14, static_cast<std::uint16_t>(LoadU16(rebuilt.data() + 14) & ~kSharedFlag));
+        PutU16(rebuilt, static_cast<std::uint16_t>(tokens.size()));
+        rebuilt += tokens + it->second.extra + data.substr(kFormulaTokens + 5);
+        data = std::move(rebuilt);
+    }
+}
+
+// Which sheet the EXTERNSHEET entries name, seen from the moved sheet.
+SheetOfRef ReferenceResolver(const WorkbookData& book, std::size_t movedSheet)
+{
+    std::vector<bool> internalBook;
+    std::vector<std::array<std::uint16_t, 3>> entries;
+    for (const GlobalsEntry& entry : book.globals) {
+        const RawRecord& r = entry.record;
+        if (entry.slot != GlobalsSlot::Record)
+            continue;
+        if (r.id == rid::kSupBook)
+            internalBook.push_back(r.data.size() >= 4 && LoadU16(r.data.data() + 2) == 0x0401);
+        if (r.id == rid::kExternSheet && r.data.size() >= 2 && entries.empty()) {
+            const std::size_t n = std::min<std::size_t>(LoadU16(r.data.data()), (r.data.size() - 2) / 6);
+            for (std::size_t i = 0; i < n; ++i) {
+                const char* p = r.data.data() + 2 + 6 * i;
+                entries.push_back({LoadU16(p), LoadU16(p + 2), LoadU16(p + 4)});
+            }
+        }
+    }
+    return [internalBook = std::move(internalBook), entries = std::move(entries), movedSheet](std::uint16_t ixti) {
+        if (ixti >= entries.size())
+            return RefSheet::Unknown;
+        const auto& [supBook, first, last] = entries[ixti];
+        if (supBook >= internalBook.size() || !internalBook[supBook])
+            return RefSheet::Other;  // another workbook, an add-in
+        if (first == movedSheet && last == movedSheet)
+            return RefSheet::Moved;
+        if (first <= movedSheet && movedSheet <= last && last < 0xFFFE)
+            return RefSheet::Unknown;  // over several sheets
+        return RefSheet::Other;
+    };
+}
+
+struct NameChange {
+    std::size_t global = 0;
+    std::string data;
+    bool filterGone = false;  // the sheet's autofilter range was deleted
+};
+
+// The NAME records whose references follow the moved rows.
+std::vector<NameChange> MoveNames(const WorkbookData& book, std::size_t sheet, const RowShift& shift,
+                                  const SheetOfRef& sheetOf)
+{
+    std::vector<NameChange> changes;
+    for (std::size_t i = 0; i < book.globals.size(); ++i) {
+        const RawRecord& r = book.globals[i].record;
+        if (book.globals[i].slot != GlobalsSlot::Record || r.id != rid::kName || r.data.size() < 15)
+            continue;
+        const std::size_t chars = static_cast<std::uint8_t>(r.data[3]);
+        const std::size_t nameBytes = chars * ((static_cast<std::uint8_t>(r.data[14]) & 0x01) != 0 ? 2 : 1);
+        const std::size_t tokensAt = 15 + nameBytes;
+        const std::size_t size = LoadU16(r.data.data() + 4);
+        if (tokensAt + size > r.data.size())
+            continue;
+        std::string tokens = r.data.substr(tokensAt, size);
+        if (MoveRowReferences(tokens, FormulaUse::OtherPlace, shift, sheetOf) != TokenResult::Changed)
+            continue;
+        NameChange change{i, r.data, false};
+        change.data.replace(tokensAt, size, tokens);
+        const bool filterDatabase = (LoadU16(r.data.data()) & 0x0020) != 0 && chars == 1 &&
+                                    static_cast<std::uint8_t>(r.data[15]) == 0x0D &&
+                                    LoadU16(r.data.data() + 8) == sheet + 1;
+        const std::uint8_t kind = tokens.empty() ? 0 : static_cast<std::uint8_t>(tokens[0]) & 0x1F;
+        change.filterGone = filterDatabase && (kind == 0x1C || kind == 0x1D);  // tRefErr3d, tAreaErr3d
+        changes.push_back(std::move(change));
+    }
+    return changes;
+}
+
+struct FormulaPlan {
+    FormulaMap formulas;                    // keyed by the rows after the move
+    std::vector<std::uint32_t> toValues;    // keys (before the move) of cells that keep only their value
+};
+
+// Whether the formula cell (before the move) has a value to keep.
+bool HasStoredValue(const SheetData& sheet, std::uint32_t key, const std::vector<RawRecord>& records)
+{
+    const Row* row = FindRow(sheet, key >> 8);
+    const Cell* cell = row != nullptr ? FindCell(*row, key & 0xFF) : nullptr;
+    if (cell == nullptr || cell->kind() == CellKind::Blank)
+        return false;
+    if (cell->kind() == CellKind::Text)
+        return std::any_of(records.begin(), records.end(), [](const RawRecord& r) { return r.id == rid::kString; });
+    return true;
+}
+
+// An array formula (tExp to a cell whose records hold an ARRAY record) that
+// lies above the moved rows and refers only to rows above them stays.
+bool ArrayUntouched(const FormulaMap& formulas, const std::vector<RawRecord>& records, const RowShift& shift,
+                    const SheetOfRef& sheetOf)
+{
+    const std::optional<std::uint32_t> target = records.empty() ? std::nullopt : ExpTarget(records.front());
+    const auto anchor = target ? formulas.find(*target) : formulas.end();
+    if (anchor == formulas.end())
+        return false;
+    for (const RawRecord& r : anchor->second) {
+        if (r.id != rid::kArray || r.data.size() < 14 || 14u + LoadU16(r.data.data() + 12) > r.data.size())
+            continue;
+        std::string tokens = r.data.substr(14, LoadU16(r.data.data() + 12));
+        return LoadU16(r.data.data() + 2) < shift.at &&
+               MoveRowReferences(tokens, FormulaUse::MovedSheetCell, shift, sheetOf) == TokenResult::Unchanged;
+    }
+    return false;
+}
+
+FormulaPlan PlanFormulas(const SheetData& sheet, const std::string& sheetName, const RowShift& shift,
+                         const SheetOfRef& sheetOf)
+{
+    FormulaPlan plan;
+    FormulaMap work = sheet.formulas;
+    SplitSharedFormulas(work);
+    for (auto& [key, records] : work) {
+        const std::optional<std::uint32_t> row = shift.Row(key >> 8);
+        if (!row)
+            continue;  // deleted with its row
+        TokenResult result = TokenResult::NotUnderstood;
+        if (!records.empty() && HasTokens(records.front())) {
+            std::string tokens = TokensOf(records.front());
+            result = MoveRowReferences(tokens, FormulaUse::MovedSheetCell, shift, sheetOf);
+            if (result == TokenResult::Changed)
+                records.front().data.replace(kFormulaTokens, tokens.size(), tokens);
+        }
+        if (result == TokenResult::NotUnderstood && ArrayUntouched(work, records, shift, sheetOf))
+            result = TokenResult::Unchanged;
+        if (result == TokenResult::NotUnderstood) {
+            if (!HasStoredValue(sheet, key, records))
+                throw XlsError(XlsErrc::RowsCannotMove, "the formula in cell " + CellName(sheetName, key >> 8, key & 0xFF) +
+                                                            " cannot follow the rows and has no stored value");
+            plan.toValues.push_back(key);
+            continue;
+        }
+        StoreU16(records.front().data, 0, static_cast<std::uint16_t>(*row));
+        plan.formulas.emplace(FormulaKey(*row, key & 0xFF), std::move(records));
+    }
+    return plan;
+}
+
+void ClearFormulaFlag(SheetData& sheet, std::uint32_t key)
+{
+    if (Row* row = FindRow(sheet, key >> 8)) {
+        if (Cell* cell = FindCell(*row, key & 0xFF))
+            cell->kindBits &= static_cast<std::uint8_t>(~Cell::kFormulaFlag);
+    }
+}
+
+void MoveRowsOfCells(SheetData& sheet, const RowShift& shift)
+{
+    auto& rows = sheet.rows;
+    if (shift.count < 0) {
+        const std::uint32_t last = static_cast<std::uint32_t>(shift.at - shift.count - 1);
+        rows.erase(std::remove_if(rows.begin(), rows.end(),
+                                  [&](const Row& r) { return r.index >= shift.at && r.index <= last; }),
+                   rows.end());
+    }
+    for (Row& r : rows) {
+        if (r.index >= shift.at)
+            r.index = static_cast<std::uint32_t>(r.index + shift.count);
+    }
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [](const Row& r) { return r.index >= kMaxRows; }), rows.end());
+}
+
+void MoveRows(WorkbookData& book, std::size_t sheetIndex, const RowShift& shift)
+{
+    SheetEntry& entry = book.sheets.at(sheetIndex);
+    SheetData& sheet = *entry.worksheet;
+    const SheetOfRef sheetOf = ReferenceResolver(book, sheetIndex);
+
+    // Everything is worked out first; a refusal changes nothing.
+    FormulaPlan plan = PlanFormulas(sheet, entry.name, shift, sheetOf);
+    std::vector<NameChange> names = MoveNames(book, sheetIndex, shift, sheetOf);
+    std::vector<RawRecord> head = sheet.head;
+    std::vector<RawRecord> tail = sheet.tail;
+    MoveSheetObjects(head, shift, sheetOf, entry.name);
+    MoveSheetObjects(tail, shift, sheetOf, entry.name);
+    if (std::any_of(names.begin(), names.end(), [](const NameChange& c) { return c.filterGone; })) {
+        RemoveAutoFilter(head, entry.name);
+        RemoveAutoFilter(tail, entry.name);
+    }
+
+    for (std::uint32_t key : plan.toValues)
+        ClearFormulaFlag(sheet, key);
+    MoveRowsOfCells(sheet, shift);
+    sheet.formulas = std::move(plan.formulas);
+    sheet.head = std::move(head);
+    sheet.tail = std::move(tail);
+    for (NameChange& change : names)
+        book.globals[change.global].record.data = std::move(change.data);
+    // Formulas of the other sheets that name the moved sheet.
+    for (std::size_t s = 0; s < book.sheets.size(); ++s) {
+        if (s == sheetIndex || !book.sheets[s].worksheet)
+            continue;
+        for (auto& [key, records] : book.sheets[s].worksheet->formulas) {
+            if (records.empty() || !HasTokens(records.front()))
+                continue;
+            std::string tokens = TokensOf(records.front());
+            if (MoveRowReferences(tokens, FormulaUse::OtherPlace, shift, sheetOf) == TokenResult::Changed)
+                records.front().data.replace(kFormulaTokens, tokens.size(), tokens);
+        }
+    }
+}
+
+SheetData& WorksheetAt(WorkbookData& book, std::size_t sheet)
+{
+    if (sheet >= book.sheets.size() || !book.sheets[sheet].worksheet)
+        throw XlsError(XlsErrc::NoSuchSheet, std::to_string(sheet));
+    return *book.sheets[sheet].worksheet;
+}
+
+}  // namespace
+
+void InsertRows(WorkbookData& book, std::size_t sheet, std::uint32_t row, std::uint32_t count)
+{
+    SheetData& data = WorksheetAt(book, sheet);
+    if (row >= kMaxRows)
+        throw XlsError(XlsErrc::RowOutOfRange, std::to_string(row + 1));
+    if (count == 0)
+        return;
+    if (count >= kMaxRows)
+        throw XlsError(XlsErrc::SheetFull);
+    const std::uint32_t lastValue = LastValueRow(data);
+    const bool hasValues = !ValueExtent(data).empty;
+    if (hasValues && lastValue >= row && lastValue + count >= kMaxRows)
+        throw XlsError(XlsErrc::SheetFull);
+    MoveRows(book, sheet, RowShift{row, count});
+}
+
+void DeleteRows(WorkbookData& book, std::size_t sheet, std::uint32_t first, std::uint32_t last)
+{
+    WorksheetAt(book, sheet);
+    if (first >= kMaxRows || last >= kMaxRows)
+        throw XlsError(XlsErrc::RowOutOfRange, std::to_string(std::max(first, last) + 1));
+    if (last < first)
+        return;
+    MoveRows(book, sheet, RowShift{first, -static_cast<std::int64_t>(last - first + 1)});
+}
+
+void ForgetFormula(SheetData& sheet, std::uint32_t row, std::uint32_t col)
+{
+    const std::uint32_t key = FormulaKey(row, col);
+    const auto it = sheet.formulas.find(key);
+    if (it == sheet.formulas.end())
+        return;
+    std::optional<std::uint32_t> target = it->second.empty() ? std::nullopt : ExpTarget(it->second.front());
+    if (target) {
+        SplitSharedFormulas(sheet.formulas);
+        target = ExpTarget(sheet.formulas.at(key).front());
+    }
+    std::vector<std::uint32_t> forget{key};
+    if (target) {
+        // A cell of an array or table formula: the whole formula goes.
+        for (const auto& [other, records] : sheet.formulas) {
+            if (other == *target || (!records.empty() && ExpTarget(records.front()) == target))
+                forget.push_back(other);
+        }
+    }
+    for (std::uint32_t k : forget) {
+        ClearFormulaFlag(sheet, k);
+        sheet.formulas.erase(k);
+    }
+}
+
+}  // namespace platform::xls
