@@ -2,7 +2,9 @@
 
 #include "core/safe_files.h"
 
+#include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QString>
 
 #include <filesystem>
@@ -12,12 +14,26 @@ namespace entry {
 std::string DesktopTrash::MoveToTrash(const std::string& path, std::error_code& error)
 {
     error.clear();
+    // The user's trash may not exist yet; without it Qt would not find a
+    // trash for the home's file system.
+    const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash";
+    for (const char* folder : {"/files", "/info"})
+        QDir().mkpath(trash + folder);
     QString place;
     if (!QFile::moveToTrash(QString::fromStdString(path), &place) || place.isEmpty()) {
         error = std::make_error_code(std::errc::operation_not_permitted);
         return {};
     }
-    return place.toStdString();
+    // A place that is not a full path existing now is no trash: the file is
+    // put back and the trash counts as refusing.
+    std::error_code ec;
+    const std::filesystem::path answered(place.toStdString());
+    if (!answered.is_absolute() || !std::filesystem::exists(answered, ec)) {
+        core::MoveFileNoReplace(std::filesystem::absolute(answered, ec).string(), path);
+        error = std::make_error_code(std::errc::operation_not_permitted);
+        return {};
+    }
+    return answered.string();
 }
 
 std::error_code DesktopTrash::Restore(const std::string& place, const std::string& path)

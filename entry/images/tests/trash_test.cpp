@@ -27,6 +27,7 @@ TEST(DesktopTrash, AnswersThePlaceInTheTrashAndPutsThePictureBackFromThere)
     const std::string place = trash.MoveToTrash(picture, error);
     ASSERT_FALSE(error) << error.message();
     ASSERT_FALSE(place.empty());
+    EXPECT_EQ(place, dir / "data/Trash/files/a.gif");
     EXPECT_FALSE(Exists(picture));
     EXPECT_EQ(ReadFile(place), "picture");
 
@@ -53,6 +54,7 @@ TEST(DesktopTrash, RestoreNeverReplacesAFileAtThePicturesPlace)
     EXPECT_TRUE(trash.Restore(place, picture));
     EXPECT_EQ(ReadFile(picture), "newer");
     EXPECT_EQ(ReadFile(place), "picture");
+    EXPECT_EQ(place, dir / "data/Trash/files/a.gif");
 }
 
 }  // namespace
