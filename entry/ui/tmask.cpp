@@ -2,6 +2,7 @@
 
 #include "core/messages.h"
 #include "entry/ui/mask_captions.h"
+#include "entry/ui/tmask_edit_mode.h"
 #include "platform/translation.h"
 
 #include <QAbstractButton>
@@ -91,6 +92,7 @@ TMask::TMask(EnterKorvaneDefs& defs, TXLSForm& form, QWidget* parent, MaskContro
     Relabel();
     languageHook_ = platform::AddLanguageHook([this] { Relabel(); });
     controller_ = std::make_unique<MaskController>(defs_, form_, *this, std::move(clock));
+    editMode_ = std::make_unique<TMaskEditMode>(*this, defs_, form_, *controller_);
     form_.SetObserver(&observer_);
 }
 
@@ -98,7 +100,13 @@ TMask::~TMask()
 {
     form_.SetObserver(nullptr);
     platform::RemoveLanguageHook(languageHook_);
+    editMode_.reset();
     controller_.reset();
+}
+
+EditModeController& TMask::EditMode()
+{
+    return editMode_->Controller();
 }
 
 template <typename T>
@@ -511,7 +519,10 @@ void TMask::ExitClicked()
         return;
     }
     try {
-        controller_->ExitButtonClick();
+        // A workbook that could not be saved keeps the mask open unless the
+        // user chooses to close anyway.
+        if (!controller_->ExitButtonClick())
+            return;
     } catch (const std::exception& error) {
         core::ShowMessage(error.what());
     }

@@ -28,6 +28,9 @@ class QPushButton;
 
 namespace entry {
 
+class EditModeController;
+class TMaskEditMode;
+
 class TMask : public QDialog, public MaskView {
     Q_OBJECT
 
@@ -46,6 +49,15 @@ public:
     // The next record of the data-entry loop (after 100).
     void PrepareNextRecord() { controller_->PrepareNextRecord(); }
     MaskController& Controller() { return *controller_; }
+    // ---- Edit mode (tmask_edit_mode.h) ----
+    EditModeController& EditMode();
+    // Runs an edit-mode handler as the mask's own handlers run.
+    void RunEditHandler(const std::function<void()>& handler)
+    {
+        if (!busy_)
+            RunHandler(handler);
+    }
+    // ---- End of edit mode ----
 
     // The control of that name (see mask_fields.h and the Part's table).
     QWidget* Control(std::string_view name) const;
@@ -111,6 +123,8 @@ private:
     FormObserver observer_{*this};
     // Last: the watcher thread inside stops before the widgets go.
     std::unique_ptr<MaskController> controller_;
+    // Edit mode goes before the controller it works on.
+    std::unique_ptr<TMaskEditMode> editMode_;
 };
 
 }  // namespace entry
