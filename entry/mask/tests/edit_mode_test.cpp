@@ -329,3 +329,52 @@ TEST_F(EditModeTest, OpenScanReportsAMissingScanAndRestartsTheWatcherOnlyInInput
 
 }  // namespace
 }  // namespace entry
+
+namespace entry {
+namespace {
+
+TEST_F(EditModeTest, EditModeOnAnotherCulturesRowWritesTheOldSitesFirst)
+{
+    MakeRows({{{"CultureComboBox", "Merowinger"}}});
+    SiteRow site;
+    site.Slot[SiteCodeSlot] = "N01";
+    site.Slot[SiteNameSlot] = "Newsite";
+    ASSERT_TRUE(AddSiteName(job.defs, site));
+    job.defs.SitesChanged = true;
+    edit.EditRadioButtonClick();
+    EXPECT_EQ(job.defs.settings.ProjectName, "Merowinger");
+    EXPECT_FALSE(job.defs.SitesChanged);
+    EXPECT_NE(ReadFile(job.Base() + "/Params/Awaren/Awaren.Names.CSV").find("Newsite"), std::string::npos);
+}
+
+TEST_F(EditModeTest, AFirstColumnThatIsNoCultureKeyOrNoFolderNameIsNotTaken)
+{
+    for (const std::string culture : {"../Awaren", "Nowhere"}) {
+        MakeQuotations({"Q1"});
+        job.form->Copy2ExcelAsString(0, culture, CultureColumn, 1);
+        job.defs.SitesChanged = true;
+        edit.EditRadioButtonClick();
+        EXPECT_EQ(job.defs.settings.ProjectName, "Awaren") << culture;
+        EXPECT_TRUE(job.defs.SitesChanged);
+    }
+}
+
+TEST_F(EditModeTest, ExitWhoseSaveFailsAsksAndMayCloseAnyway)
+{
+    MakeQuotations({"Q1"});
+    std::filesystem::create_directory(job.Base() + "/folder.xls");
+    job.defs.jobs.CurrentJob.ExcelFileName = job.Base() + "/folder.xls";
+    for (const auto answer : {core::DialogButton::No, core::DialogButton::Yes}) {
+        DialogRecorder recorder;
+        recorder.Answer(core::DialogButton::OK);  // the save's own report
+        recorder.Answer(answer);
+        mask.State().MaskResult = MaskResultAgain;
+        EXPECT_EQ(mask.ExitButtonClick(), answer == core::DialogButton::Yes);
+        ASSERT_EQ(recorder.dialogs().size(), 2u);
+        EXPECT_NE(recorder.dialogs()[1].text.find("Close the mask anyway?"), std::string::npos);
+        EXPECT_EQ(mask.State().MaskResult, answer == core::DialogButton::Yes ? MaskResultExit : MaskResultAgain);
+    }
+}
+
+}  // namespace
+}  // namespace entry
