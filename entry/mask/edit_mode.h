@@ -159,7 +159,6 @@ public:
     void TafelRadioButtonClick();
     void KomplexRadioButtonClick();
     void NormalRadioButtonClick();
-    bool SiteIsNew = false;
 
 private:
     // The one current record.

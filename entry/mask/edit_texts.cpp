@@ -28,7 +28,6 @@ constexpr platform::FormText Texts[] = {
     {"IDS_131", "Day back <", "Tag zurück <"},
     {"IDS_145", "Error double", "Fehler doppelt"},
     {"IDS_146", "Doubles found: ", "Gefundene Doppelte: "},
-    {"IDS_163", "User generated error!", "Vom Benutzer erzeugter Fehler!"},
     {"SearchFound", "No row matches the search values; the row shown before is shown again.",
      "Keine Zeile passt zu den Suchwerten; die vorher gezeigte Zeile wird wieder gezeigt."},
     {"UndoWaiting", "\"undo.gif\" already waits in the Temp folder; nothing was taken back.",
@@ -49,8 +48,6 @@ constexpr platform::FormText Texts[] = {
      "Die Arbeitsmappe konnte nicht gespeichert werden. Die Maske trotzdem schließen? Änderungen seit dem letzten "
      "Speichern gehen verloren."},
     {"ScanMissing", "The plate scan does not exist: ", "Der Tafel-Scan existiert nicht: "},
-    {"NotStarted", "The graphics program did not start; nothing was changed.",
-     "Das Grafikprogramm ist nicht gestartet; nichts wurde geändert."},
     {"Delete", "Delete", "Löschen"},
     {"Undo", "Undo", "Rückgängig"},
     {"Save", "Save", "Speichern"},

@@ -3,7 +3,6 @@
 #include "entry/mask/edit_texts.h"
 #include "entry/ui/tmask.h"
 #include "platform/user_data_folder.h"
-#include "platform/widgets/crash_reporting.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -57,7 +56,6 @@ TMaskEditMode::TMaskEditMode(TMask& mask, EnterKorvaneDefs& defs, TXLSForm& form
     Connect("TafelRadioButton", [&edit] { edit.TafelRadioButtonClick(); });
     Connect("KomplexRadioButton", [&edit] { edit.KomplexRadioButtonClick(); });
     Connect("NormalRadioButton", [&edit] { edit.NormalRadioButtonClick(); });
-    Connect("Eureka", [] { platform::ReportError(EditText("IDS_163")); });
     if (auto* record = qobject_cast<QLineEdit*>(mask_.Control("RecordEdit"))) {
         QObject::connect(record, &QLineEdit::textEdited, &mask_,
                          [&edit](const QString& text) { edit.RecordEditChange(text.toStdString()); });
