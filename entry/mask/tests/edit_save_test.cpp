@@ -305,5 +305,38 @@ TEST_F(PictureOperation, ADivideWhoseTrashRefusesAndIsAbandonedLeavesEverything)
     EXPECT_TRUE(Exists(job.Temp() + "/a.gif"));
 }
 
+TEST_F(PictureOperation, ADivideOrReplaceLeftBeforeAPieceIsSavedLosesNothing)
+{
+    MakeQuotations({"Q1", "Q2"});
+    for (auto choose : {&EditModeController::SeparateImageClick, &EditModeController::ReplaceImageClick}) {
+        edit.EditRadioButtonClick();
+        const auto tree = Tree();
+        const std::string disk = Disk();
+        ASSERT_NE(Start(choose, {"left.gif"}), InputStart::NotStarted);
+        edit.EditRadioButtonClick();
+        EXPECT_EQ(Tree(), tree);
+        EXPECT_EQ(Disk(), disk);
+        EXPECT_FALSE(mask.State().DivideChosen || mask.State().ReplaceChosen);
+        std::filesystem::remove(job.Temp() + "/left.gif");
+    }
+}
+
+TEST_F(PictureOperation, APictureThatCannotBePutBackIsNamedWithItsPlace)
+{
+    MakeQuotations({"Q1"});
+    edit.EditRadioButtonClick();
+    const std::string original = Picture(1);
+    ASSERT_EQ(Start(&EditModeController::SeparateImageClick, {"a.gif"}), InputStart::Divide);
+    edit.SetWorkbookSaver([] { return false; });
+    trash.refuseRestore = true;
+    DialogRecorder recorder;
+    mask.SaveButtonClick(view.shown);
+    ASSERT_EQ(recorder.dialogs().size(), 1u);
+    const std::string& text = recorder.dialogs()[0].text;
+    EXPECT_NE(text.find("could not be put back"), std::string::npos);
+    EXPECT_NE(text.find(original + ": " + job.Base() + "/Trash/1-"), std::string::npos) << text;
+    EXPECT_EQ(OpenRow(1).Cell[53], "Q1");  // the row itself is back
+}
+
 }  // namespace
 }  // namespace entry
