@@ -84,8 +84,9 @@ void DemoEndToEndTest::aRecordIsSavedFromTempIntoTheTreeAndTheWorkbook()
     setup.setProcessEnvironment(environment);
     setup.start(QStringLiteral(KORVANE_SOURCE_DIR "/scripts/demo-setup"), {demo});
     QVERIFY(setup.waitForFinished(30000));
-    QVERIFY2(setup.exitCode() == 0, setup.readAllStandardError().constData());
-    QVERIFY2(setup.readAllStandardError().isEmpty(), "the demo set-up found everything it needs");
+    const QByteArray complaints = setup.readAllStandardError();
+    QVERIFY2(setup.exitCode() == 0, complaints.constData());
+    QVERIFY2(complaints.isEmpty(), complaints.constData());
 
     const QString base = demo + QStringLiteral("/base");
     const QStringList waiting = Gifs(base + QStringLiteral("/Temp"));
