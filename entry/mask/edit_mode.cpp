@@ -301,6 +301,15 @@ void EditModeController::RecordEditChange(const std::string& text)
     defs_.mask.Slot[SlotRecordNumber] = text;
 }
 
+void EditModeController::FieldEdited()
+{
+    MaskState& state = mask_.State();
+    if (!state.EditMode || state.SearchMode || state.FillingMask || form_.SheetRow == 0)
+        return;
+    state.RecordUnchanged = false;
+    maskView_.SetMaskChanged(true);
+}
+
 bool EditModeController::GotoButtonClick(const std::string& text)
 {
     defs_.mask.Slot[SlotRecordNumber] = text;

@@ -100,6 +100,9 @@ public:
     // The record number is the sheet row; anything but 1..rows changes
     // nothing (false).
     void RecordEditChange(const std::string& text);
+    // The user changed a field of the shown row: Save is enabled (in edit
+    // mode, outside the search).
+    void FieldEdited();
     bool GotoButtonClick(const std::string& text);
     // The date-and-time order chosen, the first row shown.
     void DateTimeButtonClick();

@@ -1,10 +1,11 @@
 #include "entry/ui/tmask_edit_mode.h"
 
-#include "entry/mask/edit_texts.h"
+#include "entry/mask/mask_fields.h"
 #include "entry/ui/tmask.h"
 #include "platform/user_data_folder.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -56,6 +57,17 @@ TMaskEditMode::TMaskEditMode(TMask& mask, EnterKorvaneDefs& defs, TXLSForm& form
     Connect("TafelRadioButton", [&edit] { edit.TafelRadioButtonClick(); });
     Connect("KomplexRadioButton", [&edit] { edit.KomplexRadioButtonClick(); });
     Connect("NormalRadioButton", [&edit] { edit.NormalRadioButtonClick(); });
+    // Edits of the shown row's fields by the user enable Save.
+    for (const std::string_view name : FieldControls()) {
+        QWidget* control = mask_.Control(name);
+        if (auto* line = qobject_cast<QLineEdit*>(control))
+            QObject::connect(line, &QLineEdit::textEdited, &mask_, [&edit] { edit.FieldEdited(); });
+        else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+            QObject::connect(combo, &QComboBox::activated, &mask_, [&edit] { edit.FieldEdited(); });
+            if (combo->lineEdit() != nullptr)
+                QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, &mask_, [&edit] { edit.FieldEdited(); });
+        }
+    }
     if (auto* record = qobject_cast<QLineEdit*>(mask_.Control("RecordEdit"))) {
         QObject::connect(record, &QLineEdit::textEdited, &mask_,
                          [&edit](const QString& text) { edit.RecordEditChange(text.toStdString()); });

@@ -87,6 +87,26 @@ private slots:
         QCOMPARE(mask.Control("SortIndexEdit")->property("text").toString(), QString("1"));
     }
 
+    void anEditedFieldEnablesSaveWhichWritesTheShownRow()
+    {
+        testing_support::DialogRecorder dialogs;
+        MaskJob job;
+        entry::TMask mask(job.defs, *job.form);
+        AddRows(job, mask, {"Q2", "Q1"});
+        mask.show();
+        Click(mask, "EditRadioButton");
+        Click(mask, "ForeButton");  // quotation order: Q2, sheet row 1
+        QVERIFY(!Enabled(mask, "SaveButton"));
+        QTest::keyClicks(mask.Control("KommentarEdit"), "seen");
+        QVERIFY(Enabled(mask, "SaveButton"));
+        Click(mask, "SaveButton");
+        entry::DATASET row;
+        job.form->WorksheetToRow(1, row);
+        QCOMPARE(row.Cell[49], std::string("seen"));
+        job.form->WorksheetToRow(2, row);
+        QCOMPARE(row.Cell[49], std::string());
+    }
+
     void searchModeEnablesOnlyTheSearch()
     {
         testing_support::DialogRecorder dialogs;
