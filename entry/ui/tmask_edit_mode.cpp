@@ -13,11 +13,15 @@ namespace entry {
 
 namespace {
 
-// The picture steps of every operation, beside the crash reports.
+// The picture steps of every operation, beside the crash reports; the
+// folder is made when the first step is written.
 StepLog StepLogFile()
 {
-    const std::string folder = platform::CreateUserDataFolder();
-    return folder.empty() ? StepLog() : FileStepLog(folder + "/KorvaneEntry-pictures.log");
+    return [](const std::string& line) {
+        const std::string folder = platform::CreateUserDataFolder();
+        if (!folder.empty())
+            FileStepLog(folder + "/KorvaneEntry-pictures.log")(line);
+    };
 }
 
 QString TextOf(QWidget* widget)
