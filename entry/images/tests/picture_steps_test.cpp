@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace entry {
@@ -92,6 +93,19 @@ TEST_F(PictureStepsTest, AMoveOntoAnExistingPictureIsRefusedAndNotRecorded)
     EXPECT_EQ(steps.Move(Temp() + "/new.gif", Images() + "/a/new.gif").result, MoveResult::TargetExists);
     EXPECT_EQ(ReadFile(Images() + "/a/new.gif"), "other");
     EXPECT_TRUE(steps.Empty());
+}
+
+TEST(FileStepLog, AppendsEachLineWithItsTime)
+{
+    testing_support::TempDir dir;
+    const std::string file = dir / "steps.log";
+    const StepLog log = FileStepLog(file);
+    log("Delete; trash; a; b; row 1");
+    log("Delete; undo; b; a; row 1");
+    const std::string text = ReadFile(file);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
+    EXPECT_NE(text.find("; Delete; trash; a; b; row 1\n"), std::string::npos);
+    EXPECT_EQ(text[4], '-');  // yyyy-mm-dd hh:mm:ss in front
 }
 
 }  // namespace
