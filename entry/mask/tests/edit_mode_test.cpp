@@ -359,6 +359,36 @@ TEST_F(EditModeTest, AFirstColumnThatIsNoCultureKeyOrNoFolderNameIsNotTaken)
     }
 }
 
+TEST_F(EditModeTest, ImageErrorListsSurplusPicturesAndKeepsTheShownRow)
+{
+    MakeQuotations({"Q1", "Q2"});
+    edit.EditRadioButtonClick();
+    edit.ForeButtonClick();
+    const std::string folder = std::filesystem::path(Picture(2)).parent_path().string();
+    testing_support::WriteFile(folder + "/P007.99.Q2.gif", "surplus");
+    DialogRecorder recorder;
+    edit.ImageErrorsClick();
+    EXPECT_GE(std::as_const(job.form->Book()).Sheet(2).LastRow(), 1u);
+    EXPECT_EQ(job.form->SheetRow, 2u);
+    EXPECT_EQ(mask.State().CurrentImagePath, Picture(2));
+}
+
+TEST_F(EditModeTest, EditImageOpensTheShownRowsPictureAndShowsItAgain)
+{
+    MakeQuotations({"Q1", "Q2"});
+    edit.EditRadioButtonClick();
+    std::vector<std::string> runs;
+    edit.SetGraphicsRunner([&](const std::string& program, const std::string& file) {
+        runs.push_back(program + " " + file);
+        return 0;
+    });
+    view.picture.clear();
+    edit.EditImageClick();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0], "/usr/bin/graphics " + Picture(1));
+    EXPECT_EQ(view.picture, Picture(1));
+}
+
 TEST_F(EditModeTest, ExitWhoseSaveFailsAsksAndMayCloseAnyway)
 {
     MakeQuotations({"Q1"});
