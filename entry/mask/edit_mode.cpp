@@ -562,6 +562,51 @@ void EditModeController::ImageErrorsClick()
     MakeCurrent(form_.SheetRow);
 }
 
+// ---- The site entry ----
+
+SiteEntry EditModeController::FuOComboBoxExit(const std::string& site, int selected, const std::string& code,
+                                              const std::string& region)
+{
+    constexpr int SlotCode = 3, SlotRegion = 4, SlotSite = 5, SlotFindUnit = 8, SlotFindUnitLetter = 9;
+    MASKRECORD& mask = defs_.mask;
+    SiteEntry entry;
+    if (site == mask.Slot[SlotSite])
+        return entry;
+    maskView_.SetMaskChanged(true);
+    mask_.State().RecordUnchanged = false;
+    SiteIsNew = selected < 0;
+    const SiteList& list = CurrentSiteList(defs_);
+    if (SiteIsNew) {
+        mask.Slot[SlotCode] = code;
+        mask.Slot[SlotRegion] = region;
+        mask.Slot[SlotSite] = site;
+        SiteRow row;
+        row.Slot[SiteCodeSlot] = code;
+        row.Slot[SiteRegionSlot] = region;
+        row.Slot[SiteNameSlot] = site;
+        if (AddSiteName(defs_, row)) {
+            defs_.SitesChanged = true;
+            SortSiteNames(defs_);
+        }
+        entry.code = code;
+    } else if (selected < list.SiteCount()) {
+        mask.Slot[SlotSite] = site;
+        entry.code = list.Sites[static_cast<std::size_t>(selected)].Slot[SiteCodeSlot];
+        mask.Slot[SlotCode] = entry.code;
+        form_.CurrentRow.Cell[FindUnitNumberColumn].clear();
+        form_.CurrentRow.Cell[FindUnitLetterColumn] = NoFindUnitLetter;
+    } else {
+        SiteIsNew = false;
+        return entry;
+    }
+    mask.Slot[SlotFindUnit].clear();
+    mask.Slot[SlotFindUnitLetter] = NoFindUnitLetter;
+    entry.changed = true;
+    entry.findUnitLetter = NoFindUnitLetter;
+    SiteIsNew = false;
+    return entry;
+}
+
 // ---- Pictures and modes ----
 
 void EditModeController::OpenScanClick()

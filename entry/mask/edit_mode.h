@@ -49,6 +49,14 @@ struct OrderCaptions {
 };
 OrderCaptions CaptionsOf(std::uint8_t activeOrder);
 
+// What the site entry leaves for the window's code and find-unit controls.
+struct SiteEntry {
+    bool changed = false;  // false: the site was the one shown, nothing changed
+    std::string code;
+    std::string findUnit;
+    std::string findUnitLetter;
+};
+
 // What the window shows for edit mode.
 class EditModeView {
 public:
@@ -150,6 +158,18 @@ public:
     void DeleteDoublesClick();
     // The surplus-image check of the shown co-worker and batch.
     void ImageErrorsClick();
+
+    // ---- The site entry ----
+
+    // The site field was left with this text; selected is the index of the
+    // list entry chosen, -1 when the text was typed. A typed site is added
+    // to the current project's site list with the mask's code and region;
+    // a chosen one brings its code. Either way the find unit starts afresh
+    // ("" and "Strf").
+    SiteEntry FuOComboBoxExit(const std::string& site, int selected, const std::string& code,
+                              const std::string& region);
+    // Whether the text last left in the site field matched no list entry.
+    bool SiteIsNew = false;
 
     // ---- Pictures, modes, leaving ----
 

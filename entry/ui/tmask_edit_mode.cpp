@@ -61,6 +61,26 @@ TMaskEditMode::TMaskEditMode(TMask& mask, EnterKorvaneDefs& defs, TXLSForm& form
     Connect("TafelRadioButton", [&edit] { edit.TafelRadioButtonClick(); });
     Connect("KomplexRadioButton", [&edit] { edit.KomplexRadioButtonClick(); });
     Connect("NormalRadioButton", [&edit] { edit.NormalRadioButtonClick(); });
+    // The site field left: a typed site joins the list, a chosen one brings
+    // its code; the find unit starts afresh.
+    if (auto* site = qobject_cast<QComboBox*>(mask_.Control(FuOComboBoxName)); site && site->lineEdit()) {
+        QObject::connect(site->lineEdit(), &QLineEdit::editingFinished, &mask_, [this, site, &edit] {
+            mask_.RunEditHandler([this, site, &edit] {
+                const QString text = site->currentText();
+                const SiteEntry entry = edit.FuOComboBoxExit(text.toStdString(), site->findText(text),
+                                                             TextOf(mask_.Control(CodeEditName)).toStdString(),
+                                                             mask_.ReadFields()[std::string(RegionComboBoxName)]);
+                if (!entry.changed)
+                    return;
+                for (const auto& [control, value] : {std::pair{CodeEditName, entry.code},
+                                                     std::pair{std::string_view("KomplexEdit"), entry.findUnit},
+                                                     std::pair{std::string_view("KAlphaEdit"), entry.findUnitLetter}}) {
+                    if (auto* line = qobject_cast<QLineEdit*>(mask_.Control(control)))
+                        line->setText(QString::fromStdString(value));
+                }
+            });
+        });
+    }
     // Edits of the shown row's fields by the user enable Save.
     for (const std::string_view name : FieldControls()) {
         QWidget* control = mask_.Control(name);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace entry {
 namespace {
 
@@ -404,6 +406,41 @@ TEST_F(EditModeTest, ExitWhoseSaveFailsAsksAndMayCloseAnyway)
         EXPECT_NE(recorder.dialogs()[1].text.find("Close the mask anyway?"), std::string::npos);
         EXPECT_EQ(mask.State().MaskResult, answer == core::DialogButton::Yes ? MaskResultExit : MaskResultAgain);
     }
+}
+
+}  // namespace
+}  // namespace entry
+
+namespace entry {
+namespace {
+
+TEST_F(EditModeTest, ATypedSiteIsAddedAndAChosenOneBringsItsCode)
+{
+    MakeQuotations({"Q1"});
+    edit.EditRadioButtonClick();
+    const std::string shown = job.defs.mask.Slot[5];
+    EXPECT_FALSE(edit.FuOComboBoxExit(shown, -1, "X", "").changed);
+    EXPECT_FALSE(job.defs.SitesChanged);
+
+    SiteEntry typed = edit.FuOComboBoxExit("Zzz new site", -1, "Z01", "");
+    EXPECT_TRUE(typed.changed);
+    EXPECT_EQ(typed.findUnit, "");
+    EXPECT_EQ(typed.findUnitLetter, "Strf");
+    EXPECT_TRUE(job.defs.SitesChanged);
+    EXPECT_TRUE(view.saveEnabled);
+    const SiteList& list = CurrentSiteList(job.defs);
+    ASSERT_GE(list.SiteCount(), 1);
+    const auto added = std::find_if(list.Sites.begin(), list.Sites.end(),
+                                    [](const SiteRow& row) { return row.Slot[SiteNameSlot] == "Zzz new site"; });
+    ASSERT_NE(added, list.Sites.end());
+    EXPECT_EQ(added->Slot[SiteCodeSlot], "Z01");
+    EXPECT_FALSE(edit.SiteIsNew);
+
+    const SiteEntry chosen = edit.FuOComboBoxExit(list.Sites.front().Slot[SiteNameSlot], 0, "typed", "");
+    EXPECT_TRUE(chosen.changed);
+    EXPECT_EQ(chosen.code, list.Sites.front().Slot[SiteCodeSlot]);
+    EXPECT_EQ(job.form->CurrentRow.Cell[30], "Strf");
+    EXPECT_EQ(job.form->CurrentRow.Cell[29], "");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -105,6 +106,24 @@ private slots:
         QCOMPARE(row.Cell[49], std::string("seen"));
         job.form->WorksheetToRow(2, row);
         QCOMPARE(row.Cell[49], std::string());
+    }
+
+    void aSiteTypedAndLeftJoinsTheListAndStartsTheFindUnitAfresh()
+    {
+        testing_support::DialogRecorder dialogs;
+        MaskJob job;
+        entry::TMask mask(job.defs, *job.form);
+        AddRows(job, mask, {"Q1"});
+        mask.show();
+        Click(mask, "EditRadioButton");
+        auto* site = qobject_cast<QComboBox*>(mask.Control("FuOComboBox"));
+        site->lineEdit()->setText("Newsite");
+        qobject_cast<QLineEdit*>(mask.Control("CodeEdit"))->setText("N01");
+        emit site->lineEdit()->editingFinished();
+        QCOMPARE(qobject_cast<QLineEdit*>(mask.Control("KAlphaEdit"))->text(), QString("Strf"));
+        QCOMPARE(qobject_cast<QLineEdit*>(mask.Control("KomplexEdit"))->text(), QString());
+        QVERIFY(job.defs.SitesChanged);
+        QVERIFY(Enabled(mask, "SaveButton"));
     }
 
     void searchModeEnablesOnlyTheSearch()
