@@ -5,6 +5,7 @@
 #include "entry/images/image_moves.h"
 #include "entry/mask/choice_lists.h"
 #include "entry/mask/culture_change.h"
+#include "entry/mask/edit_texts.h"
 #include "entry/mask/field_checks.h"
 #include "entry/mask/figure_numbers.h"
 #include "entry/mask/image_path.h"
@@ -221,11 +222,20 @@ void MaskController::SaveButtonClick(const MaskFields& fields)
         }
     }
     state_.MaskResult = MaskResultAgain;
-    if (state_.EditMode)
+    if (state_.EditMode) {
+        // ---- Edit mode's save ----
+        if (saveEditedRow_) {
+            MaskToRow(defs_, form_.CurrentRow);
+            saveEditedRow_();
+        }
         return;
+    }
     OfferSite(fields);
     MaskToRow(defs_, form_.CurrentRow);
-    lastSave_ = CopyAndCheckAll();
+    if (savePictureOperation_ && (state_.DivideChosen || state_.InsertChosen || state_.ReplaceChosen))
+        savePictureOperation_();  // Divide, Insert or Replace: a piece of edit mode's operation
+    else
+        lastSave_ = CopyAndCheckAll();
     ClearPicture();
     StartWatcher();
 }
@@ -441,6 +451,7 @@ InputStart MaskController::StartPictureOperation(InputStart operation)
         ClearPicture();
         StartWatcher();
         NextFigureNumber(form_.CurrentRow);
+        ShowRowInMask();  // the next figure must reach the controls, which Save reads
         view_.SetMaskChanged(true);
     } else {
         StartWatcher();
@@ -465,13 +476,16 @@ void MaskController::PrepareNextRecord()
     StartWatcher();
 }
 
-void MaskController::ExitButtonClick()
+bool MaskController::ExitButtonClick()
 {
     SetWatcherExitFlag(true);
     if (form_.SaveExcelFile())
         state_.WorkbookChanged = false;
+    else if (!AskEditQuestion(EditMessageOf("ExitNotSaved")))
+        return false;
     WriteChangedSiteLists(defs_, state_.Lists);
     state_.MaskResult = MaskResultExit;
+    return true;
 }
 
 void MaskController::FormClose()

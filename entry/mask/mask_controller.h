@@ -182,6 +182,16 @@ public:
 
     // The Save button. Never closes the mask.
     void SaveButtonClick(const MaskFields& fields);
+    // ---- Edit mode's saves (the edit-mode controller supplies them) ----
+    // Save in edit mode runs editedRow, and Save with a picture operation
+    // chosen runs pictureOperation, each after the mask is copied into
+    // CurrentRow. Empty functions take them away again.
+    void SetEditModeSaves(std::function<void()> editedRow, std::function<void()> pictureOperation)
+    {
+        saveEditedRow_ = std::move(editedRow);
+        savePictureOperation_ = std::move(pictureOperation);
+    }
+    // ---- End of edit mode's saves ----
     // The input-mode save of CurrentRow (already filled from the mask).
     SaveOutcome CopyAndCheckAll();
     // CurrentRow written at the form's SheetRow / inserted at InsertionRow
@@ -211,8 +221,9 @@ public:
     // with the picture cleared and the watcher started.
     void PrepareNextRecord();
     // The Exit button: the workbook saved, new sites written, MaskResult 102.
-    // A pending wait for a picture ends.
-    void ExitButtonClick();
+    // A pending wait for a picture ends. When the workbook cannot be saved
+    // the user is asked whether to close anyway; false when the mask stays.
+    bool ExitButtonClick();
     // Any close of the mask: pending choices dropped, 102 unless 100.
     void FormClose();
 
@@ -230,6 +241,8 @@ private:
     Clock clock_;
     CreationTimeSource creationTime_;
     GraphicsRunner graphicsRunner_;
+    std::function<void()> saveEditedRow_;
+    std::function<void()> savePictureOperation_;
     MaskState state_;
     SaveOutcome lastSave_ = SaveOutcome::NothingSaved;
     // Last, so it stops before anything it calls back into goes.

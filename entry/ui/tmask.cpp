@@ -3,6 +3,7 @@
 #include "core/messages.h"
 #include "entry/ui/mask_captions.h"
 #include "entry/ui/mask_wiring.h"
+#include "entry/ui/tmask_edit_mode.h"
 #include "platform/translation.h"
 
 #include <QAbstractButton>
@@ -94,6 +95,7 @@ TMask::TMask(EnterKorvaneDefs& defs, TXLSForm& form, QWidget* parent, MaskContro
     controller_ = std::make_unique<MaskController>(defs_, form_, *this, std::move(clock));
     wiring_ = new MaskWiring(*this);
     wiring_->FillAllLists();
+    editMode_ = std::make_unique<TMaskEditMode>(*this, defs_, form_, *controller_);
     form_.SetObserver(&observer_);
 }
 
@@ -101,8 +103,14 @@ TMask::~TMask()
 {
     form_.SetObserver(nullptr);
     platform::RemoveLanguageHook(languageHook_);
+    editMode_.reset();
     delete wiring_;
     controller_.reset();
+}
+
+EditModeController& TMask::EditMode()
+{
+    return editMode_->Controller();
 }
 
 template <typename T>
@@ -515,7 +523,10 @@ void TMask::ExitClicked()
         return;
     }
     try {
-        controller_->ExitButtonClick();
+        // A workbook that could not be saved keeps the mask open unless the
+        // user chooses to close anyway.
+        if (!controller_->ExitButtonClick())
+            return;
     } catch (const std::exception& error) {
         core::ShowMessage(error.what());
     }

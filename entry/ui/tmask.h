@@ -29,6 +29,8 @@ class QPushButton;
 namespace entry {
 
 class MaskWiring;
+class EditModeController;
+class TMaskEditMode;
 
 class TMask : public QDialog, public MaskView {
     Q_OBJECT
@@ -53,6 +55,15 @@ public:
     MaskController& Controller() { return *controller_; }
     // The field events and the choice lists (mask_wiring.h).
     MaskWiring& Wiring() { return *wiring_; }
+    // ---- Edit mode (tmask_edit_mode.h) ----
+    EditModeController& EditMode();
+    // Runs an edit-mode handler as the mask's own handlers run.
+    void RunEditHandler(const std::function<void()>& handler)
+    {
+        if (!busy_)
+            RunHandler(handler);
+    }
+    // ---- End of edit mode ----
 
     // The control of that name (see mask_fields.h and the Part's table).
     QWidget* Control(std::string_view name) const;
@@ -121,6 +132,8 @@ private:
     MaskWiring* wiring_ = nullptr;
     // Last: the watcher thread inside stops before the widgets go.
     std::unique_ptr<MaskController> controller_;
+    // Edit mode goes before the controller it works on.
+    std::unique_ptr<TMaskEditMode> editMode_;
 };
 
 }  // namespace entry

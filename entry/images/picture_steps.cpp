@@ -1,0 +1,149 @@
+#include "entry/images/picture_steps.h"
+
+#include "core/safe_files.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
+namespace entry {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string FolderOf(const std::string& path)
+{
+    return fs::path(path).parent_path().string();
+}
+
+std::string NameOf(const std::string& path)
+{
+    return fs::path(path).filename().string();
+}
+
+std::string AsideName(const std::string& path)
+{
+    static std::atomic<unsigned> counter{0};
+    return FolderOf(path) + "/." + NameOf(path) + ".deleting-" + std::to_string(::getpid()) + "-" +
+           std::to_string(counter.fetch_add(1));
+}
+
+}  // namespace
+
+StepLog FileStepLog(const std::string& file)
+{
+    return [file](const std::string& line) {
+        const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+        std::tm local{};
+        ::localtime_r(&now, &local);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+        std::ofstream out(file, std::ios::app);
+        out << stamp << "; " << line << '\n';
+    };
+}
+
+PictureSteps::PictureSteps(Trash& trash, StepLog log, std::string imagesFolder, std::string operation,
+                           std::uint32_t row)
+    : trash_(trash), log_(std::move(log)), imagesFolder_(std::move(imagesFolder)), operation_(std::move(operation)),
+      row_(row)
+{
+}
+
+void PictureSteps::Log(const std::string& step, const std::string& from, const std::string& to) const
+{
+    if (log_)
+        log_(operation_ + "; " + step + "; " + from + "; " + to + "; row " + std::to_string(row_));
+}
+
+void PictureSteps::RemoveEmptied(const std::string& path) const
+{
+    const std::string folder = FolderOf(path);
+    if (!imagesFolder_.empty() && core::IsBelow(imagesFolder_, folder))
+        core::RemoveEmptiedFolders(folder, imagesFolder_);
+}
+
+MoveOutcome PictureSteps::Move(const std::string& from, const std::string& to)
+{
+    const MoveOutcome outcome = MoveImage(NameOf(from), NameOf(to), FolderOf(from), FolderOf(to));
+    if (outcome.Moved()) {
+        steps_.push_back({Kind::Moved, from, to});
+        Log("move", from, to);
+    }
+    return outcome;
+}
+
+bool PictureSteps::ToTrash(const std::string& path, std::error_code& error)
+{
+    const std::string place = trash_.MoveToTrash(path, error);
+    if (error || place.empty())
+        return false;
+    steps_.push_back({Kind::Trashed, path, place});
+    Log("trash", path, place);
+    return true;
+}
+
+bool PictureSteps::SetAsideForDeletion(const std::string& path, std::error_code& error)
+{
+    const std::string aside = AsideName(path);
+    error = core::MoveFileNoReplace(path, aside);
+    if (error)
+        return false;
+    steps_.push_back({Kind::SetAside, path, aside});
+    Log("set aside for deletion", path, aside);
+    return true;
+}
+
+void PictureSteps::Commit()
+{
+    for (const Step& step : steps_) {
+        if (step.kind != Kind::SetAside)
+            continue;
+        // The user chose this deletion after the trash refused the picture.
+        std::error_code error;
+        fs::remove(step.to, error);
+        Log(error ? "delete failed (" + error.message() + ")" : "deleted", step.to, "");
+    }
+    steps_.clear();
+}
+
+std::vector<std::string> PictureSteps::Undo()
+{
+    std::vector<std::string> notBack;
+    std::vector<std::string> left;  // pictures' places left, whose folders may now be empty
+    for (auto step = steps_.rbegin(); step != steps_.rend(); ++step) {
+        std::error_code error;
+        std::filesystem::create_directories(FolderOf(step->from), error);
+        if (step->kind == Kind::Trashed)
+            error = trash_.Restore(step->to, step->from);
+        else if (step->kind == Kind::SetAside)
+            error = core::MoveFileNoReplace(step->to, step->from);
+        else {
+            const MoveOutcome back = MoveImage(NameOf(step->to), NameOf(step->from), FolderOf(step->to),
+                                               FolderOf(step->from));
+            if (!back.Moved())
+                error = back.result == MoveResult::TargetExists ? std::make_error_code(std::errc::file_exists)
+                                                                : back.error;
+        }
+        if (error) {
+            notBack.push_back(step->from + ": " + step->to + " (" + error.message() + ")");
+            Log("undo failed (" + error.message() + ")", step->to, step->from);
+            continue;
+        }
+        Log("undo", step->to, step->from);
+        if (step->kind == Kind::Moved)
+            left.push_back(step->to);
+    }
+    // Only when every picture is back: an emptied folder may be wanted again.
+    for (const std::string& place : left)
+        RemoveEmptied(place);
+    steps_.clear();
+    return notBack;
+}
+
+}  // namespace entry

@@ -1,0 +1,78 @@
+#pragma once
+// The picture steps of one operation on the image tree (a delete, a save of
+// an edited row, a Divide, Insert or Replace), recorded as they are done so
+// that a failure of a later step can put every picture back: moves are
+// reversed, pictures come back from the trash, pictures set aside keep
+// their names. Nothing is ever replaced. Every step is written to the step
+// log as "operation; step; from; to; row".
+
+#include "entry/images/image_moves.h"
+#include "entry/images/trash.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace entry {
+
+// Takes one line of the step log.
+using StepLog = std::function<void(const std::string& line)>;
+
+// A log writer that appends to file (created when missing); lines get the
+// local time in front. Failures to write the log are ignored.
+StepLog FileStepLog(const std::string& file);
+
+class PictureSteps {
+public:
+    // imagesFolder: the tree's root, which is never removed when the steps
+    // are undone and folders they created are empty again.
+    PictureSteps(Trash& trash, StepLog log, std::string imagesFolder, std::string operation, std::uint32_t row);
+    // Uncommitted steps are not undone here: the owner decides.
+    ~PictureSteps() = default;
+    PictureSteps(const PictureSteps&) = delete;
+    PictureSteps& operator=(const PictureSteps&) = delete;
+
+    // The row named in the log lines from now on.
+    void SetRow(std::uint32_t row) { row_ = row; }
+
+    // Moves the picture from one full path to another without replacing
+    // (MoveImage: the target's folders are created).
+    MoveOutcome Move(const std::string& from, const std::string& to);
+    // The picture to the trash.
+    bool ToTrash(const std::string& path, std::error_code& error);
+    // The picture, which the user chose to delete for good when the trash
+    // refused it, set aside under a hidden name beside it; it is removed by
+    // Commit only.
+    bool SetAsideForDeletion(const std::string& path, std::error_code& error);
+
+    // The operation is complete: pictures set aside for deletion are
+    // removed, and the record of steps is cleared.
+    void Commit();
+    // Reverses the steps, last first. Answers one line for each picture that
+    // could not be put back ("path: where it is now (reason)"); empty when all
+    // are back.
+    std::vector<std::string> Undo();
+
+    bool Empty() const { return steps_.empty(); }
+
+private:
+    enum class Kind { Moved, Trashed, SetAside };
+    struct Step {
+        Kind kind;
+        std::string from;  // where the picture was
+        std::string to;    // where it is now
+    };
+    void Log(const std::string& step, const std::string& from, const std::string& to) const;
+    void RemoveEmptied(const std::string& path) const;
+
+    Trash& trash_;
+    StepLog log_;
+    std::string imagesFolder_;
+    std::string operation_;
+    std::uint32_t row_;
+    std::vector<Step> steps_;
+};
+
+}  // namespace entry

@@ -1,0 +1,32 @@
+#pragma once
+// The desktop's trash, where a picture goes when it leaves the image tree.
+// It answers the place a file took in the trash, so that a step of an
+// operation that fails later can put the file back.
+
+#include <string>
+#include <system_error>
+
+namespace entry {
+
+class Trash {
+public:
+    virtual ~Trash() = default;
+    // Moves the file at path to the trash and answers its place there; ""
+    // with error set when the trash refuses (the file stays where it was).
+    virtual std::string MoveToTrash(const std::string& path, std::error_code& error) = 0;
+    // Moves the file from its place in the trash back to path, never
+    // replacing a file there.
+    virtual std::error_code Restore(const std::string& place, const std::string& path) = 0;
+};
+
+// The freedesktop.org trash of the user (~/.local/share/Trash for files of
+// the home's file system, a .Trash-<uid> folder at the top of other file
+// systems), through Qt.
+class DesktopTrash : public Trash {
+public:
+    std::string MoveToTrash(const std::string& path, std::error_code& error) override;
+    // Also removes the file's entry in the trash's info folder.
+    std::error_code Restore(const std::string& place, const std::string& path) override;
+};
+
+}  // namespace entry

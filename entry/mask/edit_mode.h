@@ -1,0 +1,226 @@
+#pragma once
+// Edit mode of the input mask without a window: walking the job's rows in
+// one of the sort orders (row by row, by item, by missing picture, by
+// record number, by search), deleting a row with its picture, taking the
+// last save back, the administration tools, and saving an edited row or
+// the pieces of a Divide, Insert or Replace.
+//
+// One current record: every read that makes a row current sets the sheet
+// row, its position in the active order, CurrentRow, ReadBackRow, the
+// picture path and whether the picture was found together. Loops over rows
+// read into a record of their own.
+//
+// Every operation that changes pictures and rows is done wholly or not at
+// all: checks first, then the new picture into the tree, the old one out,
+// the rows changed and the workbook saved at once; when a step fails, the
+// earlier ones are undone in reverse order and the user is told, row and
+// pictures named.
+
+#include "entry/images/picture_steps.h"
+#include "entry/images/trash.h"
+#include "entry/mask/mask_controller.h"
+#include "entry/mask/mask_fields.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace entry {
+
+class TXLSForm;
+struct ComposedImagePath;
+
+// The enabled states of the eight move buttons.
+struct MoveButtons {
+    bool First = false, Back = false, Fore = false, Last = false;
+    bool ItemForward = false, ItemBack = false, NextError = false, ErrorBack = false;
+    bool operator==(const MoveButtons&) const = default;
+};
+
+// The move buttons for position p of n rows, by the first line that holds:
+// p = 1, p = 2, p = n - 1, p = n, otherwise.
+MoveButtons CheckMoveButtons(std::uint32_t p, std::uint32_t n);
+
+// The captions of an order: the "sorted by" label and the item buttons
+// (empty: the item buttons keep their captions).
+struct OrderCaptions {
+    std::string sortedBy, nextItem, lastItem;
+};
+OrderCaptions CaptionsOf(std::uint8_t activeOrder);
+
+// What the site entry leaves for the window's code and find-unit controls.
+struct SiteEntry {
+    bool changed = false;  // false: the site was the one shown, nothing changed
+    std::string code;
+    std::string findUnit;
+    std::string findUnitLetter;
+};
+
+// What the window shows for edit mode.
+class EditModeView {
+public:
+    virtual ~EditModeView() = default;
+    virtual void ShowMoveButtons(const MoveButtons& buttons) = 0;
+    // The sort button of the order disabled, the other three enabled; the
+    // captions shown.
+    virtual void ShowSortOrder(std::uint8_t activeOrder, const OrderCaptions& captions) = 0;
+    // The edit-mode navigation group enabled or disabled.
+    virtual void EnableEditNavigation(bool enable) = 0;
+    // Searching: navigation, Save, Exit and seven fields disabled, the
+    // search button and box enabled; or the other way round.
+    virtual void SetSearchMode(bool on) = 0;
+};
+
+class EditModeController {
+public:
+    using GraphicsRunner = MaskController::GraphicsRunner;
+
+    EditModeController(EnterKorvaneDefs& defs, TXLSForm& form, MaskController& mask, MaskView& maskView,
+                       EditModeView& view, Trash& trash, StepLog log);
+    // Takes edit mode's saves away from the mask again.
+    ~EditModeController();
+    EditModeController(const EditModeController&) = delete;
+    EditModeController& operator=(const EditModeController&) = delete;
+
+    // The graphics program's start (platform::RunAndWait unless replaced)
+    // and the save of the workbook file (TXLSForm::SaveExcelFile unless
+    // replaced).
+    void SetGraphicsRunner(GraphicsRunner runner) { graphicsRunner_ = std::move(runner); }
+    void SetWorkbookSaver(std::function<bool()> saver) { saveWorkbook_ = std::move(saver); }
+
+    // ---- Entering edit mode and moving ----
+
+    // Choices dropped, navigation enabled, watcher stopped, orders computed
+    // (row order becomes quotation), the first row shown. A first row of
+    // another culture switches the culture when column 1 names one.
+    void EditRadioButtonClick();
+    void FirstButtonClick();
+    void BackButtonClick();
+    void ForeButtonClick();
+    void LastButtonClick();
+    // The next / previous row whose item key differs, in the active order.
+    void GoNextItemClick();
+    void GoLastItemClick();
+    // The next / previous row whose picture is missing.
+    void GoNextErrorClick();
+    void GoLastErrorClick();
+    // The record number is the sheet row; anything but 1..rows changes
+    // nothing (false).
+    void RecordEditChange(const std::string& text);
+    // The user changed a field of the shown row: Save is enabled (in edit
+    // mode, outside the search).
+    void FieldEdited();
+    bool GotoButtonClick(const std::string& text);
+    // The date-and-time order chosen, the first row shown.
+    void DateTimeButtonClick();
+
+    // Enables or disables the edit-mode navigation; EditMode := enable.
+    void EnableEditNavigation(bool enable);
+    // Switches between searching and editing; SearchMode := on.
+    void SetSearchMode(bool on);
+
+    // ---- Searching ----
+
+    // Search values are typed into an empty mask.
+    void SuchCheckBoxClick();
+    // The first row equal on the key columns becomes current; when none is,
+    // the user is told and the row shown before the search is shown again.
+    bool SuchButtonClick(const MaskFields& fields);
+
+    // ---- Changing rows and pictures ----
+
+    // Deletes the shown row and its picture (to the trash) and saves.
+    bool DelButtonClick();
+    // The last row taken back: its picture to Temp as "undo.gif", the row
+    // deleted, the workbook saved. Refused with a message when "undo.gif"
+    // waits in Temp or the row's picture is missing.
+    bool UndoLastSave();
+    // The edit-mode Save of CurrentRow (already filled from the mask).
+    bool SaveEditedRow();
+    // The three picture operations: chosen, and saved piece by piece.
+    void SeparateImageClick();
+    void InsertImageClick();
+    void ReplaceImageClick();
+    bool SaveDividedImage();
+    bool SaveInsertedImage();
+    bool SaveReplacedImage();
+    // Save with a picture operation chosen: Divide, else Insert, else Replace.
+    bool SavePictureOperation();
+
+    // ---- Administration ----
+
+    // Marks every row whose picture is missing (columns 2 and 61), saves
+    // and shows the counts before and after and the share.
+    void DataErrorsClick();
+    // Marks (column 3) each row followed by a row equal on the path columns;
+    // saves and shows the count.
+    void DeleteDoublesClick();
+    // The surplus-image check of the shown co-worker and batch.
+    void ImageErrorsClick();
+
+    // ---- The site entry ----
+
+    // The site field was left with this text; selected is the index of the
+    // list entry chosen, -1 when the text was typed. A typed site is added
+    // to the current project's site list with the mask's code and region;
+    // a chosen one brings its code. Either way the find unit starts afresh
+    // ("" and "Strf").
+    SiteEntry FuOComboBoxExit(const std::string& site, int selected, const std::string& code,
+                              const std::string& region);
+    // Whether the text last left in the site field matched no list entry.
+    bool SiteIsNew = false;
+
+    // ---- Pictures, modes, leaving ----
+
+    // The plate scan in the graphics program; the watcher restarts
+    // afterwards in input mode only. A missing scan is reported.
+    void OpenScanClick();
+    // The shown row's picture in the graphics program, then shown again.
+    void EditImageClick();
+    // The job's count mode: plate 1, complex 0, normal 2.
+    void TafelRadioButtonClick();
+    void KomplexRadioButtonClick();
+    void NormalRadioButtonClick();
+
+private:
+    // The one current record.
+    bool MakeCurrent(std::uint32_t sheetRow);
+    void ShowEmpty();
+    std::uint32_t PositionOf(std::uint32_t sheetRow) const;
+    std::uint32_t SheetRowAt(std::uint32_t position) const;
+    void ShowOrder();
+    void RecomputeOrders();
+    std::string ItemKey(const DATASET& row) const;
+    bool PictureMissing(const DATASET& row) const;
+    void StepItem(int direction, bool byError);
+    void ChooseOperation(bool divide, bool insert, bool replace);
+    bool SaveWorkbook();
+    void SwitchCulture(const std::string& culture);
+
+    // Shared steps of the saves (edit_save.cpp).
+    enum class Piece { Divide, Insert, Replace };
+    bool StorePiece(Piece piece);
+    bool FreeTarget(const std::string& ownPath, ComposedImagePath& target);
+    bool ToTrashOrAsk(PictureSteps& steps, const std::string& path);
+    bool ListWaitingPicture(std::string& source);
+
+    EnterKorvaneDefs& defs_;
+    TXLSForm& form_;
+    MaskController& mask_;
+    MaskView& maskView_;
+    EditModeView& view_;
+    Trash& trash_;
+    StepLog log_;
+    GraphicsRunner graphicsRunner_;
+    std::function<bool()> saveWorkbook_;
+    // The row shown before a search, shown again when it finds nothing.
+    std::uint32_t rowBeforeSearch_ = 0;
+    // Divide: the original's picture, replaced by the first piece saved.
+    bool dividePending_ = false;
+    std::string divideOriginalPath_;
+    // Replace: the replaced row's picture.
+    std::string replacedPath_;
+};
+
+}  // namespace entry

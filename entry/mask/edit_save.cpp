@@ -1,0 +1,324 @@
+// Saving in edit mode: an edited row with its picture moved when its path
+// changed, and the pieces of a Divide, Insert or Replace. Each is done
+// wholly or not at all (see edit_mode.h).
+
+#include "entry/mask/edit_mode.h"
+
+#include "core/safe_files.h"
+#include "entry/mask/edit_texts.h"
+#include "entry/mask/field_checks.h"
+#include "entry/mask/figure_numbers.h"
+#include "entry/mask/image_path.h"
+#include "entry/mask/mask_texts.h"
+#include "entry/workbook/row_snapshot.h"
+#include "entry/workbook/xls_form.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <utility>
+
+namespace entry {
+
+namespace {
+
+bool FileExists(const std::string& path)
+{
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+// A name beside path that no picture has, where a new picture waits until
+// the one it replaces is out.
+std::string StoringName(const ComposedImagePath& path)
+{
+    static std::atomic<unsigned> counter{0};
+    return path.folder + "/." + path.fileName + ".storing-" + std::to_string(::getpid()) + "-" +
+           std::to_string(counter.fetch_add(1));
+}
+
+void ReportRefusedPath(const EnterKorvaneDefs& defs, const DATASET& row, const ComposedImagePath& path)
+{
+    if (path.refusedColumn > 0) {
+        const std::string detail = defs.fieldMapping.FieldName[static_cast<std::size_t>(path.refusedColumn)] +
+                                   " = \"" + row.Cell[static_cast<std::size_t>(path.refusedColumn)] + "\"";
+        ShowMaskError(EnglishMaskText("PathRefused") + detail, GermanMaskText("PathRefused") + detail);
+    } else {
+        ShowMaskError(EnglishMaskText("PathOutside") + path.FullPath(),
+                      GermanMaskText("PathOutside") + path.FullPath());
+    }
+}
+
+std::string MoveError(const std::string& from, const std::string& to, const MoveOutcome& moved)
+{
+    return EditMessageOf("MoveRefused").english + from + " -> " + to + ": " +
+           (moved.result == MoveResult::TargetExists ? std::make_error_code(std::errc::file_exists).message()
+                                                     : moved.error.message());
+}
+
+void ShowNoNewPicture()
+{
+    ShowEditError({EditMessageOf("IDS_64").english, EditMessageOf("IDS_77").german});
+}
+
+}  // namespace
+
+// ---- Choosing a picture operation ----
+
+void EditModeController::SeparateImageClick()
+{
+    ChooseOperation(true, false, false);
+}
+
+void EditModeController::InsertImageClick()
+{
+    ChooseOperation(false, true, false);
+}
+
+void EditModeController::ReplaceImageClick()
+{
+    ChooseOperation(false, false, true);
+}
+
+void EditModeController::ChooseOperation(bool divide, bool insert, bool replace)
+{
+    MaskState& state = mask_.State();
+    state.DivideChosen = divide;
+    state.InsertChosen = insert;
+    state.ReplaceChosen = replace;
+    const std::string own = state.RowImageFound ? state.CurrentImagePath : std::string();
+    dividePending_ = divide && !own.empty();
+    divideOriginalPath_ = divide ? own : std::string();
+    replacedPath_ = replace ? own : std::string();
+    EnableEditNavigation(false);
+}
+
+// ---- Shared steps ----
+
+bool EditModeController::ListWaitingPicture(std::string& source)
+{
+    // Listed again now: an earlier save may have taken the first one.
+    if (!mask_.ListTempImages(0, ListModeShow)) {
+        ShowNoNewPicture();
+        return false;
+    }
+    source = mask_.State().TempImages.front().path;
+    return true;
+}
+
+bool EditModeController::FreeTarget(const std::string& ownPath, ComposedImagePath& target)
+{
+    DATASET& row = form_.CurrentRow;
+    for (;;) {
+        target = ComposeImagePath(defs_.folders.ImagesFolder, defs_.SitePathMode, row);
+        if (!target.Allowed()) {
+            ReportRefusedPath(defs_, row, target);
+            return false;
+        }
+        // Only the picture being replaced may stand at the target.
+        if (target.FullPath() == ownPath || !FileExists(target.FullPath()))
+            return true;
+        if (!AskMaskQuestion(MaskSaveText("IDS_60"), MaskSaveText("IDS_61")))
+            return false;
+        ExtendFigureRange(row);
+    }
+}
+
+bool EditModeController::StorePiece(Piece piece)
+{
+    static constexpr const char* Names[] = {"Divide", "Insert", "Replace"};
+    const std::string operation = Names[static_cast<int>(piece)];
+    MaskState& state = mask_.State();
+    DATASET& row = form_.CurrentRow;
+    const std::string& images = defs_.folders.ImagesFolder;
+
+    // (1) Checks: fields, room for a row, the waiting picture, both paths.
+    if (!CheckValues(defs_.fieldMapping, row))
+        return false;
+    const bool takesOriginal = piece == Piece::Divide && dividePending_;
+    const bool newRow = piece != Piece::Replace && !takesOriginal;
+    if (newRow && !form_.RoomForAnotherRow())
+        return false;
+    std::string source;
+    if (!ListWaitingPicture(source))
+        return false;
+    const std::string own = takesOriginal ? divideOriginalPath_ : piece == Piece::Replace ? replacedPath_ : "";
+    if (!own.empty() && !core::IsBelow(images, own)) {
+        ShowMaskError(EnglishMaskText("PathOutside") + own, GermanMaskText("PathOutside") + own);
+        return false;
+    }
+    ComposedImagePath target;
+    if (!FreeTarget(own, target))
+        return false;
+    const std::uint32_t sheetRow = state.InsertionRow;
+    const std::string final = target.FullPath();
+    const bool ownExists = !own.empty() && FileExists(own);
+    const bool unchangedReplace = piece == Piece::Replace && final == own;
+
+    // (2) The new picture into the tree, beside the one it replaces.
+    PictureSteps steps(trash_, log_, images, operation, sheetRow);
+    const std::string landing = ownExists && final == own ? StoringName(target) : final;
+    const MoveOutcome moved = steps.Move(source, landing);
+    if (!moved.Moved()) {
+        ShowEditError(FailureMessage(operation, sheetRow, MoveError(source, landing, moved), {}));
+        return false;
+    }
+    // (3) The old picture out, the new one at its name.
+    if (ownExists && !ToTrashOrAsk(steps, own)) {
+        ShowEditError(FailureMessage(operation, sheetRow, EditMessageOf("MoveRefused").english + own, steps.Undo()));
+        return false;
+    }
+    if (landing != final) {
+        const MoveOutcome named = steps.Move(landing, final);
+        if (!named.Moved()) {
+            ShowEditError(FailureMessage(operation, sheetRow, MoveError(landing, final, named), steps.Undo()));
+            return false;
+        }
+    }
+    // (4) The row: a new one, or the original's / replaced row rewritten.
+    RowSnapshot before;
+    if (!unchangedReplace) {
+        bool written = false;
+        if (newRow) {
+            written = form_.InsertRowAt(sheetRow, row);
+            if (written)
+                form_.WorkbookRows += 1;
+        } else {
+            before = RowSnapshot::Take(std::as_const(form_.Book()), sheetRow);
+            row.Cell[RunningNumberColumn] = std::to_string(sheetRow);
+            written = form_.WriteRowAt(sheetRow, row);
+        }
+        if (!written) {
+            ShowEditError(FailureMessage(operation, sheetRow, EditMessageOf("RowRefused").english, steps.Undo()));
+            return false;
+        }
+        form_.UpdateIndex();
+        state.WorkbookChanged = true;
+        // (5) Saved at once; a failure takes the row and the pictures back.
+        if (!SaveWorkbook()) {
+            try {
+                if (newRow) {
+                    form_.DeleteRowFromExcel(sheetRow);
+                    form_.WorkbookRows -= 1;
+                } else {
+                    before.PutBack(form_.Book(), sheetRow);
+                }
+            } catch (const std::exception&) {
+            }
+            form_.UpdateIndex();
+            ShowEditError(FailureMessage(operation, sheetRow, EditMessageOf("SaveRefused").english, steps.Undo()));
+            return false;
+        }
+    }
+    steps.Commit();
+    // (6) Folders the old picture left empty.
+    if (ownExists && std::filesystem::path(own).parent_path().string() != target.folder)
+        core::RemoveEmptiedFolders(std::filesystem::path(own).parent_path().string(), images);
+
+    defs_.mask.Slot[2] = std::to_string(sheetRow);
+    if (piece == Piece::Replace) {
+        replacedPath_ = final;
+    } else {
+        if (takesOriginal) {
+            dividePending_ = false;
+            divideOriginalPath_.clear();
+        }
+        state.InsertionRow = sheetRow + 1;
+        NextFigureNumber(row);
+    }
+    mask_.ShowRowInMask();
+    return true;
+}
+
+bool EditModeController::SavePictureOperation()
+{
+    const MaskState& state = mask_.State();
+    if (state.DivideChosen)
+        return SaveDividedImage();
+    if (state.InsertChosen)
+        return SaveInsertedImage();
+    return state.ReplaceChosen && SaveReplacedImage();
+}
+
+bool EditModeController::SaveDividedImage()
+{
+    return StorePiece(Piece::Divide);
+}
+
+bool EditModeController::SaveInsertedImage()
+{
+    return StorePiece(Piece::Insert);
+}
+
+bool EditModeController::SaveReplacedImage()
+{
+    return StorePiece(Piece::Replace);
+}
+
+// ---- The edited row ----
+
+bool EditModeController::SaveEditedRow()
+{
+    const std::uint32_t sheetRow = form_.SheetRow;
+    if (sheetRow == 0 || sheetRow > form_.WorkbookRows)
+        return false;
+    MaskState& state = mask_.State();
+    DATASET& row = form_.CurrentRow;
+    const std::string& images = defs_.folders.ImagesFolder;
+    const bool checked = CheckValues(defs_.fieldMapping, row);
+    const ComposedImagePath old = ComposeImagePath(images, defs_.SitePathMode, form_.ReadBackRow);
+    ComposedImagePath target = ComposeImagePath(images, defs_.SitePathMode, row);
+    const bool pathChanged = old.FullPath() != target.FullPath();
+
+    if (!checked && pathChanged)
+        return false;  // the check has shown its message; the edit stays in the mask
+    if (!checked || !state.RowImageFound || !pathChanged) {
+        if (!mask_.WriteCurrentRow())
+            return false;
+        MakeCurrent(sheetRow);
+        return true;
+    }
+    if (!old.Allowed()) {
+        ReportRefusedPath(defs_, form_.ReadBackRow, old);
+        return false;
+    }
+    if (!mask_.CheckSourceImage(old.folder, old.fileName)) {
+        ShowNoNewPicture();
+        return false;
+    }
+    if (!FreeTarget(old.FullPath(), target))
+        return false;
+    if (target.FullPath() == old.FullPath()) {
+        if (!mask_.WriteCurrentRow())
+            return false;
+        MakeCurrent(sheetRow);
+        return true;
+    }
+
+    PictureSteps steps(trash_, log_, images, "Save", sheetRow);
+    const MoveOutcome moved = steps.Move(old.FullPath(), target.FullPath());
+    if (!moved.Moved()) {
+        ShowEditError(FailureMessage("Save", sheetRow, MoveError(old.FullPath(), target.FullPath(), moved), {}));
+        return false;
+    }
+    const RowSnapshot before = RowSnapshot::Take(std::as_const(form_.Book()), sheetRow);
+    if (!mask_.WriteCurrentRow()) {
+        ShowEditError(FailureMessage("Save", sheetRow, EditMessageOf("RowRefused").english, steps.Undo()));
+        return false;
+    }
+    if (!SaveWorkbook()) {
+        try {
+            before.PutBack(form_.Book(), sheetRow);
+        } catch (const std::exception&) {
+        }
+        ShowEditError(FailureMessage("Save", sheetRow, EditMessageOf("SaveRefused").english, steps.Undo()));
+        return false;
+    }
+    steps.Commit();
+    core::RemoveEmptiedFolders(old.folder, images);
+    MakeCurrent(sheetRow);
+    return true;
+}
+
+}  // namespace entry

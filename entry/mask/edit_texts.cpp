@@ -1,0 +1,120 @@
+#include "entry/mask/edit_texts.h"
+
+#include "entry/params/bilingual_message.h"
+#include "platform/translation.h"
+
+namespace entry {
+
+namespace {
+
+constexpr platform::FormText Texts[] = {
+    {"IDS_64", "No new picture saved!!!!", ""},
+    {"IDS_77", "No new image saved!!!", "Kein neues Bild gespeichert!!!"},
+    {"IDS_104", "Quotation", "Zitat"},
+    {"IDS_105", ">  Quotation forward", ">  Zitat vor"},
+    {"IDS_106", "Quotation back  <", "Zitat zurück  <"},
+    {"IDS_107", "Bearbeiter", "Bearbeiter"},
+    {"IDS_108", "> Co-worker forward", "> Bearbeiter vor"},
+    {"IDS_109", "Co-worker back <", "Bearbeiter zurück <"},
+    {"IDS_114", "Complex", "Komplex"},
+    {"IDS_115", "> Complex forward", "> Komplex vor"},
+    {"IDS_116", "Complex back <", "Komplex zurück <"},
+    {"IDS_122", "Error not found", "Fehler nicht gefunden"},
+    {"IDS_123", "Errors found: ", "Gefundene Fehler: "},
+    {"IDS_124", "before:", "vorher:"},
+    {"IDS_125", "after: ", "nachher: "},
+    {"IDS_129", "Date & Time", "Datum & Zeit"},
+    {"IDS_130", "> Day forward", "> Tag vor"},
+    {"IDS_131", "Day back <", "Tag zurück <"},
+    {"IDS_145", "Error double", "Fehler doppelt"},
+    {"IDS_146", "Doubles found: ", "Gefundene Doppelte: "},
+    {"SearchFound", "No row matches the search values; the row shown before is shown again.",
+     "Keine Zeile passt zu den Suchwerten; die vorher gezeigte Zeile wird wieder gezeigt."},
+    {"UndoWaiting", "\"undo.gif\" already waits in the Temp folder; nothing was taken back.",
+     "\"undo.gif\" liegt schon im Temp-Ordner; es wurde nichts zurückgenommen."},
+    {"UndoMissing", "The picture of the last row is missing; nothing was taken back: ",
+     "Das Bild der letzten Zeile fehlt; es wurde nichts zurückgenommen: "},
+    {"TrashRefused", "The picture cannot be moved to the trash. Delete it for good? (No: nothing is changed.)\n",
+     "Das Bild kann nicht in den Papierkorb verschoben werden. Endgültig löschen? (Nein: nichts wird geändert.)\n"},
+    {"Failed", " failed for row ", " ist für Zeile "},
+    {"FailedEnd", "", " fehlgeschlagen"},
+    {"AllBack", "Everything is as it was before.", "Alles ist wie vorher."},
+    {"NotBack", "These pictures could not be put back; each is named with the place where it is now:",
+     "Diese Bilder konnten nicht zurückgelegt werden; jedes steht mit dem Ort, an dem es jetzt liegt:"},
+    {"MoveRefused", "The picture could not be moved: ", "Das Bild konnte nicht verschoben werden: "},
+    {"RowRefused", "The workbook refused the change of the row.", "Die Arbeitsmappe hat die Änderung der Zeile abgelehnt."},
+    {"SaveRefused", "The workbook could not be saved.", "Die Arbeitsmappe konnte nicht gespeichert werden."},
+    {"ExitNotSaved", "The workbook could not be saved. Close the mask anyway? Changes since its last save are lost.",
+     "Die Arbeitsmappe konnte nicht gespeichert werden. Die Maske trotzdem schließen? Änderungen seit dem letzten "
+     "Speichern gehen verloren."},
+    {"ScanMissing", "The plate scan does not exist: ", "Der Tafel-Scan existiert nicht: "},
+    {"Delete", "Delete", "Löschen"},
+    {"Undo", "Undo", "Rückgängig"},
+    {"Save", "Save", "Speichern"},
+    {"Divide", "Divide", "Teilen"},
+    {"Insert", "Insert", "Einfügen"},
+    {"Replace", "Replace", "Ersetzen"},
+};
+
+void Register()
+{
+    static const bool registered = (platform::RegisterFormTexts("TMask", Texts), true);
+    (void)registered;
+}
+
+}  // namespace
+
+std::string EditText(std::string_view id)
+{
+    Register();
+    return platform::Tr("TMask", id);
+}
+
+EditMessage& EditMessage::operator+=(const std::string& both)
+{
+    english += both;
+    german += both;
+    return *this;
+}
+
+EditMessage EditMessageOf(std::string_view id)
+{
+    Register();
+    return {platform::TrIn(platform::kEnglish, "TMask", id), platform::TrIn(platform::kGerman, "TMask", id)};
+}
+
+void ShowEditError(const EditMessage& message)
+{
+    BilingualMessageDlg(message.english, message.german, "", core::DialogType::Error, {core::DialogButton::OK});
+}
+
+void ShowEditInformation(const EditMessage& message)
+{
+    BilingualMessageDlg(message.english, message.german, "", core::DialogType::Information,
+                        {core::DialogButton::OK});
+}
+
+bool AskEditQuestion(const EditMessage& message)
+{
+    return BilingualMessageDlg(message.english, message.german, "", core::DialogType::Confirmation,
+                               {core::DialogButton::Yes, core::DialogButton::No}) == core::DialogButton::Yes;
+}
+
+EditMessage FailureMessage(const std::string& operation, std::uint32_t row, const std::string& reason,
+                           const std::vector<std::string>& notBack)
+{
+    const EditMessage name = EditMessageOf(operation);
+    const EditMessage failed = EditMessageOf("Failed");
+    const EditMessage end = EditMessageOf("FailedEnd");
+    EditMessage message{name.english + failed.english + std::to_string(row) + end.english + ": ",
+                        name.german + failed.german + std::to_string(row) + end.german + ": "};
+    message += reason + "\n";
+    const EditMessage tail = EditMessageOf(notBack.empty() ? "AllBack" : "NotBack");
+    message.english += tail.english;
+    message.german += tail.german;
+    for (const std::string& line : notBack)
+        message += "\n" + line;
+    return message;
+}
+
+}  // namespace entry

@@ -1,0 +1,33 @@
+#pragma once
+// The input mask's texts of edit mode ("TMask", by identifier), English and
+// German, and the messages built from them.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace entry {
+
+// The text of id in the active interface language.
+std::string EditText(std::string_view id);
+
+// A message in both languages, shown by the Language setting.
+struct EditMessage {
+    std::string english, german;
+    EditMessage& operator+=(const std::string& both);
+};
+// The message of id: its English and German text.
+EditMessage EditMessageOf(std::string_view id);
+
+void ShowEditError(const EditMessage& message);
+void ShowEditInformation(const EditMessage& message);
+bool AskEditQuestion(const EditMessage& message);
+
+// What a failed operation tells the user: the operation, the row, and
+// either that everything is as before, or each picture that could not be
+// put back with the place where it is.
+EditMessage FailureMessage(const std::string& operation, std::uint32_t row, const std::string& reason,
+                           const std::vector<std::string>& notBack);
+
+}  // namespace entry

@@ -1,0 +1,447 @@
+#include "entry/mask/edit_mode.h"
+
+#include "entry/mask/tests/edit_mode_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace entry {
+namespace {
+
+using entry_testing::EditModeTest;
+using entry_testing::MaskJob;
+using testing_support::DialogRecorder;
+using testing_support::Exists;
+using testing_support::ReadFile;
+
+TEST(CheckMoveButtons, FirstMatchingLineOfTheTableWins)
+{
+    constexpr bool o = true, x = false;
+    const struct {
+        std::uint32_t p, n;
+        MoveButtons expected;
+    } cases[] = {
+        {1, 10, {x, x, o, o, o, x, o, x}},  {2, 10, {x, o, o, o, o, x, o, x}}, {5, 10, {o, o, o, o, o, o, o, o}},
+        {9, 10, {o, o, o, x, x, o, x, o}},  {10, 10, {o, o, x, x, x, o, x, o}}, {1, 1, {x, x, o, o, o, x, o, x}},
+        {1, 2, {x, x, o, o, o, x, o, x}},   {2, 2, {x, o, o, o, o, x, o, x}},  // p = 2 before p = n
+        {0, 0, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CheckMoveButtons(c.p, c.n), c.expected) << c.p << " of " << c.n;
+}
+
+TEST_F(EditModeTest, EnteringEditModeOnRowOrderShowsQuotationOrderFromItsFirstRow)
+{
+    MakeQuotations({"Q3", "Q1", "Q2"});
+    job.defs.settings.IsAdministrator = true;
+    job.form->ActiveOrder = RowOrderIndex;
+    edit.EditRadioButtonClick();
+
+    EXPECT_TRUE(mask.State().EditMode);
+    EXPECT_TRUE(editView.navigation);
+    EXPECT_TRUE(mask.Watcher().ExitFlag());
+    EXPECT_TRUE(view.adminControls);
+    EXPECT_EQ(job.form->ActiveOrder, QuotationOrderIndex);
+    EXPECT_EQ(editView.order, QuotationOrderIndex);
+    EXPECT_EQ(editView.captions.sortedBy, "Quotation");
+    EXPECT_EQ(editView.captions.nextItem, "");  // the item buttons keep their captions
+    EXPECT_EQ(job.form->SheetRow, 2u);
+    EXPECT_EQ(job.form->RowPosition, 1u);
+    EXPECT_EQ(view.shown.at("ZitatEdit"), "Q1");
+    EXPECT_EQ(mask.State().CurrentImagePath, Picture(2));
+    EXPECT_TRUE(mask.State().RowImageFound);
+    EXPECT_EQ(view.picture, Picture(2));
+    EXPECT_EQ(editView.buttons, CheckMoveButtons(1, 3));
+
+    edit.DateTimeButtonClick();
+    EXPECT_EQ(editView.captions.sortedBy, "Date & Time");
+    EXPECT_EQ(editView.captions.nextItem, "> Day forward");
+    EXPECT_EQ(editView.captions.lastItem, "Day back <");
+}
+
+TEST_F(EditModeTest, RowButtonsWalkTheActiveOrderAndKeepTheCurrentRecordTogether)
+{
+    MakeQuotations({"Q3", "Q1", "Q2"});
+    edit.EditRadioButtonClick();
+    const std::pair<void (EditModeController::*)(), std::uint32_t> steps[] = {
+        {&EditModeController::ForeButtonClick, 3}, {&EditModeController::ForeButtonClick, 1},
+        {&EditModeController::ForeButtonClick, 1}, {&EditModeController::BackButtonClick, 3},
+        {&EditModeController::FirstButtonClick, 2}, {&EditModeController::LastButtonClick, 1},
+    };
+    for (const auto& [step, sheetRow] : steps) {
+        (edit.*step)();
+        EXPECT_EQ(job.form->SheetRow, sheetRow);
+        EXPECT_EQ(job.form->SortedRow(job.form->RowPosition), sheetRow);
+        EXPECT_EQ(mask.State().CurrentImagePath, Picture(sheetRow));
+        EXPECT_EQ(PictureOf(job.form->ReadBackRow), Picture(sheetRow));
+        EXPECT_EQ(job.form->CurrentRow.Cell[53], job.form->ReadBackRow.Cell[53]);
+    }
+}
+
+TEST_F(EditModeTest, ItemNavigationStopsAtTheFirstRowOfAnotherKey)
+{
+    MakeQuotations({"A", "A", "B", "B"});
+    edit.EditRadioButtonClick();
+    edit.GoNextItemClick();
+    EXPECT_EQ(job.form->RowPosition, 3u);
+    edit.GoLastItemClick();
+    EXPECT_EQ(job.form->RowPosition, 2u);
+    // Nothing further: the shown row stays, as the sheet holds it.
+    edit.LastButtonClick();
+    view.shown["ZitatEdit"] = "typed";
+    edit.GoNextItemClick();
+    EXPECT_EQ(job.form->RowPosition, 4u);
+    EXPECT_EQ(view.shown.at("ZitatEdit"), "B");
+    EXPECT_EQ(mask.State().CurrentImagePath, Picture(4));
+}
+
+TEST_F(EditModeTest, ErrorNavigationFindsMissingPicturesAndLeavesTheShownRowAlone)
+{
+    MakeQuotations({"A", "B", "C", "D"}, {3});
+    edit.EditRadioButtonClick();
+    edit.GoNextErrorClick();
+    EXPECT_EQ(job.form->SheetRow, 3u);
+    EXPECT_FALSE(mask.State().RowImageFound);
+    EXPECT_EQ(view.picture, "placeholder");
+    edit.GoNextErrorClick();  // none after it
+    EXPECT_EQ(job.form->SheetRow, 3u);
+    edit.LastButtonClick();
+    edit.GoLastErrorClick();
+    EXPECT_EQ(job.form->SheetRow, 3u);
+}
+
+TEST_F(EditModeTest, GoToTakesTheSheetRowAndIgnoresAnythingElse)
+{
+    MakeQuotations({"Q3", "Q1", "Q2"});
+    edit.EditRadioButtonClick();
+    for (const std::string text : {"0", "x", "4", "", "-1", "2 "}) {
+        EXPECT_FALSE(edit.GotoButtonClick(text)) << text;
+        EXPECT_EQ(job.form->SheetRow, 2u);
+    }
+    ASSERT_TRUE(edit.GotoButtonClick("3"));
+    EXPECT_EQ(job.form->SheetRow, 3u);
+    EXPECT_EQ(job.form->RowPosition, 2u);  // Q2 is second in quotation order
+    EXPECT_EQ(view.shown.at("ZitatEdit"), "Q2");
+}
+
+// Go To or Search in quotation order, or Data Error, then Delete: the shown
+// row and its own picture go, nothing else.
+class DeleteShownRow : public EditModeTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DeleteShownRow, RemovesOnlyTheShownRowAndItsPicture)
+{
+    MakeQuotations({"Q4", "Q2", "Q3", "Q1"}, {1});
+    edit.EditRadioButtonClick();
+    switch (GetParam()) {
+    case 0: ASSERT_TRUE(edit.GotoButtonClick("3")); break;
+    case 1:
+        edit.SuchCheckBoxClick();
+        EXPECT_TRUE(editView.searching);
+        ASSERT_TRUE(edit.SuchButtonClick({{"ZitatEdit", "Q3"}}));
+        break;
+    default:
+        edit.GotoButtonClick("3");
+        edit.DataErrorsClick();  // reads every row, the missing picture of row 1 last
+    }
+    ASSERT_EQ(job.form->SheetRow, 3u);
+    const std::string shownPicture = Picture(3);
+    auto tree = Tree();
+    tree.erase(shownPicture);
+
+    ASSERT_TRUE(edit.DelButtonClick());
+    EXPECT_EQ(Tree(), tree);
+    EXPECT_EQ(trash.Held(), 1);
+    EXPECT_EQ(ColumnOnDisk(53), (std::vector<std::string>{"Q4", "Q2", "Q1"}));
+    EXPECT_EQ(ColumnOnDisk(35), (std::vector<std::string>{"1", "2", "3"}));
+    // The row now at the deleted row's position is shown: Q4 follows Q3.
+    EXPECT_EQ(view.shown.at("ZitatEdit"), "Q4");
+    EXPECT_EQ(job.form->SortedRow(job.form->RowPosition), job.form->SheetRow);
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterGoToSearchOrDataError, DeleteShownRow, ::testing::Values(0, 1, 2));
+
+TEST_F(EditModeTest, AFailedSearchSaysSoAndSaveThenWritesNoSearchValues)
+{
+    MakeQuotations({"Q1", "Q2"});
+    edit.EditRadioButtonClick();
+    edit.ForeButtonClick();
+    const std::string before = Disk();
+    edit.SuchCheckBoxClick();
+    EXPECT_FALSE(mask.State().EditMode);
+    EXPECT_EQ(view.shown.at("ZitatEdit"), "");
+    DialogRecorder recorder;
+    EXPECT_FALSE(edit.SuchButtonClick(MaskJob::Fields({{"ZitatEdit", "none"}})));
+    ASSERT_EQ(recorder.dialogs().size(), 1u);
+    EXPECT_NE(recorder.dialogs()[0].text.find("No row matches"), std::string::npos);
+    EXPECT_TRUE(mask.State().EditMode);
+    EXPECT_EQ(job.form->SheetRow, 2u);
+    EXPECT_EQ(view.shown.at("ZitatEdit"), "Q2");
+
+    mask.SaveButtonClick(view.shown);
+    mask.ExitButtonClick();
+    EXPECT_EQ(ColumnOnDisk(53), (std::vector<std::string>{"Q1", "Q2"}));
+    EXPECT_EQ(Exists(Picture(2)), true);
+}
+
+TEST_F(EditModeTest, DeleteWhoseTrashRefusesAsksAndNoChangesNothing)
+{
+    MakeQuotations({"Q1", "Q2"});
+    edit.EditRadioButtonClick();
+    const auto tree = Tree();
+    const std::string disk = Disk();
+    trash.refuse = true;
+    DialogRecorder recorder;
+    recorder.Answer(core::DialogButton::No);
+    EXPECT_FALSE(edit.DelButtonClick());
+    ASSERT_EQ(recorder.dialogs().size(), 1u);
+    EXPECT_NE(recorder.dialogs()[0].text.find("trash"), std::string::npos);
+    EXPECT_EQ(Tree(), tree);
+    EXPECT_EQ(Disk(), disk);
+    EXPECT_EQ(job.form->WorkbookRows, 2u);
+
+    recorder.Answer(core::DialogButton::Yes);  // for good
+    const std::string picture = Picture(1);
+    ASSERT_TRUE(edit.DelButtonClick());
+    EXPECT_FALSE(Exists(picture));
+    EXPECT_EQ(Tree().size(), 1u);
+    EXPECT_EQ(ColumnOnDisk(53), (std::vector<std::string>{"Q2"}));
+}
+
+TEST_F(EditModeTest, DeleteWhoseSaveFailsPutsRowAndPictureBack)
+{
+    MakeQuotations({"Q1", "Q2", "Q3"});
+    edit.EditRadioButtonClick();
+    edit.ForeButtonClick();
+    const auto tree = Tree();
+    const std::string disk = Disk();
+    const std::string number = std::as_const(job.form->Book()).Sheet(0).CellText(36, 2);  // plate, a number cell
+    edit.SetWorkbookSaver([] { return false; });
+    DialogRecorder recorder;
+    EXPECT_FALSE(edit.DelButtonClick());
+    EXPECT_EQ(Tree(), tree);
+    EXPECT_EQ(Disk(), disk);
+    EXPECT_EQ(trash.Held(), 0);
+    EXPECT_EQ(job.form->WorkbookRows, 3u);
+    const platform::Worksheet sheet = std::as_const(job.form->Book()).Sheet(0);
+    EXPECT_EQ(sheet.CellText(52, 2), "Q2");
+    EXPECT_EQ(sheet.TypeOf(36, 2), platform::CellType::Number);
+    EXPECT_EQ(sheet.CellText(36, 2), number);
+    EXPECT_EQ(job.form->SheetRow, 2u);
+    ASSERT_EQ(recorder.dialogs().size(), 1u);
+    EXPECT_NE(recorder.dialogs()[0].text.find("Delete failed for row 2"), std::string::npos);
+    EXPECT_NE(recorder.dialogs()[0].text.find("Everything is as it was before."), std::string::npos);
+    EXPECT_EQ(log.size(), 2u);  // to the trash and back
+}
+
+TEST_F(EditModeTest, UndoTakesTheLastRowBackWithItsPictureIntoTemp)
+{
+    MakeQuotations({"Q1", "Q2"});
+    edit.EditRadioButtonClick();
+    const std::string picture = Picture(2);
+    ASSERT_TRUE(edit.UndoLastSave());
+    EXPECT_EQ(ReadFile(job.Temp() + "/undo.gif"), "picture 2");
+    EXPECT_FALSE(Exists(picture));
+    EXPECT_EQ(ColumnOnDisk(53), (std::vector<std::string>{"Q1"}));
+    EXPECT_EQ(job.form->WorkbookRows, 1u);
+    EXPECT_EQ(job.form->SheetRow, 1u);
+
+    // "undo.gif" waiting, or the picture missing: refused, nothing changes.
+    MakeQuotations({"Q1", "Q2"});
+    for (bool waiting : {true, false}) {
+        if (!waiting) {
+            std::filesystem::remove(job.Temp() + "/undo.gif");
+            std::filesystem::remove(Picture(2));
+        }
+        const auto tree = Tree();
+        const std::string disk = Disk();
+        DialogRecorder recorder;
+        EXPECT_FALSE(edit.UndoLastSave());
+        ASSERT_EQ(recorder.dialogs().size(), 1u);
+        EXPECT_NE(recorder.dialogs()[0].text.find(waiting ? "undo.gif" : "missing"), std::string::npos);
+        EXPECT_EQ(Tree(), tree);
+        EXPECT_EQ(Disk(), disk);
+        EXPECT_EQ(job.form->WorkbookRows, 2u);
+    }
+}
+
+TEST_F(EditModeTest, DataErrorMarksMissingPicturesAndReportsTheShare)
+{
+    MakeRows({{{"ZitatEdit", "A"}}, {{"ZitatEdit", "B"}}, {{"ZitatEdit", "C"}}, {{"ZitatEdit", "D"}}}, {2});
+    job.form->Copy2ExcelAsString(0, "old mark", 2, 1);
+    job.form->Copy2ExcelAsString(0, "old mark", 2, 3);
+    job.form->SaveExcelFile();
+    edit.EditRadioButtonClick();
+    edit.GotoButtonClick("4");
+    DialogRecorder recorder;
+    edit.DataErrorsClick();
+    ASSERT_EQ(recorder.dialogs().size(), 1u);
+    EXPECT_EQ(recorder.dialogs()[0].text, "Errors found: \nbefore:2\nafter: 1\n25%");
+    EXPECT_EQ(ColumnOnDisk(2), (std::vector<std::string>{"", "Error not found", "", ""}));
+    EXPECT_EQ(ColumnOnDisk(61)[1], Picture(2));
+    // The shown row is the one shown before.
+    EXPECT_EQ(job.form->SheetRow, 4u);
+    EXPECT_EQ(mask.State().CurrentImagePath, Picture(4));
+    EXPECT_EQ(PictureOf(job.form->ReadBackRow), Picture(4));
+}
+
+TEST_F(EditModeTest, DataErrorOnAnEmptySheetShowsNoShare)
+{
+    edit.EditRadioButtonClick();
+    DialogRecorder recorder;
+    edit.DataErrorsClick();
+    ASSERT_EQ(recorder.dialogs().size(), 1u);
+    EXPECT_EQ(recorder.dialogs()[0].text, "Errors found: \nbefore:0\nafter: 0\n0%");
+}
+
+TEST_F(EditModeTest, MarkDoublesMarksTheEarlierOfTwoEqualRows)
+{
+    MakeRows({{{"Abb1Edit", "01"}}, {{"Abb1Edit", "02"}, {"KommentarEdit", "x"}}, {{"Abb1Edit", "02"}}}, {3});
+    edit.EditRadioButtonClick();
+    DialogRecorder recorder;
+    edit.DeleteDoublesClick();
+    ASSERT_EQ(recorder.dialogs().size(), 1u);
+    EXPECT_EQ(recorder.dialogs()[0].text, "Doubles found: \n1");
+    EXPECT_EQ(ColumnOnDisk(3), (std::vector<std::string>{"", "Error double", ""}));
+}
+
+TEST_F(EditModeTest, OpenScanReportsAMissingScanAndRestartsTheWatcherOnlyInInputMode)
+{
+    job.defs.jobs.CurrentJob.ScansDirectory = job.Base() + "/Scans";
+    job.defs.jobs.CurrentJob.ScansExtension = ".tif";
+    MakeQuotations({"Q1"});
+    edit.EditRadioButtonClick();
+    std::vector<std::string> runs;
+    edit.SetGraphicsRunner([&](const std::string&, const std::string& file) {
+        runs.push_back(file);
+        return 0;
+    });
+    DialogRecorder recorder;
+    edit.OpenScanClick();
+    ASSERT_EQ(recorder.dialogs().size(), 1u);
+    EXPECT_NE(recorder.dialogs()[0].text.find("Scans/P007.tif"), std::string::npos);
+    EXPECT_TRUE(runs.empty());
+
+    std::filesystem::create_directories(job.Base() + "/Scans");
+    testing_support::WriteFile(job.Base() + "/Scans/P007.tif", "scan");
+    edit.OpenScanClick();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_TRUE(mask.Watcher().ExitFlag());  // edit mode: the watcher stays stopped
+}
+
+}  // namespace
+}  // namespace entry
+
+namespace entry {
+namespace {
+
+TEST_F(EditModeTest, EditModeOnAnotherCulturesRowWritesTheOldSitesFirst)
+{
+    MakeRows({{{"CultureComboBox", "Merowinger"}}});
+    SiteRow site;
+    site.Slot[SiteCodeSlot] = "N01";
+    site.Slot[SiteNameSlot] = "Newsite";
+    ASSERT_TRUE(AddSiteName(job.defs, site));
+    job.defs.SitesChanged = true;
+    edit.EditRadioButtonClick();
+    EXPECT_EQ(job.defs.settings.ProjectName, "Merowinger");
+    EXPECT_FALSE(job.defs.SitesChanged);
+    EXPECT_NE(ReadFile(job.Base() + "/Params/Awaren/Awaren.Names.CSV").find("Newsite"), std::string::npos);
+}
+
+TEST_F(EditModeTest, AFirstColumnThatIsNoCultureKeyOrNoFolderNameIsNotTaken)
+{
+    for (const std::string culture : {"../Awaren", "Nowhere"}) {
+        MakeQuotations({"Q1"});
+        job.form->Copy2ExcelAsString(0, culture, CultureColumn, 1);
+        job.defs.SitesChanged = true;
+        edit.EditRadioButtonClick();
+        EXPECT_EQ(job.defs.settings.ProjectName, "Awaren") << culture;
+        EXPECT_TRUE(job.defs.SitesChanged);
+    }
+}
+
+TEST_F(EditModeTest, ImageErrorListsSurplusPicturesAndKeepsTheShownRow)
+{
+    MakeQuotations({"Q1", "Q2"});
+    edit.EditRadioButtonClick();
+    edit.ForeButtonClick();
+    const std::string folder = std::filesystem::path(Picture(2)).parent_path().string();
+    testing_support::WriteFile(folder + "/P007.99.Q2.gif", "surplus");
+    DialogRecorder recorder;
+    edit.ImageErrorsClick();
+    EXPECT_GE(std::as_const(job.form->Book()).Sheet(2).LastRow(), 1u);
+    EXPECT_EQ(job.form->SheetRow, 2u);
+    EXPECT_EQ(mask.State().CurrentImagePath, Picture(2));
+}
+
+TEST_F(EditModeTest, EditImageOpensTheShownRowsPictureAndShowsItAgain)
+{
+    MakeQuotations({"Q1", "Q2"});
+    edit.EditRadioButtonClick();
+    std::vector<std::string> runs;
+    edit.SetGraphicsRunner([&](const std::string& program, const std::string& file) {
+        runs.push_back(program + " " + file);
+        return 0;
+    });
+    view.picture.clear();
+    edit.EditImageClick();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0], "/usr/bin/graphics " + Picture(1));
+    EXPECT_EQ(view.picture, Picture(1));
+}
+
+TEST_F(EditModeTest, ExitWhoseSaveFailsAsksAndMayCloseAnyway)
+{
+    MakeQuotations({"Q1"});
+    std::filesystem::create_directory(job.Base() + "/folder.xls");
+    job.defs.jobs.CurrentJob.ExcelFileName = job.Base() + "/folder.xls";
+    for (const auto answer : {core::DialogButton::No, core::DialogButton::Yes}) {
+        DialogRecorder recorder;
+        recorder.Answer(core::DialogButton::OK);  // the save's own report
+        recorder.Answer(answer);
+        mask.State().MaskResult = MaskResultAgain;
+        EXPECT_EQ(mask.ExitButtonClick(), answer == core::DialogButton::Yes);
+        ASSERT_EQ(recorder.dialogs().size(), 2u);
+        EXPECT_NE(recorder.dialogs()[1].text.find("Close the mask anyway?"), std::string::npos);
+        EXPECT_EQ(mask.State().MaskResult, answer == core::DialogButton::Yes ? MaskResultExit : MaskResultAgain);
+    }
+}
+
+}  // namespace
+}  // namespace entry
+
+namespace entry {
+namespace {
+
+TEST_F(EditModeTest, ATypedSiteIsAddedAndAChosenOneBringsItsCode)
+{
+    MakeQuotations({"Q1"});
+    edit.EditRadioButtonClick();
+    const std::string shown = job.defs.mask.Slot[5];
+    EXPECT_FALSE(edit.FuOComboBoxExit(shown, -1, "X", "").changed);
+    EXPECT_FALSE(job.defs.SitesChanged);
+
+    SiteEntry typed = edit.FuOComboBoxExit("Zzz new site", -1, "Z01", "");
+    EXPECT_TRUE(typed.changed);
+    EXPECT_EQ(typed.findUnit, "");
+    EXPECT_EQ(typed.findUnitLetter, "Strf");
+    EXPECT_TRUE(job.defs.SitesChanged);
+    EXPECT_TRUE(view.saveEnabled);
+    const SiteList& list = CurrentSiteList(job.defs);
+    ASSERT_GE(list.SiteCount(), 1);
+    const auto added = std::find_if(list.Sites.begin(), list.Sites.end(),
+                                    [](const SiteRow& row) { return row.Slot[SiteNameSlot] == "Zzz new site"; });
+    ASSERT_NE(added, list.Sites.end());
+    EXPECT_EQ(added->Slot[SiteCodeSlot], "Z01");
+    EXPECT_FALSE(edit.SiteIsNew);
+
+    const SiteEntry chosen = edit.FuOComboBoxExit(list.Sites.front().Slot[SiteNameSlot], 0, "typed", "");
+    EXPECT_TRUE(chosen.changed);
+    EXPECT_EQ(chosen.code, list.Sites.front().Slot[SiteCodeSlot]);
+    EXPECT_EQ(job.form->CurrentRow.Cell[30], "Strf");
+    EXPECT_EQ(job.form->CurrentRow.Cell[29], "");
+}
+
+}  // namespace
+}  // namespace entry

@@ -1,0 +1,160 @@
+#include "entry/ui/tmask_edit_mode.h"
+
+#include "entry/mask/mask_fields.h"
+#include "entry/ui/tmask.h"
+#include "platform/user_data_folder.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace entry {
+
+namespace {
+
+// The picture steps of every operation, beside the crash reports; the
+// folder is made when the first step is written.
+StepLog StepLogFile()
+{
+    return [](const std::string& line) {
+        const std::string folder = platform::CreateUserDataFolder();
+        if (!folder.empty())
+            FileStepLog(folder + "/KorvaneEntry-pictures.log")(line);
+    };
+}
+
+QString TextOf(QWidget* widget)
+{
+    auto* edit = qobject_cast<QLineEdit*>(widget);
+    return edit == nullptr ? QString() : edit->text();
+}
+
+}  // namespace
+
+TMaskEditMode::TMaskEditMode(TMask& mask, EnterKorvaneDefs& defs, TXLSForm& form, MaskController& controller)
+    : mask_(mask), controller_(defs, form, controller, mask, *this, trash_, StepLogFile())
+{
+    EditModeController& edit = controller_;
+    Connect("EditRadioButton", [&edit] { edit.EditRadioButtonClick(); });
+    Connect("FirstButton", [&edit] { edit.FirstButtonClick(); });
+    Connect("BackButton", [&edit] { edit.BackButtonClick(); });
+    Connect("ForeButton", [&edit] { edit.ForeButtonClick(); });
+    Connect("LastButton", [&edit] { edit.LastButtonClick(); });
+    Connect("GoNextItem", [&edit] { edit.GoNextItemClick(); });
+    Connect("GoLastItem", [&edit] { edit.GoLastItemClick(); });
+    Connect("GoNextError", [&edit] { edit.GoNextErrorClick(); });
+    Connect("GoLastError", [&edit] { edit.GoLastErrorClick(); });
+    Connect("GotoButton", [this, &edit] { edit.GotoButtonClick(TextOf(mask_.Control("RecordEdit")).toStdString()); });
+    Connect("DateTimeButton", [&edit] { edit.DateTimeButtonClick(); });
+    Connect("SuchCheckBox", [&edit] { edit.SuchCheckBoxClick(); });
+    Connect("SuchButton", [this, &edit] { edit.SuchButtonClick(mask_.ReadFields()); });
+    Connect("DelButton", [&edit] { edit.DelButtonClick(); });
+    Connect("DataErrors", [&edit] { edit.DataErrorsClick(); });
+    Connect("DeleteDoubles", [&edit] { edit.DeleteDoublesClick(); });
+    Connect("ImageErrors", [&edit] { edit.ImageErrorsClick(); });
+    Connect("OpenScan", [&edit] { edit.OpenScanClick(); });
+    Connect("EditImage", [&edit] { edit.EditImageClick(); });
+    Connect("SeparateImage", [&edit] { edit.SeparateImageClick(); });
+    Connect("InsertImage", [&edit] { edit.InsertImageClick(); });
+    Connect("ReplaceImage", [&edit] { edit.ReplaceImageClick(); });
+    Connect("TafelRadioButton", [&edit] { edit.TafelRadioButtonClick(); });
+    Connect("KomplexRadioButton", [&edit] { edit.KomplexRadioButtonClick(); });
+    Connect("NormalRadioButton", [&edit] { edit.NormalRadioButtonClick(); });
+    // The site field left: a typed site joins the list, a chosen one brings
+    // its code; the find unit starts afresh.
+    if (auto* site = qobject_cast<QComboBox*>(mask_.Control(FuOComboBoxName)); site && site->lineEdit()) {
+        QObject::connect(site->lineEdit(), &QLineEdit::editingFinished, &mask_, [this, site, &edit] {
+            mask_.RunEditHandler([this, site, &edit] {
+                const QString text = site->currentText();
+                const SiteEntry entry = edit.FuOComboBoxExit(text.toStdString(), site->findText(text),
+                                                             TextOf(mask_.Control(CodeEditName)).toStdString(),
+                                                             mask_.ReadFields()[std::string(RegionComboBoxName)]);
+                if (!entry.changed)
+                    return;
+                for (const auto& [control, value] : {std::pair{CodeEditName, entry.code},
+                                                     std::pair{std::string_view("KomplexEdit"), entry.findUnit},
+                                                     std::pair{std::string_view("KAlphaEdit"), entry.findUnitLetter}}) {
+                    if (auto* line = qobject_cast<QLineEdit*>(mask_.Control(control)))
+                        line->setText(QString::fromStdString(value));
+                }
+            });
+        });
+    }
+    // Edits of the shown row's fields by the user enable Save.
+    for (const std::string_view name : FieldControls()) {
+        QWidget* control = mask_.Control(name);
+        if (auto* line = qobject_cast<QLineEdit*>(control))
+            QObject::connect(line, &QLineEdit::textEdited, &mask_, [&edit] { edit.FieldEdited(); });
+        else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+            QObject::connect(combo, &QComboBox::activated, &mask_, [&edit] { edit.FieldEdited(); });
+            if (combo->lineEdit() != nullptr)
+                QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, &mask_, [&edit] { edit.FieldEdited(); });
+        }
+    }
+    if (auto* record = qobject_cast<QLineEdit*>(mask_.Control("RecordEdit"))) {
+        QObject::connect(record, &QLineEdit::textEdited, &mask_,
+                         [&edit](const QString& text) { edit.RecordEditChange(text.toStdString()); });
+    }
+}
+
+void TMaskEditMode::Connect(const char* control, std::function<void()> handler)
+{
+    auto* button = qobject_cast<QAbstractButton*>(mask_.Control(control));
+    if (button == nullptr)
+        return;
+    QObject::connect(button, &QAbstractButton::clicked, &mask_,
+                     [this, handler = std::move(handler)] { mask_.RunEditHandler(handler); });
+}
+
+void TMaskEditMode::Enable(const char* control, bool enable)
+{
+    if (QWidget* widget = mask_.Control(control))
+        widget->setEnabled(enable);
+}
+
+void TMaskEditMode::ShowMoveButtons(const MoveButtons& buttons)
+{
+    Enable("FirstButton", buttons.First);
+    Enable("BackButton", buttons.Back);
+    Enable("ForeButton", buttons.Fore);
+    Enable("LastButton", buttons.Last);
+    Enable("GoNextItem", buttons.ItemForward);
+    Enable("GoLastItem", buttons.ItemBack);
+    Enable("GoNextError", buttons.NextError);
+    Enable("GoLastError", buttons.ErrorBack);
+}
+
+void TMaskEditMode::ShowSortOrder(std::uint8_t activeOrder, const OrderCaptions& captions)
+{
+    Enable("BearbeiterButton", activeOrder != CoWorkerOrderIndex);
+    Enable("KomplexButton", activeOrder != ComplexOrderIndex);
+    Enable("DateTimeButton", activeOrder != DateTimeOrderIndex);
+    Enable("ZitatButton", activeOrder != QuotationOrderIndex);
+    if (auto* label = qobject_cast<QLabel*>(mask_.Control("SortiertNach")))
+        label->setText(QString::fromStdString(captions.sortedBy));
+    if (auto* next = qobject_cast<QAbstractButton*>(mask_.Control("GoNextItem")); next && !captions.nextItem.empty())
+        next->setText(QString::fromStdString(captions.nextItem));
+    if (auto* last = qobject_cast<QAbstractButton*>(mask_.Control("GoLastItem")); last && !captions.lastItem.empty())
+        last->setText(QString::fromStdString(captions.lastItem));
+}
+
+void TMaskEditMode::EnableEditNavigation(bool enable)
+{
+    for (const char* control :
+         {"SuchCheckBox", "FirstButton", "BackButton", "ForeButton", "GoNextItem", "GoLastItem", "GoNextError",
+          "GoLastError", "ImageErrors", "DataErrors", "DeleteDoubles", "RenameCulture", "LastButton", "DelButton",
+          "CloneButton", "GotoButton", "RecordEdit", "SuchButton"})
+        Enable(control, enable);
+}
+
+void TMaskEditMode::SetSearchMode(bool on)
+{
+    for (const char* control : {"SaveButton", "ExitButton", "PrefixComboBox", "ArchSexComboBox", "AnthSexComboBox",
+                                "AlterComboBox", "KommentarEdit", "Alter1Edit", "Alter2Edit"})
+        Enable(control, !on);
+    Enable("SuchButton", on);
+    Enable("SuchCheckBox", on);
+}
+
+}  // namespace entry
