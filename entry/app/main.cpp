@@ -13,45 +13,13 @@
 #include "platform/run_program.h"
 #include "platform/widgets/crash_reporting.h"
 #include "platform/widgets/message_dialogs.h"
-
-#include <QSocketNotifier>
-#include <csignal>
-#include <functional>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "platform/widgets/termination_signals.h"
 
 namespace {
 
 constexpr char ProgramName[] = "KorvaneEntry";
 // Started by the fatal-signal handler to show the report it wrote.
 constexpr char ShowCrashReportArgument[] = "--show-crash-report";
-
-int quitSignalPipe[2] = {-1, -1};
-// What a termination request does; the forms replace it once they exist.
-std::function<void()> terminationRequested = [] { QApplication::closeAllWindows(); };
-
-void QuitOnSignal(int)
-{
-    const char byte = 1;
-    [[maybe_unused]] const auto written = ::write(quitSignalPipe[1], &byte, 1);
-}
-
-// SIGTERM and SIGINT leave data entry as its Exit button does and close the
-// windows once the event loop runs, which ends it normally, so the workbook,
-// the settings and the job history are still written.
-void QuitCleanlyOnTermination(QApplication& app)
-{
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, quitSignalPipe) != 0)
-        return;
-    auto* notifier = new QSocketNotifier(quitSignalPipe[0], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] { terminationRequested(); });
-    struct sigaction action {};
-    action.sa_handler = QuitOnSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGINT, &action, nullptr);
-}
 
 // The crash log and what the signal path needs; the fatal-signal handlers are
 // installed separately, only in the program proper.
@@ -75,7 +43,9 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QString::fromLatin1(ProgramName));
     const platform::MessageDialogs dialogs(QString::fromLatin1(ProgramName));
     platform::SetProcessEventsHook([] { QCoreApplication::processEvents(); });
-    QuitCleanlyOnTermination(app);
+    // SIGTERM and SIGINT close the windows once the event loop runs, which
+    // ends it normally, so the settings and the job history are still written.
+    platform::HandleTerminationSignals(app, [] { QApplication::closeAllWindows(); });
 
     ConfigureCrashReports();
     const QStringList arguments = QCoreApplication::arguments().mid(1);
@@ -98,10 +68,12 @@ int main(int argc, char* argv[])
         entry::EntryForms forms(defs, user, machine);
         if (forms.StartFailed())
             return 1;
-        terminationRequested = [&forms] { forms.CloseForTermination(); };
+        // With the forms, data entry is left first as its Exit button does,
+        // so the open workbook is saved too.
+        platform::HandleTerminationSignals(app, [&forms] { forms.CloseForTermination(); });
         forms.window.show();
         exitCode = QApplication::exec();
-        terminationRequested = [] { QApplication::closeAllWindows(); };
+        platform::HandleTerminationSignals(app, [] { QApplication::closeAllWindows(); });
     }
     entry::RunExitWrites(entry::WritesAfterLoop(defs, user));
     return exitCode;
