@@ -5,7 +5,6 @@
 #include "entry/mask/edit_texts.h"
 #include "entry/mask/image_path.h"
 #include "entry/mask/mask_texts.h"
-#include "entry/params/culture_mapping.h"
 #include "entry/workbook/row_snapshot.h"
 #include "entry/workbook/sort_orders.h"
 #include "entry/workbook/xls_form.h"
@@ -20,8 +19,7 @@ namespace entry {
 
 namespace {
 
-constexpr int ErrorMarkColumn = 2, DoubleMarkColumn = 3, ExpectedPathColumn = 61, DateColumn = 56,
-              MainTypeColumn = 4, SubTypeColumn = 5, MaterialColumn = 45;
+constexpr int ErrorMarkColumn = 2, DoubleMarkColumn = 3, ExpectedPathColumn = 61, DateColumn = 56;
 constexpr int SlotRecordNumber = 26;
 constexpr const char* UndoImageName = "undo.gif";
 // The columns that make up a picture's path.
@@ -200,38 +198,18 @@ void EditModeController::EditRadioButtonClick()
         ShowOrder();
     }
     maskView_.SetMaskChanged(false);
-    if (form_.WorkbookRows == 0)
+    if (form_.WorkbookRows == 0) {
         ShowEmpty();
-    else
+    } else {
+        // The first row of another culture brings that culture's lists; the
+        // row itself is read afresh, so it keeps its own types.
+        DATASET first;
+        if (form_.WorksheetToRow(SheetRowAt(1), first))
+            mask_.SwitchCulture(first.Cell[CultureColumn]);
         MakeCurrent(SheetRowAt(1));
-    const std::string culture = form_.CurrentRow.Cell[CultureColumn];
-    if (!culture.empty() && culture != defs_.settings.ProjectName)
-        SwitchCulture(culture);
+    }
     state.MaskResult = MaskResultAgain;
     state.RecordUnchanged = true;
-}
-
-void EditModeController::SwitchCulture(const std::string& culture)
-{
-    // A workbook cell names a parameter folder: only a key of the culture
-    // mapping that is one folder name is taken.
-    std::string field3, field4, field5;
-    CultureMapping probe = defs_.cultureMapping;
-    if (culture == "." || culture == ".." || culture.find('/') != std::string::npos ||
-        !probe.FindCulture(culture, field3, field4, field5))
-        return;
-    // Sites added to the old culture are written before its list is left.
-    if (defs_.SitesChanged && WriteSiteNames(defs_))
-        defs_.SitesChanged = false;
-    defs_.settings.ProjectName = culture;
-    SetBaseFolders(defs_);
-    defs_.cultureMapping.FindCulture(culture, field3, field4, field5);
-    const CultureTables& tables = CurrentCultureTables(defs_);
-    if (!tables.Typology.empty()) {
-        form_.CurrentRow.Cell[MainTypeColumn] = tables.Typology.front().MainType;
-        form_.CurrentRow.Cell[SubTypeColumn] = tables.Typology.front().SubType;
-        form_.CurrentRow.Cell[MaterialColumn] = tables.Typology.front().Material;
-    }
 }
 
 void EditModeController::FirstButtonClick()

@@ -23,7 +23,7 @@ namespace {
 
 constexpr int RunningNumber = 35, Count = 36, FindUnitNumber = 29, FindUnitLetter = 30, EntryDate = 56,
               EntryTime = 57, Figure1 = 40, Figure1Letter = 41, RangeSign = 42, Figure2 = 43, Figure2Letter = 44;
-constexpr int SlotPlate = 6, SlotPrefix = 7, SlotQuotation = 23, SlotCoWorker = 24, SlotPlateLetter = 33,
+constexpr int SlotCode = 3, SlotPlate = 6, SlotPrefix = 7, SlotQuotation = 23, SlotCoWorker = 24, SlotPlateLetter = 33,
               SlotSiteType = 34;
 
 bool FileExists(const std::string& path)
@@ -79,6 +79,21 @@ void MaskController::FillAllLists()
     state_.FillingMask = true;
     view_.ShowUpdate(entry::FillAllLists(ListContext()));
     state_.FillingMask = false;
+}
+
+bool MaskController::SwitchCulture(const std::string& key)
+{
+    if (key.empty() || key == defs_.settings.ProjectName)
+        return false;
+    state_.FillingMask = true;
+    const MaskUpdate update =
+        CultureChangeFromFile(ListContext(), key, defs_.mask.Slot[SlotCode], defs_.mask.Slot[SlotSite]);
+    state_.FillingMask = false;
+    if (defs_.settings.ProjectName != key)
+        return false;
+    view_.ShowUpdate(update);
+    FillAllLists();
+    return true;
 }
 
 // ---- Controls and mask record ----
