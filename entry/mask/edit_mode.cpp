@@ -363,6 +363,37 @@ bool EditModeController::ToTrashOrAsk(PictureSteps& steps, const std::string& pa
     return false;
 }
 
+bool EditModeController::DeleteRowAndSave(PictureSteps& steps, const std::string& operation, std::uint32_t row,
+                                          bool renumber, bool reorder)
+{
+    const auto follow = [&] {
+        if (renumber)
+            form_.UpdateIndex();
+        if (reorder)
+            RecomputeOrders();
+    };
+    const RowSnapshot snapshot = RowSnapshot::Take(std::as_const(form_.Book()), row);
+    if (!form_.DeleteRowFromExcel(row)) {
+        ShowEditError(FailureMessage(operation, row, EditMessageOf("RowRefused").english, steps.Undo()));
+        return false;
+    }
+    form_.WorkbookRows -= 1;
+    follow();
+    if (!SaveWorkbook()) {
+        try {
+            snapshot.InsertAt(form_.Book(), row);
+            form_.WorkbookRows += 1;
+        } catch (const std::exception&) {
+            // Reported below: the open workbook lacks the row, the file has it.
+        }
+        follow();
+        ShowEditError(FailureMessage(operation, row, EditMessageOf("SaveRefused").english, steps.Undo()));
+        return false;
+    }
+    steps.Commit();
+    return true;
+}
+
 bool EditModeController::DelButtonClick()
 {
     const std::uint32_t row = form_.SheetRow;
@@ -382,28 +413,10 @@ bool EditModeController::DelButtonClick()
     PictureSteps steps(trash_, log_, defs_.folders.ImagesFolder, "Delete", row);
     if (!picture.empty() && !ToTrashOrAsk(steps, picture))
         return false;
-    const RowSnapshot snapshot = RowSnapshot::Take(std::as_const(form_.Book()), row);
-    if (!form_.DeleteRowFromExcel(row)) {
-        ShowEditError(FailureMessage("Delete", row, EditMessageOf("RowRefused").english, steps.Undo()));
-        return false;
-    }
-    form_.WorkbookRows -= 1;
-    form_.UpdateIndex();
-    RecomputeOrders();
-    if (!SaveWorkbook()) {
-        try {
-            snapshot.InsertAt(form_.Book(), row);
-            form_.WorkbookRows += 1;
-        } catch (const std::exception&) {
-            // Reported below: the open workbook lacks the row, the file has it.
-        }
-        form_.UpdateIndex();
-        RecomputeOrders();
-        ShowEditError(FailureMessage("Delete", row, EditMessageOf("SaveRefused").english, steps.Undo()));
+    if (!DeleteRowAndSave(steps, "Delete", row, true, true)) {
         MakeCurrent(row);
         return false;
     }
-    steps.Commit();
     if (!picture.empty())
         core::RemoveEmptiedFolders(path.folder, defs_.folders.ImagesFolder);
     if (form_.WorkbookRows == 0)
@@ -443,27 +456,9 @@ bool EditModeController::UndoLastSave()
                                      {}));
         return false;
     }
-    const RowSnapshot snapshot = RowSnapshot::Take(std::as_const(form_.Book()), row);
-    if (!form_.DeleteRowFromExcel(row)) {
-        ShowEditError(FailureMessage("Undo", row, EditMessageOf("RowRefused").english, steps.Undo()));
-        return false;
-    }
-    form_.WorkbookRows -= 1;
     const bool editing = mask_.State().EditMode;
-    if (editing)
-        RecomputeOrders();
-    if (!SaveWorkbook()) {
-        try {
-            snapshot.InsertAt(form_.Book(), row);
-            form_.WorkbookRows += 1;
-        } catch (const std::exception&) {
-        }
-        if (editing)
-            RecomputeOrders();
-        ShowEditError(FailureMessage("Undo", row, EditMessageOf("SaveRefused").english, steps.Undo()));
+    if (!DeleteRowAndSave(steps, "Undo", row, false, editing))
         return false;
-    }
-    steps.Commit();
     core::RemoveEmptiedFolders(path.folder, defs_.folders.ImagesFolder);
     if (editing) {
         if (form_.WorkbookRows == 0)

@@ -416,12 +416,7 @@ InputStart MaskController::InputRadioButtonClick()
         if (state_.WorkbookChanged)
             form_.SaveExcelFile();
         view_.ShowEditControls(false, defs_.settings.IsAdministrator);
-        form_.GoLastRow(form_.CurrentRow);
-        form_.PreviousRow = form_.CurrentRow;
-        form_.CurrentRow.Cell[RunningNumber] = std::to_string(form_.WorkbookRows + 1);
-        NextFigureNumber(form_.CurrentRow);
-        form_.CurrentRow.Cell[Count].assign(1, '1');
-        ShowRowInMask();
+        ShowNextRecord();
         state_.MaskResult = MaskResultAgain;
         StartWatcher();
         state_.RecordUnchanged = true;
@@ -478,7 +473,7 @@ InputStart MaskController::StartPictureOperation(InputStart operation)
 
 // ---- The data-entry loop and leaving ----
 
-void MaskController::PrepareNextRecord()
+void MaskController::ShowNextRecord()
 {
     form_.GoLastRow(form_.CurrentRow);
     form_.PreviousRow = form_.CurrentRow;
@@ -486,6 +481,11 @@ void MaskController::PrepareNextRecord()
     NextFigureNumber(form_.CurrentRow);
     form_.CurrentRow.Cell[Count].assign(1, '1');
     ShowRowInMask();
+}
+
+void MaskController::PrepareNextRecord()
+{
+    ShowNextRecord();
     ClearPicture();
     SetWatcherExitFlag(false);
     StartWatcher();

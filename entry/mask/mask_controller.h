@@ -237,6 +237,9 @@ public:
 
 private:
     void OfferSite(const MaskFields& fields);
+    // The last row as the template of the next record: running number rows
+    // + 1, the next figure, count "1"; shown in the mask.
+    void ShowNextRecord();
     void PrepareNextFigure();
     InputStart StartPictureOperation(InputStart operation);
 
