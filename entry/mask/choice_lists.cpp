@@ -4,6 +4,8 @@
 #include "entry/params/pad_zeros.h"
 #include "entry/params/thesaurus.h"
 
+#include <utility>
+
 namespace entry {
 
 namespace {
@@ -169,16 +171,7 @@ void FillTypeLists(const MaskContext& ctx, std::string main, std::string sub, co
     }
     if (main.empty() && Presets(ctx) && !typology.empty())
         main = typology.front().MainType;
-    update.Show(HauptTypComboBoxName, main);
-    update.lists[std::string(UnterTypComboBoxName)] = Subtypes(ctx, main);
-    if (sub.empty() && Presets(ctx)) {
-        if (const FrequencyRow* first = FirstFrequencyRow(ctx))
-            sub = first->SubType;
-    }
-    update.Show(UnterTypComboBoxName, sub);
-    update.lists[std::string(MaterialComboBoxName)] = Materials(ctx, main, sub);
-    update.Show(MaterialComboBoxName, material);
-    DeriveSexFromObject(ctx, main, sub, update);
+    FillSubtypeLists(ctx, main, std::move(sub), material, update);
 }
 
 void FillSubtypeLists(const MaskContext& ctx, const std::string& main, std::string sub, const std::string& material,
