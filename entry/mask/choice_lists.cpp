@@ -280,8 +280,9 @@ MaskUpdate FillAllLists(const MaskContext& ctx)
     update.checked["SexCheckBox"] = ctx.lists.FromObject;
     update.Show(LfdNrEditName, ctx.row.Cell[RunningNumberColumn]);
     update.Show(GesamtEditName, std::to_string(ctx.workbookRows));
-    update.checked["InputRadioButton"] = true;
-    update.checked["EditRadioButton"] = false;
+    // The radio buttons show the mode: edit mode refills the lists too.
+    update.checked["InputRadioButton"] = !ctx.editMode;
+    update.checked["EditRadioButton"] = ctx.editMode;
     const auto& tables = CurrentCultureTables(ctx.defs);
     FillCountryList(ctx, Slot(ctx, SlotCountry), update);
     FillSiteList(ctx, Slot(ctx, SlotCode), Slot(ctx, SlotSite), update);

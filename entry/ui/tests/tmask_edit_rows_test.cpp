@@ -178,6 +178,8 @@ private slots:
         Click(mask, "EditRadioButton");  // quotation order: sheet row 1 first
 
         QCOMPARE(job.form->SheetRow, 1u);
+        QVERIFY(qobject_cast<QAbstractButton*>(mask.Control("EditRadioButton"))->isChecked());
+        QVERIFY(!qobject_cast<QAbstractButton*>(mask.Control("InputRadioButton"))->isChecked());
         QCOMPARE(Text(mask, "CultureComboBox"), culture);
         QCOMPARE(Text(mask, "HauptTypComboBox"), mainType);
         QCOMPARE(Text(mask, "UnterTypComboBox"), subType);
