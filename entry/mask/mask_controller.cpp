@@ -85,13 +85,12 @@ bool MaskController::SwitchCulture(const std::string& key)
 {
     if (key.empty() || key == defs_.settings.ProjectName)
         return false;
+    // The culture's state changes here; FillAllLists shows all it fills.
     state_.FillingMask = true;
-    const MaskUpdate update =
-        CultureChangeFromFile(ListContext(), key, defs_.mask.Slot[SlotCode], defs_.mask.Slot[SlotSite]);
+    CultureChangeFromFile(ListContext(), key, defs_.mask.Slot[SlotCode], defs_.mask.Slot[SlotSite]);
     state_.FillingMask = false;
     if (defs_.settings.ProjectName != key)
         return false;
-    view_.ShowUpdate(update);
     FillAllLists();
     return true;
 }
