@@ -1,77 +1,17 @@
 #include "entry/demo/gif_writer.h"
 
+#include "entry/images/gif_encoder.h"
+
 #include <QFile>
 #include <QHash>
 #include <QList>
 
+#include <climits>
+#include <cstdint>
+#include <vector>
+
 namespace entry_demo {
 namespace {
-
-// LZW without compression: every pixel is sent as a literal code of 9 bits,
-// and a clear code follows before the decoder's table would outgrow 9 bits.
-class LzwLiterals {
-public:
-    explicit LzwLiterals(QByteArray& out) : out_(out) {}
-
-    void Put(int code)
-    {
-        bits_ |= static_cast<quint32>(code) << bitCount_;
-        bitCount_ += 9;
-        while (bitCount_ >= 8) {
-            Byte(static_cast<char>(bits_ & 0xFF));
-            bits_ >>= 8;
-            bitCount_ -= 8;
-        }
-    }
-    void Pixel(int index)
-    {
-        if (sinceClear_ == 250) {
-            Put(Clear);
-            sinceClear_ = 0;
-        }
-        Put(index);
-        ++sinceClear_;
-    }
-    void Finish()
-    {
-        Put(End);
-        if (bitCount_ > 0)
-            Byte(static_cast<char>(bits_ & 0xFF));
-        FlushBlock();
-        out_.append('\0');  // block terminator
-    }
-
-    static constexpr int Clear = 256;
-    static constexpr int End = 257;
-
-private:
-    void Byte(char byte)
-    {
-        block_.append(byte);
-        if (block_.size() == 255)
-            FlushBlock();
-    }
-    void FlushBlock()
-    {
-        if (block_.isEmpty())
-            return;
-        out_.append(static_cast<char>(block_.size()));
-        out_.append(block_);
-        block_.clear();
-    }
-
-    QByteArray& out_;
-    QByteArray block_;
-    quint32 bits_ = 0;
-    int bitCount_ = 0;
-    int sinceClear_ = 0;
-};
-
-void PutWord(QByteArray& out, int value)
-{
-    out.append(static_cast<char>(value & 0xFF));
-    out.append(static_cast<char>((value >> 8) & 0xFF));
-}
 
 QList<QRgb> FixedPalette()
 {
@@ -124,29 +64,8 @@ QByteArray EncodeGif(const QImage& source)
         palette = FixedPalette();
         index.clear();
     }
-    while (palette.size() < 256)
-        palette.append(qRgb(0, 0, 0));
-
-    QByteArray out("GIF89a");
-    PutWord(out, image.width());
-    PutWord(out, image.height());
-    out.append(static_cast<char>(0xF7));  // global colour table of 256 entries
-    out.append('\0');                      // background colour
-    out.append('\0');                      // no aspect ratio
-    for (const QRgb colour : palette) {
-        out.append(static_cast<char>(qRed(colour)));
-        out.append(static_cast<char>(qGreen(colour)));
-        out.append(static_cast<char>(qBlue(colour)));
-    }
-    out.append(',');
-    PutWord(out, 0);
-    PutWord(out, 0);
-    PutWord(out, image.width());
-    PutWord(out, image.height());
-    out.append('\0');  // no local colour table, not interlaced
-    out.append('\x08');  // minimum code size
-    LzwLiterals lzw(out);
-    lzw.Put(LzwLiterals::Clear);
+    std::vector<std::uint8_t> pixels;
+    pixels.reserve(static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()));
     for (int y = 0; y < image.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x) {
@@ -158,12 +77,14 @@ QByteArray EncodeGif(const QImage& source)
                 const auto found = index.constFind(colour);
                 pixel = found != index.constEnd() ? *found : index.insert(colour, Nearest(palette, colour)).value();
             }
-            lzw.Pixel(pixel);
+            pixels.push_back(static_cast<std::uint8_t>(pixel));
         }
     }
-    lzw.Finish();
-    out.append(';');
-    return out;
+    std::vector<std::uint32_t> colours;
+    for (const QRgb colour : palette)
+        colours.push_back(colour & 0xFFFFFFu);
+    const std::string gif = entry::EncodeGif(image.width(), image.height(), colours, pixels);
+    return QByteArray(gif.data(), static_cast<qsizetype>(gif.size()));
 }
 
 bool SaveGif(const QImage& image, const QString& path)

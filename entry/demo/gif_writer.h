@@ -1,7 +1,8 @@
 #pragma once
-// A small GIF writer for the demo pictures (Qt reads GIF but does not write
-// it): one frame, a palette of at most 256 colours taken from the picture,
-// or the nearest colours of a fixed palette when the picture has more.
+// The demo pictures as GIF files (Qt reads GIF but does not write it): one
+// frame, a palette of at most 256 colours taken from the picture, or the
+// nearest colours of a fixed palette when the picture has more, encoded by
+// the program's GIF encoder.
 
 #include <QByteArray>
 #include <QImage>

@@ -4,6 +4,8 @@
 #include "entry/params/pad_zeros.h"
 #include "entry/params/thesaurus.h"
 
+#include <utility>
+
 namespace entry {
 
 namespace {
@@ -169,16 +171,7 @@ void FillTypeLists(const MaskContext& ctx, std::string main, std::string sub, co
     }
     if (main.empty() && Presets(ctx) && !typology.empty())
         main = typology.front().MainType;
-    update.Show(HauptTypComboBoxName, main);
-    update.lists[std::string(UnterTypComboBoxName)] = Subtypes(ctx, main);
-    if (sub.empty() && Presets(ctx)) {
-        if (const FrequencyRow* first = FirstFrequencyRow(ctx))
-            sub = first->SubType;
-    }
-    update.Show(UnterTypComboBoxName, sub);
-    update.lists[std::string(MaterialComboBoxName)] = Materials(ctx, main, sub);
-    update.Show(MaterialComboBoxName, material);
-    DeriveSexFromObject(ctx, main, sub, update);
+    FillSubtypeLists(ctx, main, std::move(sub), material, update);
 }
 
 void FillSubtypeLists(const MaskContext& ctx, const std::string& main, std::string sub, const std::string& material,
@@ -287,8 +280,9 @@ MaskUpdate FillAllLists(const MaskContext& ctx)
     update.checked["SexCheckBox"] = ctx.lists.FromObject;
     update.Show(LfdNrEditName, ctx.row.Cell[RunningNumberColumn]);
     update.Show(GesamtEditName, std::to_string(ctx.workbookRows));
-    update.checked["InputRadioButton"] = true;
-    update.checked["EditRadioButton"] = false;
+    // The radio buttons show the mode: edit mode refills the lists too.
+    update.checked["InputRadioButton"] = !ctx.editMode;
+    update.checked["EditRadioButton"] = ctx.editMode;
     const auto& tables = CurrentCultureTables(ctx.defs);
     FillCountryList(ctx, Slot(ctx, SlotCountry), update);
     FillSiteList(ctx, Slot(ctx, SlotCode), Slot(ctx, SlotSite), update);

@@ -93,7 +93,9 @@ MaskUpdate CultureComboBoxExit(const MaskContext& ctx, const std::string& text, 
 MaskUpdate CultureChangeFromFile(const MaskContext& ctx, const std::string& key, const std::string& code,
                                  const std::string& site)
 {
-    const int row = RowOfKey(ctx.defs.cultureMapping, key);
+    // A workbook cell names a parameter folder: only a mapping key that is
+    // one folder name is taken.
+    const int row = IsSingleFolderName(key) ? RowOfKey(ctx.defs.cultureMapping, key) : 0;
     return row == 0 ? MaskUpdate{} : CultureChange(ctx, row, code, site);
 }
 

@@ -25,7 +25,8 @@ MaskUpdate CultureComboBoxExit(const MaskContext& ctx, const std::string& text, 
                                const std::string& site);
 
 // The culture of a key read from a row: the first culture-mapping row whose
-// key equals it; nothing changes for another text.
+// key equals it; nothing changes for another text or one that is not a
+// single folder name.
 MaskUpdate CultureChangeFromFile(const MaskContext& ctx, const std::string& key, const std::string& code,
                                  const std::string& site);
 

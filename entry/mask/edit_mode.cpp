@@ -5,7 +5,6 @@
 #include "entry/mask/edit_texts.h"
 #include "entry/mask/image_path.h"
 #include "entry/mask/mask_texts.h"
-#include "entry/params/culture_mapping.h"
 #include "entry/workbook/row_snapshot.h"
 #include "entry/workbook/sort_orders.h"
 #include "entry/workbook/xls_form.h"
@@ -20,8 +19,7 @@ namespace entry {
 
 namespace {
 
-constexpr int ErrorMarkColumn = 2, DoubleMarkColumn = 3, ExpectedPathColumn = 61, DateColumn = 56,
-              MainTypeColumn = 4, SubTypeColumn = 5, MaterialColumn = 45;
+constexpr int ErrorMarkColumn = 2, DoubleMarkColumn = 3, ExpectedPathColumn = 61, DateColumn = 56;
 constexpr int SlotRecordNumber = 26;
 constexpr const char* UndoImageName = "undo.gif";
 // The columns that make up a picture's path.
@@ -200,38 +198,18 @@ void EditModeController::EditRadioButtonClick()
         ShowOrder();
     }
     maskView_.SetMaskChanged(false);
-    if (form_.WorkbookRows == 0)
+    if (form_.WorkbookRows == 0) {
         ShowEmpty();
-    else
+    } else {
+        // The first row of another culture brings that culture's lists; the
+        // row itself is read afresh, so it keeps its own types.
+        DATASET first;
+        if (form_.WorksheetToRow(SheetRowAt(1), first))
+            mask_.SwitchCulture(first.Cell[CultureColumn]);
         MakeCurrent(SheetRowAt(1));
-    const std::string culture = form_.CurrentRow.Cell[CultureColumn];
-    if (!culture.empty() && culture != defs_.settings.ProjectName)
-        SwitchCulture(culture);
+    }
     state.MaskResult = MaskResultAgain;
     state.RecordUnchanged = true;
-}
-
-void EditModeController::SwitchCulture(const std::string& culture)
-{
-    // A workbook cell names a parameter folder: only a key of the culture
-    // mapping that is one folder name is taken.
-    std::string field3, field4, field5;
-    CultureMapping probe = defs_.cultureMapping;
-    if (culture == "." || culture == ".." || culture.find('/') != std::string::npos ||
-        !probe.FindCulture(culture, field3, field4, field5))
-        return;
-    // Sites added to the old culture are written before its list is left.
-    if (defs_.SitesChanged && WriteSiteNames(defs_))
-        defs_.SitesChanged = false;
-    defs_.settings.ProjectName = culture;
-    SetBaseFolders(defs_);
-    defs_.cultureMapping.FindCulture(culture, field3, field4, field5);
-    const CultureTables& tables = CurrentCultureTables(defs_);
-    if (!tables.Typology.empty()) {
-        form_.CurrentRow.Cell[MainTypeColumn] = tables.Typology.front().MainType;
-        form_.CurrentRow.Cell[SubTypeColumn] = tables.Typology.front().SubType;
-        form_.CurrentRow.Cell[MaterialColumn] = tables.Typology.front().Material;
-    }
 }
 
 void EditModeController::FirstButtonClick()
@@ -385,6 +363,37 @@ bool EditModeController::ToTrashOrAsk(PictureSteps& steps, const std::string& pa
     return false;
 }
 
+bool EditModeController::DeleteRowAndSave(PictureSteps& steps, const std::string& operation, std::uint32_t row,
+                                          bool renumber, bool reorder)
+{
+    const auto follow = [&] {
+        if (renumber)
+            form_.UpdateIndex();
+        if (reorder)
+            RecomputeOrders();
+    };
+    const RowSnapshot snapshot = RowSnapshot::Take(std::as_const(form_.Book()), row);
+    if (!form_.DeleteRowFromExcel(row)) {
+        ShowEditError(FailureMessage(operation, row, EditMessageOf("RowRefused").english, steps.Undo()));
+        return false;
+    }
+    form_.WorkbookRows -= 1;
+    follow();
+    if (!SaveWorkbook()) {
+        try {
+            snapshot.InsertAt(form_.Book(), row);
+            form_.WorkbookRows += 1;
+        } catch (const std::exception&) {
+            // Reported below: the open workbook lacks the row, the file has it.
+        }
+        follow();
+        ShowEditError(FailureMessage(operation, row, EditMessageOf("SaveRefused").english, steps.Undo()));
+        return false;
+    }
+    steps.Commit();
+    return true;
+}
+
 bool EditModeController::DelButtonClick()
 {
     const std::uint32_t row = form_.SheetRow;
@@ -404,28 +413,10 @@ bool EditModeController::DelButtonClick()
     PictureSteps steps(trash_, log_, defs_.folders.ImagesFolder, "Delete", row);
     if (!picture.empty() && !ToTrashOrAsk(steps, picture))
         return false;
-    const RowSnapshot snapshot = RowSnapshot::Take(std::as_const(form_.Book()), row);
-    if (!form_.DeleteRowFromExcel(row)) {
-        ShowEditError(FailureMessage("Delete", row, EditMessageOf("RowRefused").english, steps.Undo()));
-        return false;
-    }
-    form_.WorkbookRows -= 1;
-    form_.UpdateIndex();
-    RecomputeOrders();
-    if (!SaveWorkbook()) {
-        try {
-            snapshot.InsertAt(form_.Book(), row);
-            form_.WorkbookRows += 1;
-        } catch (const std::exception&) {
-            // Reported below: the open workbook lacks the row, the file has it.
-        }
-        form_.UpdateIndex();
-        RecomputeOrders();
-        ShowEditError(FailureMessage("Delete", row, EditMessageOf("SaveRefused").english, steps.Undo()));
+    if (!DeleteRowAndSave(steps, "Delete", row, true, true)) {
         MakeCurrent(row);
         return false;
     }
-    steps.Commit();
     if (!picture.empty())
         core::RemoveEmptiedFolders(path.folder, defs_.folders.ImagesFolder);
     if (form_.WorkbookRows == 0)
@@ -465,27 +456,9 @@ bool EditModeController::UndoLastSave()
                                      {}));
         return false;
     }
-    const RowSnapshot snapshot = RowSnapshot::Take(std::as_const(form_.Book()), row);
-    if (!form_.DeleteRowFromExcel(row)) {
-        ShowEditError(FailureMessage("Undo", row, EditMessageOf("RowRefused").english, steps.Undo()));
-        return false;
-    }
-    form_.WorkbookRows -= 1;
     const bool editing = mask_.State().EditMode;
-    if (editing)
-        RecomputeOrders();
-    if (!SaveWorkbook()) {
-        try {
-            snapshot.InsertAt(form_.Book(), row);
-            form_.WorkbookRows += 1;
-        } catch (const std::exception&) {
-        }
-        if (editing)
-            RecomputeOrders();
-        ShowEditError(FailureMessage("Undo", row, EditMessageOf("SaveRefused").english, steps.Undo()));
+    if (!DeleteRowAndSave(steps, "Undo", row, false, editing))
         return false;
-    }
-    steps.Commit();
     core::RemoveEmptiedFolders(path.folder, defs_.folders.ImagesFolder);
     if (editing) {
         if (form_.WorkbookRows == 0)

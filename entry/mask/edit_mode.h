@@ -196,7 +196,12 @@ private:
     void StepItem(int direction, bool byError);
     void ChooseOperation(bool divide, bool insert, bool replace);
     bool SaveWorkbook();
-    void SwitchCulture(const std::string& culture);
+    // Deletes sheet row `row` after the picture steps taken so far and saves
+    // the workbook, then renumbers column 35 and recomputes the orders as
+    // asked. A failure puts the row back, undoes the steps and reports it,
+    // naming the row; the steps are committed on success.
+    bool DeleteRowAndSave(PictureSteps& steps, const std::string& operation, std::uint32_t row, bool renumber,
+                          bool reorder);
 
     // Shared steps of the saves (edit_save.cpp).
     enum class Piece { Divide, Insert, Replace };

@@ -52,6 +52,15 @@ void ShowPlate(const MaskContext& ctx, MaskUpdate& update)
         ShowFiguresOfRow(ctx, update);
 }
 
+// The find unit's edits from the slots; under complex count the figures too.
+void ShowFindUnit(const MaskContext& ctx, MaskUpdate& update)
+{
+    ShowSlot(ctx, update, SlotFindUnit, "KomplexEdit");
+    ShowSlot(ctx, update, SlotFindUnitLetter, "KAlphaEdit");
+    if (ctx.countMode() == ComplexCount)
+        ShowFiguresOfRow(ctx, update);
+}
+
 }  // namespace
 
 std::string IncrementDecimalText(const std::string& text)
@@ -163,10 +172,7 @@ MaskUpdate IncKomplexClick(const MaskContext& ctx)
     update.SetColumn(ctx.row, FindUnitColumn, SlotText(ctx, SlotFindUnit));
     update.SetSlot(ctx.mask(), SlotFindUnitLetter, "");
     update.SetColumn(ctx.row, FindUnitLetterColumn, "");
-    ShowSlot(ctx, update, SlotFindUnit, "KomplexEdit");
-    ShowSlot(ctx, update, SlotFindUnitLetter, "KAlphaEdit");
-    if (ctx.countMode() == ComplexCount)
-        ShowFiguresOfRow(ctx, update);
+    ShowFindUnit(ctx, update);
     return update;
 }
 
@@ -177,10 +183,7 @@ MaskUpdate IncKAlphaClick(const MaskContext& ctx)
     IncrementFindUnitLetter(ctx, update);
     update.SetSlot(ctx.mask(), SlotFindUnit, Padded(Column(ctx, FindUnitColumn), 4));
     update.SetSlot(ctx.mask(), SlotFindUnitLetter, Column(ctx, FindUnitLetterColumn));
-    ShowSlot(ctx, update, SlotFindUnit, "KomplexEdit");
-    ShowSlot(ctx, update, SlotFindUnitLetter, "KAlphaEdit");
-    if (ctx.countMode() == ComplexCount)
-        ShowFiguresOfRow(ctx, update);
+    ShowFindUnit(ctx, update);
     return update;
 }
 

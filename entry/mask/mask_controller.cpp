@@ -23,7 +23,7 @@ namespace {
 
 constexpr int RunningNumber = 35, Count = 36, FindUnitNumber = 29, FindUnitLetter = 30, EntryDate = 56,
               EntryTime = 57, Figure1 = 40, Figure1Letter = 41, RangeSign = 42, Figure2 = 43, Figure2Letter = 44;
-constexpr int SlotPlate = 6, SlotPrefix = 7, SlotQuotation = 23, SlotCoWorker = 24, SlotPlateLetter = 33,
+constexpr int SlotCode = 3, SlotPlate = 6, SlotPrefix = 7, SlotQuotation = 23, SlotCoWorker = 24, SlotPlateLetter = 33,
               SlotSiteType = 34;
 
 bool FileExists(const std::string& path)
@@ -79,6 +79,20 @@ void MaskController::FillAllLists()
     state_.FillingMask = true;
     view_.ShowUpdate(entry::FillAllLists(ListContext()));
     state_.FillingMask = false;
+}
+
+bool MaskController::SwitchCulture(const std::string& key)
+{
+    if (key.empty() || key == defs_.settings.ProjectName)
+        return false;
+    // The culture's state changes here; FillAllLists shows all it fills.
+    state_.FillingMask = true;
+    CultureChangeFromFile(ListContext(), key, defs_.mask.Slot[SlotCode], defs_.mask.Slot[SlotSite]);
+    state_.FillingMask = false;
+    if (defs_.settings.ProjectName != key)
+        return false;
+    FillAllLists();
+    return true;
 }
 
 // ---- Controls and mask record ----
@@ -401,12 +415,7 @@ InputStart MaskController::InputRadioButtonClick()
         if (state_.WorkbookChanged)
             form_.SaveExcelFile();
         view_.ShowEditControls(false, defs_.settings.IsAdministrator);
-        form_.GoLastRow(form_.CurrentRow);
-        form_.PreviousRow = form_.CurrentRow;
-        form_.CurrentRow.Cell[RunningNumber] = std::to_string(form_.WorkbookRows + 1);
-        NextFigureNumber(form_.CurrentRow);
-        form_.CurrentRow.Cell[Count].assign(1, '1');
-        ShowRowInMask();
+        ShowNextRecord();
         state_.MaskResult = MaskResultAgain;
         StartWatcher();
         state_.RecordUnchanged = true;
@@ -463,7 +472,7 @@ InputStart MaskController::StartPictureOperation(InputStart operation)
 
 // ---- The data-entry loop and leaving ----
 
-void MaskController::PrepareNextRecord()
+void MaskController::ShowNextRecord()
 {
     form_.GoLastRow(form_.CurrentRow);
     form_.PreviousRow = form_.CurrentRow;
@@ -471,6 +480,11 @@ void MaskController::PrepareNextRecord()
     NextFigureNumber(form_.CurrentRow);
     form_.CurrentRow.Cell[Count].assign(1, '1');
     ShowRowInMask();
+}
+
+void MaskController::PrepareNextRecord()
+{
+    ShowNextRecord();
     ClearPicture();
     SetWatcherExitFlag(false);
     StartWatcher();

@@ -132,8 +132,13 @@ public:
     // What the lists' fillers and the field editors work on.
     MaskContext ListContext();
     // Every list and edit from the mask record, as at the mask's creation;
-    // entering edit mode does it again.
+    // entering edit mode does it again when the culture changes.
     void FillAllLists();
+    // The culture of a row's key (CultureChangeFromFile: only a culture
+    // mapping key that is one folder name), with every list refilled; the
+    // old culture's added sites are written first. False when the key is the
+    // current one or is not taken.
+    bool SwitchCulture(const std::string& key);
     TempWatcher& Watcher() { return *watcher_; }
 
     // ---- Controls and mask record ----
@@ -232,6 +237,9 @@ public:
 
 private:
     void OfferSite(const MaskFields& fields);
+    // The last row as the template of the next record: running number rows
+    // + 1, the next figure, count "1"; shown in the mask.
+    void ShowNextRecord();
     void PrepareNextFigure();
     InputStart StartPictureOperation(InputStart operation);
 

@@ -25,18 +25,9 @@ using TextHandler = MaskUpdate (*)(const MaskContext&, const std::string&);
 
 const char* const ScansDirLabel = "ScansDir: ";
 
-std::string TextOf(const QWidget* widget)
-{
-    if (const auto* edit = qobject_cast<const QLineEdit*>(widget))
-        return edit->text().toStdString();
-    if (const auto* combo = qobject_cast<const QComboBox*>(widget))
-        return combo->currentText().toStdString();
-    return {};
-}
-
 std::string TextOf(const TMask& mask, std::string_view control)
 {
-    return TextOf(mask.Control(control));
+    return mask.ControlText(control);
 }
 
 template <TextHandler F>
@@ -275,7 +266,7 @@ void MaskWiring::Apply(const MaskUpdate& update)
 void MaskWiring::Run(const MaskEventEntry& entry, int index)
 {
     QWidget* control = mask_.Control(entry.control);
-    std::string text = TextOf(control);
+    std::string text = mask_.ControlText(entry.control);
     if (auto* combo = qobject_cast<QComboBox*>(control); combo && entry.event == MaskEvent::Select && index >= 0)
         text = combo->itemText(index).toStdString();
     if (depth_ == 0)

@@ -56,15 +56,6 @@ QString Q(const std::string& text)
     return QString::fromStdString(text);
 }
 
-std::string TextOf(const QWidget* widget)
-{
-    if (const auto* edit = qobject_cast<const QLineEdit*>(widget))
-        return edit->text().toStdString();
-    if (const auto* combo = qobject_cast<const QComboBox*>(widget))
-        return combo->currentText().toStdString();
-    return {};
-}
-
 void SetTextOf(QWidget* widget, const std::string& text)
 {
     if (auto* edit = qobject_cast<QLineEdit*>(widget))
@@ -364,11 +355,21 @@ QWidget* TMask::Control(std::string_view name) const
     return it == controls_.end() ? nullptr : it->second;
 }
 
+std::string TMask::ControlText(std::string_view name) const
+{
+    const QWidget* widget = Control(name);
+    if (const auto* edit = qobject_cast<const QLineEdit*>(widget))
+        return edit->text().toStdString();
+    if (const auto* combo = qobject_cast<const QComboBox*>(widget))
+        return combo->currentText().toStdString();
+    return {};
+}
+
 MaskFields TMask::ReadFields() const
 {
     MaskFields fields;
     for (const auto name : FieldControls())
-        fields[std::string(name)] = TextOf(Control(name));
+        fields[std::string(name)] = ControlText(name);
     return fields;
 }
 

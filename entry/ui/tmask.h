@@ -67,6 +67,8 @@ public:
 
     // The control of that name (see mask_fields.h and the Part's table).
     QWidget* Control(std::string_view name) const;
+    // The text of a line edit or of a list's edit field; empty for others.
+    std::string ControlText(std::string_view name) const;
     // The texts of the field controls.
     MaskFields ReadFields() const;
 

@@ -24,12 +24,6 @@ StepLog StepLogFile()
     };
 }
 
-QString TextOf(QWidget* widget)
-{
-    auto* edit = qobject_cast<QLineEdit*>(widget);
-    return edit == nullptr ? QString() : edit->text();
-}
-
 }  // namespace
 
 TMaskEditMode::TMaskEditMode(TMask& mask, EnterKorvaneDefs& defs, TXLSForm& form, MaskController& controller)
@@ -45,7 +39,7 @@ TMaskEditMode::TMaskEditMode(TMask& mask, EnterKorvaneDefs& defs, TXLSForm& form
     Connect("GoLastItem", [&edit] { edit.GoLastItemClick(); });
     Connect("GoNextError", [&edit] { edit.GoNextErrorClick(); });
     Connect("GoLastError", [&edit] { edit.GoLastErrorClick(); });
-    Connect("GotoButton", [this, &edit] { edit.GotoButtonClick(TextOf(mask_.Control("RecordEdit")).toStdString()); });
+    Connect("GotoButton", [this, &edit] { edit.GotoButtonClick(mask_.ControlText("RecordEdit")); });
     Connect("DateTimeButton", [&edit] { edit.DateTimeButtonClick(); });
     Connect("SuchCheckBox", [&edit] { edit.SuchCheckBoxClick(); });
     Connect("SuchButton", [this, &edit] { edit.SuchButtonClick(mask_.ReadFields()); });
@@ -68,7 +62,7 @@ TMaskEditMode::TMaskEditMode(TMask& mask, EnterKorvaneDefs& defs, TXLSForm& form
             mask_.RunEditHandler([this, site, &edit] {
                 const QString text = site->currentText();
                 const SiteEntry entry = edit.FuOComboBoxExit(text.toStdString(), site->findText(text),
-                                                             TextOf(mask_.Control(CodeEditName)).toStdString(),
+                                                             mask_.ControlText(CodeEditName),
                                                              mask_.ReadFields()[std::string(RegionComboBoxName)]);
                 if (!entry.changed)
                     return;

@@ -14,20 +14,29 @@ using testing_support::Exists;
 using testing_support::ReadFile;
 using testing_support::WriteFile;
 
-TEST(DesktopTrash, AnswersThePlaceInTheTrashAndPutsThePictureBackFromThere)
-{
-    testing_support::TempDir dir;
-    ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
-    std::filesystem::create_directories(dir / "Images");
-    const std::string picture = dir / "Images/a.gif";
-    WriteFile(picture, "picture");
+// A picture in a temporary images folder moved into a desktop trash of its
+// own (XDG_DATA_HOME points into the folder).
+class DesktopTrashTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+        std::filesystem::create_directories(dir / "Images");
+        WriteFile(picture, "picture");
+        std::error_code error;
+        place = trash.MoveToTrash(picture, error);
+        ASSERT_FALSE(error) << error.message();
+        ASSERT_EQ(place, dir / "data/Trash/files/a.gif");
+    }
 
+    testing_support::TempDir dir;
+    const std::string picture = dir / "Images/a.gif";
     DesktopTrash trash;
-    std::error_code error;
-    const std::string place = trash.MoveToTrash(picture, error);
-    ASSERT_FALSE(error) << error.message();
-    ASSERT_FALSE(place.empty());
-    EXPECT_EQ(place, dir / "data/Trash/files/a.gif");
+    std::string place;
+};
+
+TEST_F(DesktopTrashTest, AnswersThePlaceInTheTrashAndPutsThePictureBackFromThere)
+{
     EXPECT_FALSE(Exists(picture));
     EXPECT_EQ(ReadFile(place), "picture");
 
@@ -39,22 +48,12 @@ TEST(DesktopTrash, AnswersThePlaceInTheTrashAndPutsThePictureBackFromThere)
     EXPECT_FALSE(Exists(info));
 }
 
-TEST(DesktopTrash, RestoreNeverReplacesAFileAtThePicturesPlace)
+TEST_F(DesktopTrashTest, RestoreNeverReplacesAFileAtThePicturesPlace)
 {
-    testing_support::TempDir dir;
-    ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
-    std::filesystem::create_directories(dir / "Images");
-    const std::string picture = dir / "Images/a.gif";
-    WriteFile(picture, "picture");
-    DesktopTrash trash;
-    std::error_code error;
-    const std::string place = trash.MoveToTrash(picture, error);
-    ASSERT_FALSE(error);
     WriteFile(picture, "newer");
     EXPECT_TRUE(trash.Restore(place, picture));
     EXPECT_EQ(ReadFile(picture), "newer");
     EXPECT_EQ(ReadFile(place), "picture");
-    EXPECT_EQ(place, dir / "data/Trash/files/a.gif");
 }
 
 }  // namespace

@@ -349,6 +349,35 @@ TEST_F(EditModeTest, EditModeOnAnotherCulturesRowWritesTheOldSitesFirst)
     EXPECT_NE(ReadFile(job.Base() + "/Params/Awaren/Awaren.Names.CSV").find("Newsite"), std::string::npos);
 }
 
+TEST_F(EditModeTest, EditModeOnAnotherCulturesRowRetriesAFailedSitesWriteAtExitAndKeepsTheRowsTypes)
+{
+    MakeRows({{{"HauptTypComboBox", "Fibula"}, {"UnterTypComboBox", "Disc fibula"}, {"MaterialComboBox", "Gold"}}});
+    job.form->Copy2ExcelAsString(0, "Merowinger", CultureColumn, 1);
+    testing_support::DialogRecorder dialogs;
+    SiteRow site;
+    site.Slot[SiteCodeSlot] = "N01";
+    site.Slot[SiteNameSlot] = "Newsite";
+    ASSERT_TRUE(AddSiteName(job.defs, site));
+    job.defs.SitesChanged = true;
+    // A folder where the file should be makes the write fail.
+    const std::string names = job.Base() + "/Params/Awaren/Awaren.Names.CSV";
+    std::filesystem::remove(names);
+    std::filesystem::create_directory(names);
+
+    edit.EditRadioButtonClick();
+    EXPECT_EQ(job.defs.settings.ProjectName, "Merowinger");
+    EXPECT_EQ(dialogs.dialogs().size(), 1u);  // the failed write is reported
+    EXPECT_EQ(mask.State().Lists.UnwrittenSiteRows, (std::set<int>{1}));
+    EXPECT_EQ(job.form->CurrentRow.Cell[5], "Disc fibula");
+    EXPECT_EQ(job.form->CurrentRow.Cell[45], "Gold");
+
+    std::filesystem::remove(names);
+    EXPECT_TRUE(mask.ExitButtonClick());
+    EXPECT_TRUE(mask.State().Lists.UnwrittenSiteRows.empty());
+    EXPECT_NE(ReadFile(names).find("Newsite"), std::string::npos);
+    EXPECT_EQ(job.RowsOnDisk().at(0).Cell[5], "Disc fibula");
+}
+
 TEST_F(EditModeTest, AFirstColumnThatIsNoCultureKeyOrNoFolderNameIsNotTaken)
 {
     for (const std::string culture : {"../Awaren", "Nowhere"}) {
