@@ -273,12 +273,20 @@ bool EditModeController::SaveEditedRow()
 
     if (!checked && pathChanged)
         return false;  // the check has shown its message; the edit stays in the mask
-    if (!checked || !state.RowImageFound || !pathChanged) {
+    // The row in place, the picture where it is. An edit whose checks passed
+    // is stored at once, as a new record is; one that failed them stays in
+    // the open workbook until the next save or Exit (a failed save has said
+    // so and is tried again there).
+    const auto writeInPlace = [&] {
         if (!mask_.WriteCurrentRow())
             return false;
+        if (checked)
+            SaveWorkbook();
         MakeCurrent(sheetRow);
         return true;
-    }
+    };
+    if (!checked || !state.RowImageFound || !pathChanged)
+        return writeInPlace();
     if (!old.Allowed()) {
         ReportRefusedPath(defs_, form_.ReadBackRow, old);
         return false;
@@ -289,12 +297,8 @@ bool EditModeController::SaveEditedRow()
     }
     if (!FreeTarget(old.FullPath(), target))
         return false;
-    if (target.FullPath() == old.FullPath()) {
-        if (!mask_.WriteCurrentRow())
-            return false;
-        MakeCurrent(sheetRow);
-        return true;
-    }
+    if (target.FullPath() == old.FullPath())
+        return writeInPlace();
 
     PictureSteps steps(trash_, log_, images, "Save", sheetRow);
     const MoveOutcome moved = steps.Move(old.FullPath(), target.FullPath());

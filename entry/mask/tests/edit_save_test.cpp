@@ -35,7 +35,7 @@ protected:
     std::string Images(const std::string& relative) const { return job.Images() + "/" + relative; }
 };
 
-TEST_F(EditSave, ACommentOnlyRewritesTheRowInPlaceAndTouchesNoFile)
+TEST_F(EditSave, ACommentOnlyRewritesTheRowInPlaceAndSavesItMovingNoPicture)
 {
     MakeQuotations({"Q3", "Q1", "Q2"});
     edit.EditRadioButtonClick();
@@ -46,7 +46,8 @@ TEST_F(EditSave, ACommentOnlyRewritesTheRowInPlaceAndTouchesNoFile)
     EXPECT_EQ(OpenRow(3).Cell[CommentColumn], "new comment");
     EXPECT_EQ(OpenRow(2).Cell[CommentColumn], "");
     EXPECT_EQ(OpenRow(1).Cell[CommentColumn], "");
-    EXPECT_TRUE(mask.State().WorkbookChanged);
+    EXPECT_EQ(ColumnOnDisk(CommentColumn), (std::vector<std::string>{"", "", "new comment"}));  // saved at once
+    EXPECT_FALSE(mask.State().WorkbookChanged);
 }
 
 // Go To in quotation order, then a new find unit: the row is written at the
@@ -86,10 +87,13 @@ TEST_F(EditSave, AFailedCheckWithAChangedPathWritesNothingAndKeepsTheEdit)
     EXPECT_EQ(job.form->CurrentRow.Cell[36], "x");
     EXPECT_FALSE(mask.State().WorkbookChanged);
 
-    // Without the path change the row is written as it stands.
+    // Without the path change the row is written as it stands, in the open
+    // workbook only, as a new record whose checks failed is.
     mask.SaveButtonClick(Typed({{"AnzahlEdit", "x"}}));
     EXPECT_EQ(OpenRow(1).Cell[36], "x");
     EXPECT_EQ(Tree(), tree);
+    EXPECT_EQ(ColumnOnDisk(36)[0], before.Cell[36]);
+    EXPECT_TRUE(mask.State().WorkbookChanged);
 }
 
 TEST_F(EditSave, AnEditOntoAnotherRowsPictureAsksAndNeverReplacesIt)
