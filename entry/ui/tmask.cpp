@@ -200,13 +200,20 @@ void TMask::BuildForm()
     left->addLayout(kinds);
     auto* types = Make<QGroupBox>("TypenGroupBox", host);
     auto* typesLayout = new QVBoxLayout(types);
-    for (const char* name : {"HauptTypComboBox", "UnterTypComboBox", "MaterialComboBox"})
-        typesLayout->addWidget(Make<QComboBox>(name, types));
+    // Wide enough that a type, subtype or sex such as "Wheel-made pot" reads whole.
+    for (const char* name : {"HauptTypComboBox", "UnterTypComboBox", "MaterialComboBox"}) {
+        auto* combo = Make<QComboBox>(name, types);
+        combo->setMinimumWidth(180);
+        typesLayout->addWidget(combo);
+    }
     kinds->addWidget(types);
     auto* sex = Make<QGroupBox>("SexGroupBox", host);
     auto* sexLayout = new QVBoxLayout(sex);
-    sexLayout->addWidget(Make<QComboBox>("ArchSexComboBox", sex));
-    sexLayout->addWidget(Make<QComboBox>("AnthSexComboBox", sex));
+    for (const char* name : {"ArchSexComboBox", "AnthSexComboBox"}) {
+        auto* combo = Make<QComboBox>(name, sex);
+        combo->setMinimumWidth(140);
+        sexLayout->addWidget(combo);
+    }
     sexLayout->addWidget(Make<QCheckBox>("SexCheckBox", sex));
     kinds->addWidget(sex);
     auto* age = Make<QGroupBox>("AlterGroupBox", host);
