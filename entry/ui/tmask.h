@@ -65,7 +65,7 @@ public:
     }
     // ---- End of edit mode ----
 
-    // The control of that name (see mask_fields.h and the Part's table).
+    // The control of that name (see mask_fields.h for the table of controls).
     QWidget* Control(std::string_view name) const;
     // The text of a line edit or of a list's edit field; empty for others.
     std::string ControlText(std::string_view name) const;

@@ -52,7 +52,7 @@ SortKeyList Keys(std::initializer_list<std::pair<int, int>> keys)
 
 // One order: its array, translated array name, second-sheet column and
 // header text.
-struct OrderSpec {
+struct OrderKind {
     core::HugeCardArray TXLSForm::*array;
     const char* nameId;
     std::uint32_t sheetColumn;
@@ -60,12 +60,12 @@ struct OrderSpec {
     SortKeyList (*keys)();
 };
 
-constexpr OrderSpec kCoWorker{&TXLSForm::CoWorkerOrder, "IDS_3", 0, "IDS_8", CoWorkerKeys};
-constexpr OrderSpec kQuotation{&TXLSForm::QuotationOrder, "IDS_0", 1, "IDS_11", QuotationKeys};
-constexpr OrderSpec kComplex{&TXLSForm::ComplexOrder, "IDS_1", 2, "IDS_14", ComplexKeys};
-constexpr OrderSpec kDateTime{&TXLSForm::DateTimeOrder, "IDS_2", 3, "IDS_17", DateTimeKeys};
+constexpr OrderKind kCoWorker{&TXLSForm::CoWorkerOrder, "IDS_3", 0, "IDS_8", CoWorkerKeys};
+constexpr OrderKind kQuotation{&TXLSForm::QuotationOrder, "IDS_0", 1, "IDS_11", QuotationKeys};
+constexpr OrderKind kComplex{&TXLSForm::ComplexOrder, "IDS_1", 2, "IDS_14", ComplexKeys};
+constexpr OrderKind kDateTime{&TXLSForm::DateTimeOrder, "IDS_2", 3, "IDS_17", DateTimeKeys};
 
-bool WriteOrderColumn(TXLSForm& form, const OrderSpec& spec, const core::HugeCardArray& order, std::uint32_t n)
+bool WriteOrderColumn(TXLSForm& form, const OrderKind& kind, const core::HugeCardArray& order, std::uint32_t n)
 {
     return Guarded("The sort order could not be written to the second sheet of the workbook.",
                    "Die Sortierfolge konnte nicht auf das zweite Blatt der Arbeitsmappe geschrieben werden.", [&] {
@@ -73,23 +73,23 @@ bool WriteOrderColumn(TXLSForm& form, const OrderSpec& spec, const core::HugeCar
                        while (book.SheetCount() < 2)
                            book.AddSheet(book.SheetCount() == 0 ? RecordsSheetName : SortOrdersSheetName);
                        platform::Worksheet sheet = book.Sheet(1);
-                       sheet.SetText(spec.sheetColumn, 0, SortText(spec.headerId));
+                       sheet.SetText(kind.sheetColumn, 0, SortText(kind.headerId));
                        for (std::uint32_t k = 1; k <= n; ++k)
-                           sheet.SetInteger(spec.sheetColumn, k, order.Items[k]);
+                           sheet.SetInteger(kind.sheetColumn, k, order.Items[k]);
                        // An earlier, longer computation leaves nothing behind.
                        if (sheet.LastRow() > n)
                            sheet.DeleteRows(n + 1, sheet.LastRow());
                    });
 }
 
-bool SortOne(TXLSForm& form, const OrderSpec& spec, const std::string& baseFolder, const SortStatus& status)
+bool SortOne(TXLSForm& form, const OrderKind& kind, const std::string& baseFolder, const SortStatus& status)
 {
     if (status)
         status(SortText("IDS_7"), "");
-    SortKeyList keys = spec.keys();
+    SortKeyList keys = kind.keys();
     keys.n = form.Book().SheetCount() > 0 ? std::as_const(form.Book()).Sheet(0).LastRow() : 0;
-    core::HugeCardArray& order = form.*spec.array;
-    core::InitArray(SortText(spec.nameId), order, keys.n, sizeof(std::uint32_t));
+    core::HugeCardArray& order = form.*kind.array;
+    core::InitArray(SortText(kind.nameId), order, keys.n, sizeof(std::uint32_t));
     RandomPermutation(order, keys.n);
     const SortKeyTable table = ReadSortKeys(form, keys);
     if (table.size() != keys.n)
@@ -101,7 +101,7 @@ bool SortOne(TXLSForm& form, const OrderSpec& spec, const std::string& baseFolde
             return byDate ? CompareRowsOnDateTime(order, table, i, j) : CompareRowsOnKeys(order, table, i, j);
         },
         [&](std::uint32_t i, std::uint32_t j) { SwapOrderEntries(order, i, j); });
-    const bool written = WriteOrderColumn(form, spec, order, keys.n);
+    const bool written = WriteOrderColumn(form, kind, order, keys.n);
     if (status)
         status(SortText("IDS_9"), baseFolder);
     return written;

@@ -69,21 +69,21 @@ class TMaskEditRowsTest : public QObject {
 private:
     // Rows of these cultures and types, each with its picture in the tree;
     // the workbook is saved.
-    struct RowSpec {
+    struct RowPlan {
         std::string culture, mainType, subType, material, quotation;
     };
-    static void AddRows(MaskJob& job, entry::TMask& mask, const std::vector<RowSpec>& specs)
+    static void AddRows(MaskJob& job, entry::TMask& mask, const std::vector<RowPlan>& plans)
     {
-        for (std::size_t i = 0; i < specs.size(); ++i) {
-            const RowSpec& spec = specs[i];
-            mask.Controller().GetAllFromMask(MaskJob::Fields({{"HauptTypComboBox", spec.mainType},
-                                                              {"UnterTypComboBox", spec.subType},
-                                                              {"MaterialComboBox", spec.material},
-                                                              {"ZitatEdit", spec.quotation}}));
+        for (std::size_t i = 0; i < plans.size(); ++i) {
+            const RowPlan& plan = plans[i];
+            mask.Controller().GetAllFromMask(MaskJob::Fields({{"HauptTypComboBox", plan.mainType},
+                                                              {"UnterTypComboBox", plan.subType},
+                                                              {"MaterialComboBox", plan.material},
+                                                              {"ZitatEdit", plan.quotation}}));
             entry::DATASET row;
             entry::MaskToRow(job.defs, row);
             const auto sheetRow = static_cast<std::uint32_t>(i + 1);
-            row.Cell[CultureColumn] = spec.culture;
+            row.Cell[CultureColumn] = plan.culture;
             row.Cell[35] = std::to_string(sheetRow);
             QVERIFY(job.form->WriteRowAt(sheetRow, row));
             job.form->WorkbookRows = sheetRow;
