@@ -282,13 +282,8 @@ std::string WriteCrashReport(std::string_view message)
     const std::string report = FormatCrashReport(std::string_view(time, static_cast<std::size_t>(end - time)),
                                                  ConfiguredProgram(), ConfiguredVersion(), message, CurrentStack());
     const std::string path = CrashLogPath();
-    if (!path.empty() && !CreateUserDataFolder().empty()) {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            WriteAll(fd, report.data(), report.size());
-            ::close(fd);
-        }
-    }
+    if (!path.empty() && !CreateUserDataFolder().empty())
+        AppendLogLine(path, report);
     WriteAll(STDERR_FILENO, report.data(), report.size());
     return report;
 }

@@ -14,4 +14,10 @@ std::string UserDataFolder();
 // and answers its path; "" when it cannot be created or is not a folder.
 std::string CreateUserDataFolder();
 
+// Appends text to the log file path in one write: the file is created for the
+// user only (an existing one is made so), a symbolic link at the path is not
+// followed and anything but a regular file is refused. False when nothing was
+// written.
+bool AppendLogLine(const std::string& path, const std::string& text);
+
 }  // namespace platform

@@ -8,9 +8,7 @@
 #include "platform/user_data_folder.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,19 +63,6 @@ void RestrictFolder(const std::string& folder)
         ::chmod(folder.c_str(), info.st_mode & 0700);
 }
 
-bool AppendLine(const std::string& path, const std::string& line)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
-    if (fd < 0)
-        return false;
-    struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    if (ok && (info.st_mode & 077) != 0)
-        ::fchmod(fd, 0600);
-    ok = ok && ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
-    return ::close(fd) == 0 && ok;
-}
-
 }  // namespace
 
 void StripBlanks(std::string& text)
@@ -129,7 +114,7 @@ void LogFileSink::Row(std::uint32_t number, const std::string& date, const std::
     const std::string folder = folderSource_();
     if (!folder.empty()) {
         RestrictFolder(folder);
-        if (AppendLine(folder + "/" + kLogFileName, line))
+        if (platform::AppendLogLine(folder + "/" + kLogFileName, line))
             return;
     }
     std::fputs(line.c_str(), stderr);
