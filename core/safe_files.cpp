@@ -344,4 +344,18 @@ int RemoveEmptiedFolders(const std::string& folder, const std::string& stop)
     return removed;
 }
 
+std::error_code RemoveRegularFile(const std::string& path)
+{
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0)
+        return LastErrno();
+    if (S_ISDIR(info.st_mode))
+        return Errno(EISDIR);
+    if (!S_ISREG(info.st_mode))
+        return Errno(EPERM);
+    if (::unlink(path.c_str()) != 0)
+        return LastErrno();
+    return {};
+}
+
 }  // namespace core

@@ -9,7 +9,9 @@
 //    the images or Temp folder before anything is moved, copied or deleted;
 //  - RemoveEmptiedFolders: folders emptied by a move are removed with a
 //    non-recursive rmdir only, up the path as given, never above a stop
-//    folder and never through a symbolic link.
+//    folder and never through a symbolic link;
+//  - RemoveRegularFile: the one place a file is deleted for good, only a
+//    regular file, never a folder or through a link.
 
 #include <functional>
 #include <string>
@@ -53,5 +55,11 @@ bool IsBelow(const std::string& root, const std::string& path);
 // through a symbolic link below `stop` is never removed (nor is the link).
 // Answers how many folders were removed.
 int RemoveEmptiedFolders(const std::string& folder, const std::string& stop);
+
+// Deletes the regular file `path` for good. A symbolic link, a folder or any
+// other kind of entry at `path` is left as it is (EISDIR for a folder,
+// EPERM for anything else); ENOENT when nothing is there. Callers delete only
+// what the user chose to delete, after its replacement is stored.
+std::error_code RemoveRegularFile(const std::string& path);
 
 }  // namespace core

@@ -334,3 +334,22 @@ TEST(RemoveEmptiedFolders, ClimbsThePathAsWrittenAndNeverThroughALink)
         EXPECT_EQ(TreeOf(dir.path()), c.after);
     }
 }
+
+TEST(RemoveRegularFile, DeletesOnlyARegularFile)
+{
+    TempDir dir;
+    WriteFile(dir / "picture.gif", "picture");
+    fs::create_directory(dir / "folder");
+    fs::create_symlink(dir / "picture.gif", dir / "link.gif");
+
+    EXPECT_EQ(core::RemoveRegularFile(dir / "folder"), std::make_error_code(std::errc::is_a_directory));
+    EXPECT_TRUE(fs::is_directory(dir / "folder"));
+    EXPECT_EQ(core::RemoveRegularFile(dir / "link.gif"), std::make_error_code(std::errc::operation_not_permitted));
+    EXPECT_TRUE(fs::is_symlink(dir / "link.gif"));
+    EXPECT_EQ(ReadFile(dir / "picture.gif"), "picture");
+
+    EXPECT_FALSE(core::RemoveRegularFile(dir / "picture.gif"));
+    EXPECT_FALSE(Exists(dir / "picture.gif"));
+    EXPECT_EQ(core::RemoveRegularFile(dir / "picture.gif"),
+              std::make_error_code(std::errc::no_such_file_or_directory));
+}

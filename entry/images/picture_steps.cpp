@@ -1,6 +1,7 @@
 #include "entry/images/picture_steps.h"
 
 #include "core/safe_files.h"
+#include "platform/user_data_folder.h"
 
 #include <unistd.h>
 
@@ -8,7 +9,6 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 
 namespace entry {
 
@@ -43,8 +43,7 @@ StepLog FileStepLog(const std::string& file)
         ::localtime_r(&now, &local);
         char stamp[32];
         std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
-        std::ofstream out(file, std::ios::app);
-        out << stamp << "; " << line << '\n';
+        platform::AppendLogLine(file, std::string(stamp) + "; " + line + "\n");
     };
 }
 
@@ -105,8 +104,7 @@ void PictureSteps::Commit()
         if (step.kind != Kind::SetAside)
             continue;
         // The user chose this deletion after the trash refused the picture.
-        std::error_code error;
-        fs::remove(step.to, error);
+        const std::error_code error = core::RemoveRegularFile(step.to);
         Log(error ? "delete failed (" + error.message() + ")" : "deleted", step.to, "");
     }
     steps_.clear();
