@@ -81,6 +81,11 @@ void ReportFigureError(const std::string& figure1, const std::string& rangeSign,
 
 }  // namespace
 
+std::string IncrementDecimalText(const std::string& text)
+{
+    return PlusOne(FigureValue(text));
+}
+
 bool IncrementAlphaSuffix(std::string& text)
 {
     if (text.empty()) {

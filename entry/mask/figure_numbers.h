@@ -39,6 +39,10 @@ bool NextFigureNumber(DATASET& row);
 // the increment. Always true.
 bool IncrementAlphaSuffix(std::string& text);
 
+// text + 1 as decimal text of any length without leading zeros ("" and
+// non-numbers count as 0 and give "1").
+std::string IncrementDecimalText(const std::string& text);
+
 // Normalises the range sign ("," for two consecutive figures without
 // letters) and sets figureCount: 2 for ",", second - first + 1 for "-" (the
 // letters' codes when both letters are set), 1 otherwise. A descending range,

@@ -7,7 +7,6 @@
 #include "entry/mask/figure_numbers.h"
 #include "entry/params/pad_zeros.h"
 
-#include <algorithm>
 
 namespace entry {
 
@@ -62,23 +61,6 @@ void ShowFindUnit(const MaskContext& ctx, MaskUpdate& update)
 }
 
 }  // namespace
-
-std::string IncrementDecimalText(const std::string& text)
-{
-    const bool number = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-        return c >= '0' && c <= '9';
-    });
-    std::string value = number ? text : "0";
-    for (auto it = value.rbegin(); it != value.rend(); ++it) {
-        if (*it != '9') {
-            ++*it;
-            const auto first = value.find_first_not_of('0');
-            return value.substr(first);
-        }
-        *it = '0';
-    }
-    return "1" + value;
-}
 
 void IncrementPlateNumber(const MaskContext& ctx, MaskUpdate& update)
 {

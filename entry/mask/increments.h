@@ -4,15 +4,13 @@
 // mask and mark it changed. Numbers of any length are counted on as decimal
 // text; a text that is no number counts as 0.
 
+#include "entry/mask/figure_numbers.h"
 #include "entry/mask/mask_update.h"
 
 #include <cstdint>
 #include <string>
 
 namespace entry {
-
-// text + 1 as decimal text without leading zeros ("" and non-numbers give "1").
-std::string IncrementDecimalText(const std::string& text);
 
 // Column 37 + 1 and the plate letter (38) cleared; the figures restart under
 // plate count outside edit mode.
