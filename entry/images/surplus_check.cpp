@@ -4,7 +4,7 @@
 #include "core/my_lib.h"
 #include "core/safe_files.h"
 #include "entry/header_template/header_template.h"
-#include "entry/mask/image_path.h"
+#include "entry/images/image_path.h"
 #include "entry/params/bilingual_message.h"
 #include "entry/workbook/xls_form.h"
 

@@ -1,55 +1,17 @@
+// Edit mode: entering it, the one current record, the site entry, and the
+// pictures opened in the graphics program.
+
 #include "entry/mask/edit_mode.h"
 
-#include "core/safe_files.h"
-#include "entry/images/surplus_check.h"
+#include "core/fio.h"
 #include "entry/mask/edit_texts.h"
-#include "entry/mask/image_path.h"
-#include "entry/mask/mask_texts.h"
-#include "entry/workbook/row_snapshot.h"
 #include "entry/workbook/sort_orders.h"
 #include "entry/workbook/xls_form.h"
 #include "platform/run_program.h"
 
-#include <algorithm>
-#include <charconv>
-#include <filesystem>
 #include <utility>
 
 namespace entry {
-
-namespace {
-
-constexpr int ErrorMarkColumn = 2, DoubleMarkColumn = 3, ExpectedPathColumn = 61, DateColumn = 56;
-constexpr int SlotRecordNumber = 26;
-constexpr const char* UndoImageName = "undo.gif";
-// The columns that make up a picture's path.
-constexpr int PathColumns[] = {54, 55, 53, 1, 26, 28, 29, 30, 37, 38, 39, 40, 41, 42, 43, 44};
-
-bool FileExists(const std::string& path)
-{
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
-}
-
-bool ParseRecordNumber(const std::string& text, std::uint32_t& number)
-{
-    const auto* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, number);
-    return !text.empty() && result.ec == std::errc() && result.ptr == end;
-}
-
-// A share in general format with up to 15 significant digits.
-std::string Percent(double value, bool german)
-{
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-    std::string text(buffer, result.ptr);
-    if (german)
-        std::replace(text.begin(), text.end(), '.', ',');
-    return text;
-}
-
-}  // namespace
 
 MoveButtons CheckMoveButtons(std::uint32_t p, std::uint32_t n)
 {
@@ -164,7 +126,7 @@ void EditModeController::ShowOrder()
     view_.ShowSortOrder(form_.ActiveOrder, CaptionsOf(form_.ActiveOrder));
 }
 
-// ---- Entering edit mode and moving ----
+// ---- Entering edit mode ----
 
 void EditModeController::EnableEditNavigation(bool enable)
 {
@@ -210,329 +172,6 @@ void EditModeController::EditRadioButtonClick()
     }
     state.MaskResult = MaskResultAgain;
     state.RecordUnchanged = true;
-}
-
-void EditModeController::FirstButtonClick()
-{
-    MakeCurrent(SheetRowAt(1));
-}
-
-void EditModeController::BackButtonClick()
-{
-    MakeCurrent(SheetRowAt(form_.RowPosition > 1 ? form_.RowPosition - 1 : 1));
-}
-
-void EditModeController::ForeButtonClick()
-{
-    MakeCurrent(SheetRowAt(std::min(form_.RowPosition + 1, form_.WorkbookRows)));
-}
-
-void EditModeController::LastButtonClick()
-{
-    MakeCurrent(SheetRowAt(form_.WorkbookRows));
-}
-
-std::string EditModeController::ItemKey(const DATASET& row) const
-{
-    switch (form_.ActiveOrder) {
-    case CoWorkerOrderIndex: return row.Cell[CoWorkerColumn];
-    case ComplexOrderIndex: return row.Cell[FindUnitNumberColumn] + row.Cell[FindUnitLetterColumn];
-    case DateTimeOrderIndex: return row.Cell[DateColumn];
-    default: return row.Cell[QuotationColumn];
-    }
-}
-
-bool EditModeController::PictureMissing(const DATASET& row) const
-{
-    const auto path = ComposeImagePath(defs_.folders.ImagesFolder, defs_.SitePathMode, row);
-    return !path.Allowed() || !FileExists(path.FullPath());
-}
-
-void EditModeController::StepItem(int direction, bool byError)
-{
-    const std::uint32_t n = form_.WorkbookRows;
-    DATASET scratch;
-    if (form_.SheetRow == 0 || !form_.WorksheetToRow(form_.SheetRow, scratch))
-        return;
-    const std::string key = ItemKey(scratch);
-    std::uint32_t found = 0;
-    for (std::int64_t p = std::int64_t{form_.RowPosition} + direction; p >= 1 && p <= n && found == 0;
-         p += direction) {
-        const auto position = static_cast<std::uint32_t>(p);
-        if (!form_.WorksheetToRow(SheetRowAt(position), scratch))
-            break;
-        if (byError ? PictureMissing(scratch) : ItemKey(scratch) != key)
-            found = position;
-    }
-    // Nothing found: the shown row stays, read again as the sheet holds it.
-    MakeCurrent(found != 0 ? SheetRowAt(found) : form_.SheetRow);
-}
-
-void EditModeController::GoNextItemClick() { StepItem(+1, false); }
-void EditModeController::GoLastItemClick() { StepItem(-1, false); }
-void EditModeController::GoNextErrorClick() { StepItem(+1, true); }
-void EditModeController::GoLastErrorClick() { StepItem(-1, true); }
-
-void EditModeController::RecordEditChange(const std::string& text)
-{
-    maskView_.SetMaskChanged(true);
-    defs_.mask.Slot[SlotRecordNumber] = text;
-}
-
-void EditModeController::FieldEdited()
-{
-    MaskState& state = mask_.State();
-    if (!state.EditMode || state.SearchMode || state.FillingMask || form_.SheetRow == 0)
-        return;
-    state.RecordUnchanged = false;
-    maskView_.SetMaskChanged(true);
-}
-
-bool EditModeController::GotoButtonClick(const std::string& text)
-{
-    defs_.mask.Slot[SlotRecordNumber] = text;
-    std::uint32_t number = 0;
-    if (!ParseRecordNumber(text, number) || number < 1 || number > form_.WorkbookRows)
-        return false;
-    return MakeCurrent(number);
-}
-
-void EditModeController::DateTimeButtonClick()
-{
-    form_.ActiveOrder = DateTimeOrderIndex;
-    ShowOrder();
-    MakeCurrent(SheetRowAt(1));
-}
-
-// ---- Searching ----
-
-void EditModeController::SuchCheckBoxClick()
-{
-    if (mask_.State().SearchMode)
-        return;
-    rowBeforeSearch_ = form_.SheetRow;
-    SetSearchMode(true);
-    form_.CurrentRow = TXLSForm::EmptyRow;
-    mask_.ShowRowInMask();
-    mask_.ClearPicture();
-    mask_.State().MaskResult = MaskResultAgain;
-    mask_.State().RecordUnchanged = true;
-}
-
-bool EditModeController::SuchButtonClick(const MaskFields& fields)
-{
-    SetSearchMode(false);
-    mask_.GetAllFromMask(fields);
-    DATASET key = TXLSForm::EmptyRow;
-    MaskToRow(defs_, key);
-    form_.SearchKeyRow = key;
-    const std::uint32_t found = form_.FindDuplicateRow(key);
-    if (found > 0)
-        return MakeCurrent(found);
-    ShowEditInformation(EditMessageOf("SearchFound"));
-    // The search values must never reach a row: the row shown before is
-    // read again.
-    MakeCurrent(rowBeforeSearch_ != 0 ? rowBeforeSearch_ : SheetRowAt(1));
-    return false;
-}
-
-// ---- Delete and Undo ----
-
-bool EditModeController::SaveWorkbook()
-{
-    if (!saveWorkbook_())
-        return false;
-    mask_.State().WorkbookChanged = false;
-    return true;
-}
-
-bool EditModeController::ToTrashOrAsk(PictureSteps& steps, const std::string& path)
-{
-    std::error_code error;
-    if (steps.ToTrash(path, error))
-        return true;
-    EditMessage question = EditMessageOf("TrashRefused");
-    question += path;
-    if (!AskEditQuestion(question))
-        return false;
-    if (steps.SetAsideForDeletion(path, error))
-        return true;
-    EditMessage message = EditMessageOf("MoveRefused");
-    message += path + ": " + error.message();
-    ShowEditError(message);
-    return false;
-}
-
-bool EditModeController::DeleteRowAndSave(PictureSteps& steps, const std::string& operation, std::uint32_t row,
-                                          bool renumber, bool reorder)
-{
-    const auto follow = [&] {
-        if (renumber)
-            form_.UpdateIndex();
-        if (reorder)
-            RecomputeOrders();
-    };
-    const RowSnapshot snapshot = RowSnapshot::Take(std::as_const(form_.Book()), row);
-    if (!form_.DeleteRowFromExcel(row)) {
-        ShowEditError(FailureMessage(operation, row, EditMessageOf("RowRefused").english, steps.Undo()));
-        return false;
-    }
-    form_.WorkbookRows -= 1;
-    follow();
-    if (!SaveWorkbook()) {
-        try {
-            snapshot.InsertAt(form_.Book(), row);
-            form_.WorkbookRows += 1;
-        } catch (const std::exception&) {
-            // Reported below: the open workbook lacks the row, the file has it.
-        }
-        follow();
-        ShowEditError(FailureMessage(operation, row, EditMessageOf("SaveRefused").english, steps.Undo()));
-        return false;
-    }
-    steps.Commit();
-    return true;
-}
-
-bool EditModeController::DelButtonClick()
-{
-    const std::uint32_t row = form_.SheetRow;
-    if (form_.WorkbookRows == 0 || row == 0 || row > form_.WorkbookRows)
-        return false;
-    const std::uint32_t position = form_.RowPosition;
-    // The picture as the sheet holds the row, whatever the mask shows.
-    DATASET held;
-    if (!form_.WorksheetToRow(row, held))
-        return false;
-    const ComposedImagePath path = ComposeImagePath(defs_.folders.ImagesFolder, defs_.SitePathMode, held);
-    std::string picture;
-    if (path.Allowed() && path.fileName.find(PlaceholderImageName) == std::string::npos &&
-        FileExists(path.FullPath()))
-        picture = path.FullPath();
-
-    PictureSteps steps(trash_, log_, defs_.folders.ImagesFolder, "Delete", row);
-    if (!picture.empty() && !ToTrashOrAsk(steps, picture))
-        return false;
-    if (!DeleteRowAndSave(steps, "Delete", row, true, true)) {
-        MakeCurrent(row);
-        return false;
-    }
-    if (!picture.empty())
-        core::RemoveEmptiedFolders(path.folder, defs_.folders.ImagesFolder);
-    if (form_.WorkbookRows == 0)
-        ShowEmpty();
-    else
-        MakeCurrent(SheetRowAt(std::min(position, form_.WorkbookRows)));
-    return true;
-}
-
-bool EditModeController::UndoLastSave()
-{
-    const std::uint32_t row = form_.WorkbookRows;
-    if (row == 0)
-        return false;
-    DATASET last;
-    if (!form_.WorksheetToRow(row, last))
-        return false;
-    const ComposedImagePath path = ComposeImagePath(defs_.folders.ImagesFolder, defs_.SitePathMode, last);
-    const std::string& temp = defs_.folders.TempFolder;
-    if (FileExists(temp + "/" + UndoImageName)) {
-        ShowEditError(EditMessageOf("UndoWaiting"));
-        return false;
-    }
-    if (!path.Allowed() || !FileExists(path.FullPath())) {
-        EditMessage message = EditMessageOf("UndoMissing");
-        message += path.FullPath();
-        ShowEditError(message);
-        return false;
-    }
-    PictureSteps steps(trash_, log_, defs_.folders.ImagesFolder, "Undo", row);
-    const MoveOutcome moved = steps.Move(path.FullPath(), temp + "/" + UndoImageName);
-    if (!moved.Moved()) {
-        ShowEditError(FailureMessage("Undo", row,
-                                     EditMessageOf("MoveRefused").english + path.FullPath() + ": " +
-                                         (moved.result == MoveResult::TargetExists ? UndoImageName
-                                                                                   : moved.error.message()),
-                                     {}));
-        return false;
-    }
-    const bool editing = mask_.State().EditMode;
-    if (!DeleteRowAndSave(steps, "Undo", row, false, editing))
-        return false;
-    core::RemoveEmptiedFolders(path.folder, defs_.folders.ImagesFolder);
-    if (editing) {
-        if (form_.WorkbookRows == 0)
-            ShowEmpty();
-        else
-            MakeCurrent(SheetRowAt(std::min(std::max(form_.RowPosition, 1u), form_.WorkbookRows)));
-    }
-    return true;
-}
-
-// ---- Administration ----
-
-void EditModeController::DataErrorsClick()
-{
-    std::uint32_t before = 0, after = 0;
-    const std::uint32_t n = form_.WorkbookRows;
-    DATASET scratch;
-    for (std::uint32_t r = 1; r <= n; ++r) {
-        if (!form_.WorksheetToRow(r, scratch))
-            break;
-        if (!scratch.Cell[ErrorMarkColumn].empty()) {
-            ++before;
-            form_.Copy2ExcelAsString(0, "", ErrorMarkColumn, r);
-            form_.Copy2ExcelAsString(0, "", ExpectedPathColumn, r);
-        }
-        if (PictureMissing(scratch)) {
-            ++after;
-            const auto path = ComposeImagePath(defs_.folders.ImagesFolder, defs_.SitePathMode, scratch);
-            form_.Copy2ExcelAsString(0, EditText("IDS_122"), ErrorMarkColumn, r);
-            form_.Copy2ExcelAsString(0, path.FullPath(), ExpectedPathColumn, r);
-        }
-    }
-    mask_.State().WorkbookChanged = true;
-    SaveWorkbook();
-    // An empty sheet has no share of errors: 0 %.
-    const double share = n == 0 ? 0.0 : 100.0 * after / n;
-    const std::string text = EditText("IDS_123") + "\n" + EditText("IDS_124") + std::to_string(before) + "\n" +
-                             EditText("IDS_125") + std::to_string(after) + "\n" +
-                             Percent(share, defs_.settings.Language == "Deutsch") + "%";
-    ShowEditInformation({text, text});
-    MakeCurrent(form_.SheetRow);
-    mask_.State().MaskResult = MaskResultAgain;
-}
-
-void EditModeController::DeleteDoublesClick()
-{
-    std::uint32_t count = 0;
-    const std::uint32_t n = form_.WorkbookRows;
-    DATASET previous, current;
-    if (n >= 2 && form_.WorksheetToRow(1, previous)) {
-        for (std::uint32_t j = 2; j <= n; ++j) {
-            if (!form_.WorksheetToRow(j, current))
-                break;
-            const bool same = std::all_of(std::begin(PathColumns), std::end(PathColumns), [&](int column) {
-                return previous.Cell[static_cast<std::size_t>(column)] == current.Cell[static_cast<std::size_t>(column)];
-            });
-            if (same) {
-                ++count;
-                form_.Copy2ExcelAsString(0, EditText("IDS_145"), DoubleMarkColumn, j - 1);
-            }
-            previous = current;
-        }
-    }
-    mask_.State().WorkbookChanged = true;
-    SaveWorkbook();
-    const std::string text = EditText("IDS_146") + "\n" + std::to_string(count);
-    ShowEditInformation({text, text});
-    MakeCurrent(form_.SheetRow);
-}
-
-void EditModeController::ImageErrorsClick()
-{
-    SurplusImageCheck(defs_, form_, form_.CurrentRow.Cell[CoWorkerColumn], form_.CurrentRow.Cell[BatchColumn]);
-    MakeCurrent(form_.SheetRow);
 }
 
 // ---- The site entry ----
@@ -585,7 +224,7 @@ SiteEntry EditModeController::FuOComboBoxExit(const std::string& site, int selec
 void EditModeController::OpenScanClick()
 {
     const std::string scan = mask_.ScanPath();
-    if (!FileExists(scan)) {
+    if (!core::FioFileExists(scan)) {
         EditMessage message = EditMessageOf("ScanMissing");
         message += scan;
         ShowEditError(message);
@@ -603,7 +242,7 @@ void EditModeController::OpenScanClick()
 void EditModeController::EditImageClick()
 {
     const std::string picture = mask_.State().CurrentImagePath;
-    if (picture.empty() || !FileExists(picture))
+    if (picture.empty() || !core::FioFileExists(picture))
         return;
     graphicsRunner_(defs_.settings.GraphicsProgrammPath, picture);
     mask_.ShowRowImage();

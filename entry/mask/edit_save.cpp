@@ -7,8 +7,8 @@
 #include "core/safe_files.h"
 #include "entry/mask/edit_texts.h"
 #include "entry/mask/field_checks.h"
-#include "entry/mask/figure_numbers.h"
-#include "entry/mask/image_path.h"
+#include "entry/params/figure_numbers.h"
+#include "entry/images/image_path.h"
 #include "entry/mask/mask_texts.h"
 #include "entry/workbook/row_snapshot.h"
 #include "entry/workbook/xls_form.h"
@@ -23,7 +23,8 @@ namespace entry {
 
 namespace {
 
-bool FileExists(const std::string& path)
+// Whether anything, a dangling link too, stands at path.
+bool EntryExists(const std::string& path)
 {
     std::error_code ec;
     return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
@@ -117,7 +118,7 @@ bool EditModeController::FreeTarget(const std::string& ownPath, ComposedImagePat
             return false;
         }
         // Only the picture being replaced may stand at the target.
-        if (target.FullPath() == ownPath || !FileExists(target.FullPath()))
+        if (target.FullPath() == ownPath || !EntryExists(target.FullPath()))
             return true;
         if (!AskMaskQuestion(MaskSaveText("IDS_60"), MaskSaveText("IDS_61")))
             return false;
@@ -153,7 +154,7 @@ bool EditModeController::StorePiece(Piece piece)
         return false;
     const std::uint32_t sheetRow = state.InsertionRow;
     const std::string final = target.FullPath();
-    const bool ownExists = !own.empty() && FileExists(own);
+    const bool ownExists = !own.empty() && EntryExists(own);
     const bool unchangedReplace = piece == Piece::Replace && final == own;
 
     // (2) The new picture into the tree, beside the one it replaces.

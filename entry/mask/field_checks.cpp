@@ -10,7 +10,7 @@ namespace entry {
 
 namespace {
 
-// The input mask's texts used by the checks and the figure numbering. The
+// The input mask's texts used by the checks. The
 // English texts are the program's own, misspellings included; the German
 // ones are ours.
 constexpr platform::FormText kMaskTexts[] = {
@@ -31,8 +31,6 @@ constexpr platform::FormText kMaskTexts[] = {
     {"IDS_26", "Necessary field missing, in Field Name: ", "Pflichtfeld fehlt, Feldname: "},
     {"IDS_27", "Nexcessary Field missing, mit Field Name:", "Pflichtfeld fehlt, Feldname: "},
     {"IDS_28", "Error 4", "Fehler 4"},
-    {"IDS_49", "Error with Figures:", "Fehler bei den Abbildungen: "},
-    {"IDS_50", "Error with figure:", "Fehler bei den Abbildungen: "},
 };
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }

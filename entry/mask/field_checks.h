@@ -16,8 +16,6 @@ namespace entry {
 
 // Data words of the field mapping and the thesaurus. They are compared with
 // stored data and are never translated.
-inline constexpr std::string_view NumberCellType = "#";   // CellType: integer cell, not negative
-inline constexpr std::string_view IntegerCellType = "Int";  // CellType: integer cell
 inline constexpr std::string_view NecessaryAlways = "y";     // Necessary: the field must be filled
 inline constexpr std::string_view NecessaryAtBurialSites = "y/n";  // Necessary: only at burial sites
 inline constexpr std::string_view IllegalCheckOn = "y";     // IllegalCheck: illegal characters are replaced
@@ -55,8 +53,8 @@ bool ReportTooLong(const std::string& fieldName, const std::string& value);
 bool ReportMissingField(const std::string& fieldName);
 bool ReportIllegalCharacter(const std::string& fieldName, const std::string& value);
 
-// The texts of the input mask that these checks and the figure numbering use
-// ("TMask", "IDS_n") in the active interface language.
+// The texts of the input mask that these checks use ("TMask", "IDS_n") in
+// the active interface language.
 std::string MaskText(std::string_view id);
 
 }  // namespace entry

@@ -3,7 +3,7 @@
 #include "core/my_lib.h"
 #include "core/string_routines.h"
 #include "entry/mask/choice_lists.h"
-#include "entry/mask/figure_numbers.h"
+#include "entry/params/figure_numbers.h"
 #include "entry/mask/mask_fields.h"
 #include "entry/params/pad_zeros.h"
 

@@ -4,7 +4,7 @@
 #include "core/text_encoding.h"
 #include "entry/mask/choice_lists.h"
 #include "entry/mask/field_editors.h"
-#include "entry/mask/figure_numbers.h"
+#include "entry/params/figure_numbers.h"
 #include "entry/params/pad_zeros.h"
 
 

@@ -4,7 +4,7 @@
 // mask and mark it changed. Numbers of any length are counted on as decimal
 // text; a text that is no number counts as 0.
 
-#include "entry/mask/figure_numbers.h"
+#include "entry/params/figure_numbers.h"
 #include "entry/mask/mask_update.h"
 
 #include <cstdint>

@@ -1,14 +1,15 @@
 #include "entry/mask/mask_controller.h"
 
 #include "core/my_lib.h"
+#include "core/fio.h"
 #include "core/safe_files.h"
 #include "entry/images/image_moves.h"
 #include "entry/mask/choice_lists.h"
 #include "entry/mask/culture_change.h"
 #include "entry/mask/edit_texts.h"
 #include "entry/mask/field_checks.h"
-#include "entry/mask/figure_numbers.h"
-#include "entry/mask/image_path.h"
+#include "entry/params/figure_numbers.h"
+#include "entry/images/image_path.h"
 #include "entry/mask/mask_texts.h"
 #include "entry/params/pad_zeros.h"
 #include "entry/workbook/xls_form.h"
@@ -25,12 +26,6 @@ constexpr int RunningNumber = 35, Count = 36, FindUnitNumber = 29, FindUnitLette
               EntryTime = 57, Figure1 = 40, Figure1Letter = 41, RangeSign = 42, Figure2 = 43, Figure2Letter = 44;
 constexpr int SlotCode = 3, SlotPlate = 6, SlotPrefix = 7, SlotQuotation = 23, SlotCoWorker = 24, SlotPlateLetter = 33,
               SlotSiteType = 34;
-
-bool FileExists(const std::string& path)
-{
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
-}
 
 std::string Field(const MaskFields& fields, std::string_view control)
 {
@@ -135,7 +130,7 @@ void MaskController::ClearPicture()
 
 void MaskController::ShowTempImage(const std::string& path)
 {
-    if (!FileExists(path)) {
+    if (!core::FioFileExists(path)) {
         view_.SetMaskChanged(false);
         return;
     }
@@ -149,7 +144,7 @@ bool MaskController::RowImageExists()
     form_.ReadBackRow = form_.CurrentRow;
     const auto path = ComposeImagePath(defs_.folders.ImagesFolder, defs_.SitePathMode, form_.ReadBackRow);
     state_.CurrentImagePath = path.Allowed() ? path.FullPath() : std::string();
-    return !state_.CurrentImagePath.empty() && FileExists(state_.CurrentImagePath);
+    return !state_.CurrentImagePath.empty() && core::FioFileExists(state_.CurrentImagePath);
 }
 
 bool MaskController::ShowRowImage()
@@ -177,7 +172,7 @@ bool MaskController::ShowRowImage()
 
 bool MaskController::CheckSourceImage(const std::string& folder, const std::string& fileName)
 {
-    if (FileExists(folder + "/" + fileName) || defs_.settings.DebugMode)
+    if (core::FioFileExists(folder + "/" + fileName) || defs_.settings.DebugMode)
         return true;
     ShowMaskError(MaskSaveText("IDS_47"), MaskSaveText("IDS_48"));
     return false;

@@ -6,11 +6,17 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace entry {
 
 inline constexpr int MappedColumns = 83;
 inline constexpr const char* FieldMappingFileName = "KorvaneEntry.Fields_Mappings.CSV";
+
+// Cell types of the mapping. Data words, compared with the file's text and
+// never translated.
+inline constexpr std::string_view NumberCellType = "#";     // integer cell, not negative
+inline constexpr std::string_view IntegerCellType = "Int";  // integer cell
 
 // Eight parallel arrays indexed by column 1..83 (index 0 is not used).
 struct FieldMapping {

@@ -9,4 +9,9 @@ namespace entry {
 // place (text and result the same variable) stays empty when it is empty.
 void PadZeros(const std::string& text, int width, std::string& result);
 
+// Puts "0" in front of text up to width when it is shorter and is a decimal
+// number other than 0: "7" -> "0007" at width 4, while "", "0", "7a" and
+// "12345" stay. Reading a row and composing a picture's path both use it.
+void PadAsRead(std::string& text, int width);
+
 }  // namespace entry

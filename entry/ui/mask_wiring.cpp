@@ -4,7 +4,7 @@
 #include "entry/mask/choice_lists.h"
 #include "entry/mask/culture_change.h"
 #include "entry/mask/field_editors.h"
-#include "entry/mask/figure_numbers.h"
+#include "entry/params/figure_numbers.h"
 #include "entry/mask/increments.h"
 #include "entry/ui/tmask.h"
 

@@ -1,7 +1,8 @@
 // The row records of the first sheet: reading and writing whole rows, the
 // duplicate search, the sort orders' positions and the navigation.
 
-#include "entry/mask/field_checks.h"
+#include "entry/params/field_mapping.h"
+#include "entry/params/pad_zeros.h"
 #include "entry/params/bilingual_message.h"
 #include "entry/workbook/workbook_errors.h"
 #include "entry/workbook/xls_form.h"
@@ -66,17 +67,6 @@ int ReadingPadWidth(int column)
     case BatchColumn: return 2;
     default: return 0;
     }
-}
-
-void PadAsRead(std::string& text, int width)
-{
-    const bool number = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-        return c >= '0' && c <= '9';
-    });
-    if (!number || text.find_first_not_of('0') == std::string::npos)
-        return;
-    if (text.size() < static_cast<std::size_t>(width))
-        text.insert(0, static_cast<std::size_t>(width) - text.size(), '0');
 }
 
 std::string TXLSForm::NormalisedCell(const platform::Worksheet& sheet, int column, std::uint32_t row) const

@@ -1,7 +1,7 @@
 #include "entry/workbook/xls_form.h"
 
 #include "core/errors.h"
-#include "entry/mask/figure_numbers.h"
+#include "entry/params/figure_numbers.h"
 #include "entry/params/bilingual_message.h"
 #include "entry/header_template/header_template.h"
 #include "entry/params/pad_zeros.h"

@@ -215,10 +215,6 @@ private:
 // The width to which reading a row pads a number column: 29 to 4, 37 to 3,
 // 40, 43 and 55 to 2; 0 for every other column.
 int ReadingPadWidth(int column);
-// Puts "0" in front of text up to width when it is shorter and is a decimal
-// number other than 0: "7" -> "0007" at width 4, while "", "0", "7a" and
-// "12345" stay. Reading a row and composing a picture's path both use it.
-void PadAsRead(std::string& text, int width);
 
 // While text has two or more characters and begins with "0", the first is
 // removed: "007" -> "7", "00" -> "0", "0" and "" stay.

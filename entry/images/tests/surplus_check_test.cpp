@@ -1,6 +1,6 @@
 #include "entry/images/surplus_check.h"
 
-#include "entry/mask/image_path.h"
+#include "entry/images/image_path.h"
 #include "entry/mask/tests/mask_test_support.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include "entry/images/tests/folder_trash.h"
 #include "entry/mask/edit_mode.h"
-#include "entry/mask/image_path.h"
+#include "entry/images/image_path.h"
 #include "entry/mask/tests/mask_test_support.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // picture goes, and a row of another culture shown with that culture's lists
 // and its own types.
 
-#include "entry/mask/image_path.h"
+#include "entry/images/image_path.h"
 #include "entry/mask/tests/mask_test_support.h"
 #include "entry/ui/tmask.h"
 

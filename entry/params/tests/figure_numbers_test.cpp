@@ -1,4 +1,4 @@
-#include "entry/mask/figure_numbers.h"
+#include "entry/params/figure_numbers.h"
 
 #include "core/tests/dialog_recorder.h"
 

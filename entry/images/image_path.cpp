@@ -1,4 +1,6 @@
-#include "entry/mask/image_path.h"
+#include "entry/images/image_path.h"
+
+#include "entry/params/pad_zeros.h"
 
 #include "core/number_padding.h"
 #include "core/safe_files.h"
@@ -51,12 +53,7 @@ std::string ReadBackNumberText(const std::string& text, int width)
         const auto first = result.find_first_not_of('0');
         result = first == std::string::npos ? "0" : result.substr(first);
     }
-    bool ok = false;
-    if (static_cast<int>(result.size()) < width && core::StrToCardinalOk(result, 10, ok) != 0) {
-        std::string padded;
-        core::ZeroPadLeft(result, width, padded);
-        result = padded;
-    }
+    PadAsRead(result, width);
     return result;
 }
 

@@ -1,4 +1,4 @@
-#include "entry/mask/image_path.h"
+#include "entry/images/image_path.h"
 
 #include "core/tests/test_support.h"
 

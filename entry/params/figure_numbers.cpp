@@ -1,9 +1,9 @@
-#include "entry/mask/figure_numbers.h"
+#include "entry/params/figure_numbers.h"
 
 #include "core/text_encoding.h"
-#include "entry/mask/field_checks.h"
 #include "entry/params/bilingual_message.h"
 #include "entry/params/pad_zeros.h"
+#include "platform/translation.h"
 
 #include <algorithm>
 #include <limits>
@@ -11,6 +11,19 @@
 namespace entry {
 
 namespace {
+
+// The input mask's texts of the figure error.
+constexpr platform::FormText kFigureTexts[] = {
+    {"IDS_49", "Error with Figures:", "Fehler bei den Abbildungen: "},
+    {"IDS_50", "Error with figure:", "Fehler bei den Abbildungen: "},
+};
+
+std::string FigureText(std::string_view id)
+{
+    static const bool registered = (platform::RegisterFormTexts("TMask", kFigureTexts), true);
+    (void)registered;
+    return platform::Tr("TMask", id);
+}
 
 std::string& Col(DATASET& row, int column) { return row.Cell[static_cast<std::size_t>(column)]; }
 
@@ -74,8 +87,8 @@ std::string Padded(const std::string& text, int width)
 
 void ReportFigureError(const std::string& figure1, const std::string& rangeSign, const std::string& figure2)
 {
-    BilingualMessageDlg(MaskText("IDS_49") + figure1 + rangeSign + figure2,
-                        MaskText("IDS_50") + figure1 + rangeSign + figure2, "",
+    BilingualMessageDlg(FigureText("IDS_49") + figure1 + rangeSign + figure2,
+                        FigureText("IDS_50") + figure1 + rangeSign + figure2, "",
                         core::DialogType::Error, {core::DialogButton::OK});
 }
 

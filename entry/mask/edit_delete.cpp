@@ -1,0 +1,156 @@
+// Edit mode's Delete of the shown row and Undo of the last save: the
+// picture leaves the tree (to the trash or back to Temp), the row is deleted
+// and the workbook saved, or nothing changes.
+
+#include "entry/mask/edit_mode.h"
+
+#include "core/fio.h"
+#include "core/safe_files.h"
+#include "entry/images/image_path.h"
+#include "entry/mask/edit_texts.h"
+#include "entry/workbook/row_snapshot.h"
+#include "entry/workbook/xls_form.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace entry {
+
+namespace {
+
+constexpr const char* UndoImageName = "undo.gif";
+
+}  // namespace
+
+bool EditModeController::SaveWorkbook()
+{
+    if (!saveWorkbook_())
+        return false;
+    mask_.State().WorkbookChanged = false;
+    return true;
+}
+
+bool EditModeController::ToTrashOrAsk(PictureSteps& steps, const std::string& path)
+{
+    std::error_code error;
+    if (steps.ToTrash(path, error))
+        return true;
+    EditMessage question = EditMessageOf("TrashRefused");
+    question += path;
+    if (!AskEditQuestion(question))
+        return false;
+    if (steps.SetAsideForDeletion(path, error))
+        return true;
+    EditMessage message = EditMessageOf("MoveRefused");
+    message += path + ": " + error.message();
+    ShowEditError(message);
+    return false;
+}
+
+bool EditModeController::DeleteRowAndSave(PictureSteps& steps, const std::string& operation, std::uint32_t row,
+                                          bool renumber, bool reorder)
+{
+    const auto follow = [&] {
+        if (renumber)
+            form_.UpdateIndex();
+        if (reorder)
+            RecomputeOrders();
+    };
+    const RowSnapshot snapshot = RowSnapshot::Take(std::as_const(form_.Book()), row);
+    if (!form_.DeleteRowFromExcel(row)) {
+        ShowEditError(FailureMessage(operation, row, EditMessageOf("RowRefused").english, steps.Undo()));
+        return false;
+    }
+    form_.WorkbookRows -= 1;
+    follow();
+    if (!SaveWorkbook()) {
+        try {
+            snapshot.InsertAt(form_.Book(), row);
+            form_.WorkbookRows += 1;
+        } catch (const std::exception&) {
+            // Reported below: the open workbook lacks the row, the file has it.
+        }
+        follow();
+        ShowEditError(FailureMessage(operation, row, EditMessageOf("SaveRefused").english, steps.Undo()));
+        return false;
+    }
+    steps.Commit();
+    return true;
+}
+
+bool EditModeController::DelButtonClick()
+{
+    const std::uint32_t row = form_.SheetRow;
+    if (form_.WorkbookRows == 0 || row == 0 || row > form_.WorkbookRows)
+        return false;
+    const std::uint32_t position = form_.RowPosition;
+    // The picture as the sheet holds the row, whatever the mask shows.
+    DATASET held;
+    if (!form_.WorksheetToRow(row, held))
+        return false;
+    const ComposedImagePath path = ComposeImagePath(defs_.folders.ImagesFolder, defs_.SitePathMode, held);
+    std::string picture;
+    if (path.Allowed() && path.fileName.find(PlaceholderImageName) == std::string::npos &&
+        core::FioFileExists(path.FullPath()))
+        picture = path.FullPath();
+
+    PictureSteps steps(trash_, log_, defs_.folders.ImagesFolder, "Delete", row);
+    if (!picture.empty() && !ToTrashOrAsk(steps, picture))
+        return false;
+    if (!DeleteRowAndSave(steps, "Delete", row, true, true)) {
+        MakeCurrent(row);
+        return false;
+    }
+    if (!picture.empty())
+        core::RemoveEmptiedFolders(path.folder, defs_.folders.ImagesFolder);
+    if (form_.WorkbookRows == 0)
+        ShowEmpty();
+    else
+        MakeCurrent(SheetRowAt(std::min(position, form_.WorkbookRows)));
+    return true;
+}
+
+bool EditModeController::UndoLastSave()
+{
+    const std::uint32_t row = form_.WorkbookRows;
+    if (row == 0)
+        return false;
+    DATASET last;
+    if (!form_.WorksheetToRow(row, last))
+        return false;
+    const ComposedImagePath path = ComposeImagePath(defs_.folders.ImagesFolder, defs_.SitePathMode, last);
+    const std::string& temp = defs_.folders.TempFolder;
+    if (core::FioFileExists(temp + "/" + UndoImageName)) {
+        ShowEditError(EditMessageOf("UndoWaiting"));
+        return false;
+    }
+    if (!path.Allowed() || !core::FioFileExists(path.FullPath())) {
+        EditMessage message = EditMessageOf("UndoMissing");
+        message += path.FullPath();
+        ShowEditError(message);
+        return false;
+    }
+    PictureSteps steps(trash_, log_, defs_.folders.ImagesFolder, "Undo", row);
+    const MoveOutcome moved = steps.Move(path.FullPath(), temp + "/" + UndoImageName);
+    if (!moved.Moved()) {
+        ShowEditError(FailureMessage("Undo", row,
+                                     EditMessageOf("MoveRefused").english + path.FullPath() + ": " +
+                                         (moved.result == MoveResult::TargetExists ? UndoImageName
+                                                                                   : moved.error.message()),
+                                     {}));
+        return false;
+    }
+    const bool editing = mask_.State().EditMode;
+    if (!DeleteRowAndSave(steps, "Undo", row, false, editing))
+        return false;
+    core::RemoveEmptiedFolders(path.folder, defs_.folders.ImagesFolder);
+    if (editing) {
+        if (form_.WorkbookRows == 0)
+            ShowEmpty();
+        else
+            MakeCurrent(SheetRowAt(std::min(std::max(form_.RowPosition, 1u), form_.WorkbookRows)));
+    }
+    return true;
+}
+
+}  // namespace entry
