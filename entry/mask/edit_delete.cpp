@@ -30,7 +30,34 @@ bool EditModeController::SaveWorkbook()
     return true;
 }
 
-bool EditModeController::ToTrashOrAsk(PictureSteps& steps, const std::string& path)
+bool EditModeController::BeginOperation(const PendingOperation& plan)
+{
+    const std::error_code error = form_.Journal().Begin(plan);
+    if (!error)
+        return true;
+    const std::string detail = PendingJournalPath(form_.Journal().Workbook()) + ": " + error.message();
+    ShowEditError(FailureMessage(plan.name, plan.row, EditMessageOf("JournalRefused").english + detail, {}));
+    return false;
+}
+
+std::vector<std::string> EditModeController::UndoSteps(PictureSteps& steps)
+{
+    std::vector<std::string> notBack = steps.Undo();
+    if (notBack.empty())
+        form_.Journal().Drop();
+    else
+        form_.Journal().Done();  // the repair at the next open finishes it
+    return notBack;
+}
+
+void EditModeController::CommitSteps(PictureSteps& steps)
+{
+    steps.Commit();
+    form_.Journal().Done();
+}
+
+bool EditModeController::ToTrashOrAsk(PictureSteps& steps, const std::string& path, PendingOperation& plan,
+                                      std::size_t index)
 {
     std::error_code error;
     if (steps.ToTrash(path, error))
@@ -39,7 +66,15 @@ bool EditModeController::ToTrashOrAsk(PictureSteps& steps, const std::string& pa
     question += path;
     if (!AskEditQuestion(question))
         return false;
-    if (steps.SetAsideForDeletion(path, error))
+    const std::string aside = PictureSteps::AsideName(path);
+    plan.steps[index] = {PendingStep::Kind::SetAside, path, aside};
+    if (const std::error_code written = form_.Journal().Update(plan)) {
+        EditMessage message = EditMessageOf("JournalRefused");
+        message += PendingJournalPath(form_.Journal().Workbook()) + ": " + written.message();
+        ShowEditError(message);
+        return false;
+    }
+    if (steps.SetAsideForDeletion(path, aside, error))
         return true;
     EditMessage message = EditMessageOf("MoveRefused");
     message += path + ": " + error.message();
@@ -58,7 +93,7 @@ bool EditModeController::DeleteRowAndSave(PictureSteps& steps, const std::string
     };
     const RowSnapshot snapshot = RowSnapshot::Take(std::as_const(form_.Book()), row);
     if (!form_.DeleteRowFromExcel(row)) {
-        ShowEditError(FailureMessage(operation, row, EditMessageOf("RowRefused").english, steps.Undo()));
+        ShowEditError(FailureMessage(operation, row, EditMessageOf("RowRefused").english, UndoSteps(steps)));
         return false;
     }
     form_.WorkbookRows -= 1;
@@ -71,10 +106,10 @@ bool EditModeController::DeleteRowAndSave(PictureSteps& steps, const std::string
             // Reported below: the open workbook lacks the row, the file has it.
         }
         follow();
-        ShowEditError(FailureMessage(operation, row, EditMessageOf("SaveRefused").english, steps.Undo()));
+        ShowEditError(FailureMessage(operation, row, EditMessageOf("SaveRefused").english, UndoSteps(steps)));
         return false;
     }
-    steps.Commit();
+    CommitSteps(steps);
     return true;
 }
 
@@ -95,8 +130,15 @@ bool EditModeController::DelButtonClick()
         picture = path.FullPath();
 
     PictureSteps steps(trash_, log_, defs_.folders.ImagesFolder, "Delete", row);
-    if (!picture.empty() && !ToTrashOrAsk(steps, picture))
-        return false;
+    if (!picture.empty()) {
+        PendingOperation plan{"Delete", row, RowChange::Delete, {{PendingStep::Kind::Trash, picture, ""}}, {}, held};
+        if (!BeginOperation(plan))
+            return false;
+        if (!ToTrashOrAsk(steps, picture, plan, 0)) {
+            form_.Journal().Drop();
+            return false;
+        }
+    }
     if (!DeleteRowAndSave(steps, "Delete", row, true, true)) {
         MakeCurrent(row);
         return false;
@@ -131,8 +173,12 @@ bool EditModeController::UndoLastSave()
         return false;
     }
     PictureSteps steps(trash_, log_, defs_.folders.ImagesFolder, "Undo", row);
+    if (!BeginOperation({"Undo", row, RowChange::Delete,
+                         {{PendingStep::Kind::Move, path.FullPath(), temp + "/" + UndoImageName}}, {}, last}))
+        return false;
     const MoveOutcome moved = steps.Move(path.FullPath(), temp + "/" + UndoImageName);
     if (!moved.Moved()) {
+        form_.Journal().Drop();
         ShowEditError(FailureMessage("Undo", row,
                                      EditMessageOf("MoveRefused").english + path.FullPath() + ": " +
                                          (moved.result == MoveResult::TargetExists ? UndoImageName

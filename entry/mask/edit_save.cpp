@@ -157,23 +157,43 @@ bool EditModeController::StorePiece(Piece piece)
     const bool ownExists = !own.empty() && EntryExists(own);
     const bool unchangedReplace = piece == Piece::Replace && final == own;
 
+    // The plan: the pictures' steps and the row as it is written.
+    const std::string landing = ownExists && final == own ? StoringName(target) : final;
+    PendingOperation plan;
+    plan.name = operation;
+    plan.row = sheetRow;
+    plan.change = unchangedReplace ? RowChange::None : newRow ? RowChange::Insert : RowChange::Write;
+    plan.steps = {{PendingStep::Kind::Move, source, landing}};
+    if (ownExists)
+        plan.steps.push_back({PendingStep::Kind::Trash, own, ""});
+    if (landing != final)
+        plan.steps.push_back({PendingStep::Kind::Move, landing, final});
+    plan.values = row;
+    if (plan.change == RowChange::Write) {
+        plan.values.Cell[RunningNumberColumn] = std::to_string(sheetRow);
+        if (!form_.WorksheetToRow(sheetRow, plan.before))
+            return false;
+    }
+    if (!BeginOperation(plan))
+        return false;
+
     // (2) The new picture into the tree, beside the one it replaces.
     PictureSteps steps(trash_, log_, images, operation, sheetRow);
-    const std::string landing = ownExists && final == own ? StoringName(target) : final;
     const MoveOutcome moved = steps.Move(source, landing);
     if (!moved.Moved()) {
+        form_.Journal().Drop();
         ShowEditError(FailureMessage(operation, sheetRow, MoveError(source, landing, moved), {}));
         return false;
     }
     // (3) The old picture out, the new one at its name.
-    if (ownExists && !ToTrashOrAsk(steps, own)) {
-        ShowEditError(FailureMessage(operation, sheetRow, EditMessageOf("MoveRefused").english + own, steps.Undo()));
+    if (ownExists && !ToTrashOrAsk(steps, own, plan, 1)) {
+        ShowEditError(FailureMessage(operation, sheetRow, EditMessageOf("MoveRefused").english + own, UndoSteps(steps)));
         return false;
     }
     if (landing != final) {
         const MoveOutcome named = steps.Move(landing, final);
         if (!named.Moved()) {
-            ShowEditError(FailureMessage(operation, sheetRow, MoveError(landing, final, named), steps.Undo()));
+            ShowEditError(FailureMessage(operation, sheetRow, MoveError(landing, final, named), UndoSteps(steps)));
             return false;
         }
     }
@@ -191,7 +211,7 @@ bool EditModeController::StorePiece(Piece piece)
             written = form_.WriteRowAt(sheetRow, row);
         }
         if (!written) {
-            ShowEditError(FailureMessage(operation, sheetRow, EditMessageOf("RowRefused").english, steps.Undo()));
+            ShowEditError(FailureMessage(operation, sheetRow, EditMessageOf("RowRefused").english, UndoSteps(steps)));
             return false;
         }
         form_.UpdateIndex();
@@ -208,11 +228,11 @@ bool EditModeController::StorePiece(Piece piece)
             } catch (const std::exception&) {
             }
             form_.UpdateIndex();
-            ShowEditError(FailureMessage(operation, sheetRow, EditMessageOf("SaveRefused").english, steps.Undo()));
+            ShowEditError(FailureMessage(operation, sheetRow, EditMessageOf("SaveRefused").english, UndoSteps(steps)));
             return false;
         }
     }
-    steps.Commit();
+    CommitSteps(steps);
     // (6) Folders the old picture left empty.
     if (ownExists && std::filesystem::path(own).parent_path().string() != target.folder)
         core::RemoveEmptiedFolders(std::filesystem::path(own).parent_path().string(), images);
@@ -301,15 +321,20 @@ bool EditModeController::SaveEditedRow()
     if (target.FullPath() == old.FullPath())
         return writeInPlace();
 
+    PendingOperation plan{"Save", sheetRow, RowChange::Write,
+                          {{PendingStep::Kind::Move, old.FullPath(), target.FullPath()}}, row, {}};
+    if (!form_.WorksheetToRow(sheetRow, plan.before) || !BeginOperation(plan))
+        return false;
     PictureSteps steps(trash_, log_, images, "Save", sheetRow);
     const MoveOutcome moved = steps.Move(old.FullPath(), target.FullPath());
     if (!moved.Moved()) {
+        form_.Journal().Drop();
         ShowEditError(FailureMessage("Save", sheetRow, MoveError(old.FullPath(), target.FullPath(), moved), {}));
         return false;
     }
     const RowSnapshot before = RowSnapshot::Take(std::as_const(form_.Book()), sheetRow);
     if (!mask_.WriteCurrentRow()) {
-        ShowEditError(FailureMessage("Save", sheetRow, EditMessageOf("RowRefused").english, steps.Undo()));
+        ShowEditError(FailureMessage("Save", sheetRow, EditMessageOf("RowRefused").english, UndoSteps(steps)));
         return false;
     }
     if (!SaveWorkbook()) {
@@ -317,10 +342,10 @@ bool EditModeController::SaveEditedRow()
             before.PutBack(form_.Book(), sheetRow);
         } catch (const std::exception&) {
         }
-        ShowEditError(FailureMessage("Save", sheetRow, EditMessageOf("SaveRefused").english, steps.Undo()));
+        ShowEditError(FailureMessage("Save", sheetRow, EditMessageOf("SaveRefused").english, UndoSteps(steps)));
         return false;
     }
-    steps.Commit();
+    CommitSteps(steps);
     core::RemoveEmptiedFolders(old.folder, images);
     MakeCurrent(sheetRow);
     return true;

@@ -60,4 +60,9 @@ int MaskDataEntry::ShowMask()
     return mask_.ShowMask();
 }
 
+void MaskDataEntry::CloseWorkbook()
+{
+    form_.CloseWorkbook();
+}
+
 }  // namespace entry

@@ -2,7 +2,6 @@
 
 #include "entry/mask/mask_fields.h"
 #include "entry/ui/tmask.h"
-#include "platform/user_data_folder.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -11,23 +10,8 @@
 
 namespace entry {
 
-namespace {
-
-// The picture steps of every operation, beside the crash reports; the
-// folder is made when the first step is written.
-StepLog StepLogFile()
-{
-    return [](const std::string& line) {
-        const std::string folder = platform::CreateUserDataFolder();
-        if (!folder.empty())
-            FileStepLog(folder + "/KorvaneEntry-pictures.log")(line);
-    };
-}
-
-}  // namespace
-
 TMaskEditMode::TMaskEditMode(TMask& mask, EnterKorvaneDefs& defs, TXLSForm& form, MaskController& controller)
-    : mask_(mask), controller_(defs, form, controller, mask, *this, trash_, StepLogFile())
+    : mask_(mask), controller_(defs, form, controller, mask, *this, trash_, PictureLog())
 {
     EditModeController& edit = controller_;
     Connect("EditRadioButton", [&edit] { edit.EditRadioButtonClick(); });
