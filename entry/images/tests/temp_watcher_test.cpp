@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -136,29 +135,29 @@ TEST(TempWatcher, AGifWrittenInTwoHalvesIsHandedOverOnlyWhenWhole)
 TEST(TempWatcher, AWholeGifIsHandedOverOnlyOnceItsStampHoldsStillBetweenTwoLooks)
 {
     TempDir dir;
-    Requests requests;
-    TempWatcher watcher(requests.Hooks(), FileCreationTime, 20ms);
-    watcher.SetTempFolder(dir.path());
     const std::string path = dir / "cut.gif";
     WriteFile(path, TinyGif());
-    // A writer that keeps touching the file: never the same stamp twice.
-    std::atomic<bool> writing{true};
-    std::thread writer([&] {
-        auto time = std::filesystem::last_write_time(path);
-        while (writing) {
-            time += 1s;
-            std::filesystem::last_write_time(path, time);
-            std::this_thread::sleep_for(2ms);
+    // A writer that touches the whole file between every two looks (the
+    // watcher asks to clear once per look), five times.
+    Requests requests;
+    auto hooks = requests.Hooks();
+    int touches = 0;
+    hooks.clearPicture = [&, clear = hooks.clearPicture](std::uint64_t token) {
+        if (touches < 5) {
+            ++touches;
+            std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + 1s);
         }
-    });
+        clear(token);
+    };
+    TempWatcher watcher(hooks, FileCreationTime, 20ms);
+    watcher.SetTempFolder(dir.path());
     watcher.StartWatcher();
-    const bool clearedWhileWriting = requests.WaitForClears(5);
-    const bool shownWhileWriting = !requests.Shown().empty();
-    writing = false;
-    writer.join();
-    ASSERT_TRUE(clearedWhileWriting);
-    EXPECT_FALSE(shownWhileWriting);
     ASSERT_TRUE(requests.WaitForShown(1));
+    // The first look, one for each touch, then the steady one.
+    const auto all = requests.All();
+    ASSERT_GE(all.size(), 7u);
+    for (std::size_t i = 0; i < 6; ++i)
+        EXPECT_TRUE(all[i].shown.empty()) << i;
 }
 
 TEST(TempWatcher, APictureRewrittenAfterItWasShownIsClearedAndHandedOverAgain)
