@@ -204,10 +204,10 @@ TEST(XlsReader, BlankCellsAndWrongDimensionsDoNotMoveTheLastRowOrColumn)
     EXPECT_EQ(s.CellText(11, 60), "");
 }
 
-std::string Formula(std::uint16_t row, std::uint16_t col, const std::string& result)
+std::string Formula(std::uint16_t row, std::uint16_t col, const std::string& result, std::uint16_t flags = 0)
 {
     // Tokens: the integer 7 (ptgInt).
-    return Record(0x0006, Cell3(row, col) + result + U16(0) + U32(0) + U16(3) + U8(0x1E) + U16(7));
+    return Record(0x0006, Cell3(row, col) + result + U16(flags) + U32(0) + U16(3) + U8(0x1E) + U16(7));
 }
 
 std::string SpecialResult(std::uint8_t type, std::uint8_t value)
@@ -221,7 +221,9 @@ TEST(XlsReader, FormulasGiveTheirCachedResults)
         Formula(0, 0, F64(2.5)) +
         // Text result in STRING, carried on in a CONTINUE that switches to UTF-16.
         Formula(1, 0, SpecialResult(0, 0)) + Record(0x0207, U16(6) + U8(0) + "abc") + Record(0x003C, U8(1) + Utf16(u"Ωde")) +
-        Formula(2, 0, SpecialResult(1, 1)) + Formula(3, 0, SpecialResult(2, 0x0F)) + Formula(4, 0, SpecialResult(3, 0));
+        Formula(2, 0, SpecialResult(1, 1)) + Formula(3, 0, SpecialResult(2, 0x0F)) + Formula(4, 0, SpecialResult(3, 0))
+        // An empty result with the calculate-on-open flag: not known.
+        + Formula(5, 0, SpecialResult(3, 0), 0x0003) + Formula(6, 0, F64(4), 0x0003);
     Workbook book;
     Load(book, BuildStream(MinimalGlobals(), {{"Daten", sheet}}));
     const auto s = book.Sheet(0);
@@ -230,7 +232,12 @@ TEST(XlsReader, FormulasGiveTheirCachedResults)
     EXPECT_EQ(s.CellText(0, 2), "WAHR");
     EXPECT_EQ(s.CellText(0, 3), "#VALUE!");
     EXPECT_EQ(s.CellText(0, 4), "");
-    EXPECT_EQ(s.LastRow(), 4u);  // a formula with an empty result is still a used cell
+    EXPECT_EQ(s.TypeOf(0, 4), CellType::Empty);
+    EXPECT_EQ(s.CellText(0, 5), "");
+    EXPECT_EQ(s.TypeOf(0, 5), CellType::Unknown);
+    EXPECT_EQ(s.NumberAt(0, 5), 0);
+    EXPECT_EQ(s.CellText(0, 6), "4");
+    EXPECT_EQ(s.LastRow(), 6u);  // a formula with an empty or unknown result is still a used cell
 }
 
 TEST(XlsReader, CellsInAnyOrderAndCellsNamedTwice)
