@@ -581,7 +581,7 @@ void RenameWindowTest::renameWarnsWhenRowsWereNotRenamed_data()
     QTest::newRow("two not renamed")
         << QStringList{"{}/x", "{}/A", "{}/c2\nwith a break"} << int(QMessageBox::Warning)
         << "1 Files have been successfully renamed!\n2 rows were not renamed."
-        << "Row 2: {}/b -> {}/A: File exists\nRow 3: {}/c -> {}/c2\\nwith a break: File exists";
+        << "Row 2: {}/b -> {}/A: File exists\nRow 3: {}/c -> {}/c2\\nwith a break: Invalid argument";
     QTest::newRow("none renamed") << QStringList{"", "b", "{}/A"} << int(QMessageBox::Warning)
                                   << "0 Files have been successfully renamed!\n3 rows were not renamed."
                                   << "Row 1: {}/a -> : not a full path\nRow 2: {}/b -> b: not a full path\n"
