@@ -157,6 +157,9 @@ bool EditModeController::StorePiece(Piece piece)
     const bool ownExists = !own.empty() && EntryExists(own);
     const bool unchangedReplace = piece == Piece::Replace && final == own;
 
+    if (!mask_.TempImageComplete(source))
+        return false;
+
     // The plan: the pictures' steps and the row as it is written.
     const std::string landing = ownExists && final == own ? StoringName(target) : final;
     PendingOperation plan;

@@ -43,6 +43,8 @@ constexpr platform::FormText Texts[] = {
      "changed: ",
      "Das Bild wird nicht gespeichert: das Protokoll des Vorgangs konnte nicht neben der Arbeitsmappe geschrieben "
      "werden; nichts wurde geändert: "},
+    {"StillWritten", "The picture is still being written and was not saved; save again once it is shown.",
+     "Das Bild wird noch geschrieben und wurde nicht gespeichert; bitte erneut speichern, sobald es angezeigt wird."},
     {"NothingCut",
      "No new picture was saved in the Temp folder; nothing was changed. Choose the operation again to retry.",
      "Im Temp-Ordner wurde kein neues Bild gespeichert; nichts wurde geändert. Zum Wiederholen den Vorgang erneut "
