@@ -431,17 +431,25 @@ int RemoveInterruptedSaves(const std::string& workbook)
     fs::path file = fs::path(workbook);
     if (const fs::path target = fs::canonical(file, ec); !ec)
         file = target;
-    const std::string prefix = "." + file.filename().string() + ".tmp-";
+    // The workbook's saves and the journal's.
+    const std::string prefixes[] = {"." + file.filename().string() + ".tmp-",
+                                    "." + fs::path(PendingJournalPath(workbook)).filename().string() + ".tmp-"};
     constexpr std::size_t RandomLength = 6;
+    const auto interrupted = [&](const std::string& name, const std::string& prefix) {
+        return name.size() == prefix.size() + RandomLength && name.compare(0, prefix.size(), prefix) == 0 &&
+               std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                           [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+    };
     int removed = 0;
-    for (fs::directory_iterator it(file.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() != prefix.size() + RandomLength || name.compare(0, prefix.size(), prefix) != 0)
-            continue;
-        const bool random = std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
-                                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
-        if (random && !core::RemoveRegularFile(it->path().string()))
-            ++removed;
+    for (const fs::path& folder : {file.parent_path(), fs::path(workbook).parent_path()}) {
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if ((interrupted(name, prefixes[0]) || interrupted(name, prefixes[1])) &&
+                !core::RemoveRegularFile(it->path().string()))
+                ++removed;
+        }
+        if (file.parent_path() == fs::path(workbook).parent_path())
+            break;
     }
     return removed;
 }

@@ -241,9 +241,10 @@ private:
     OpenRepair repair_;
 };
 
-// Removes the temporary files that saves of the workbook left when they were
-// cut short (".<name>.tmp-" and six letters or digits, beside the file the
-// path leads to). Only under the workbook's lock. Answers how many.
+// Removes the temporary files that saves of the workbook and of its journal
+// left when they were cut short (".<name>.tmp-" and six letters or digits,
+// beside the file the path leads to, and the journal beside the path).
+// Only under the workbook's lock. Answers how many.
 int RemoveInterruptedSaves(const std::string& workbook);
 
 // The width to which reading a row pads a number column: 29 to 4, 37 to 3,
