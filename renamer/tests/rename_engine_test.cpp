@@ -33,7 +33,7 @@ QString Outcomes(const renamer::RenameReport& report)
 {
     QString letters;
     for (const renamer::RowResult& row : report.rows)
-        letters += QStringLiteral("RUNCMS").at(static_cast<int>(row.outcome));
+        letters += QStringLiteral("RUNFMSC").at(static_cast<int>(row.outcome));
     return letters;
 }
 
@@ -82,7 +82,11 @@ void RenameEngineTest::renamesRowsInOrderAndNeverReplaces_data()
                                              << QStringList{"a=A", "u=U"};
     QTest::newRow("empty target") << QStringList{"a=A"} << QStringList{"a>="} << 0 << "N" << QStringList{"a=A"};
     QTest::newRow("NUL in the target") << QStringList{"a=A"} << QStringList{QStringLiteral("a>b") + QChar(0) + "c"}
-                                       << 0 << "N" << QStringList{"a=A"};
+                                       << 0 << "C" << QStringList{"a=A"};
+    QTest::newRow("line break in the target") << QStringList{"a=A"} << QStringList{"a>b\nc"} << 0 << "C"
+                                              << QStringList{"a=A"};
+    QTest::newRow("line break in the source") << QStringList{"a\nb=A"} << QStringList{"a\nb>c"} << 0 << "C"
+                                              << QStringList{"a\nb=A"};
     QTest::newRow("relative target") << QStringList{"a=A"} << QStringList{"a>=b.txt"} << 0 << "N"
                                      << QStringList{"a=A"};
     QTest::newRow("folder onto an empty folder") << QStringList{"d/f=F", "e/"} << QStringList{"d>e"} << 0 << "M"
@@ -150,13 +154,13 @@ void RenameEngineTest::renamesRowsInOrderAndNeverReplaces_data()
         << QStringList{"data/", "data/a=A", "data/pics/", "data/pics/alice/", "data/pics/alice/sub/", "data/pics/b=B",
                        "home/", "home/Pictures->../data/pics/alice"};
     QTest::newRow("folders made before a name too long are taken back")
-        << QStringList{"a=A", "t/"} << QStringList{"a>t/new/deeper/" + QString(300, 'x') + "/a"} << 0 << "C"
+        << QStringList{"a=A", "t/"} << QStringList{"a>t/new/deeper/" + QString(300, 'x') + "/a"} << 0 << "F"
         << QStringList{"a=A", "t/"};
     QTest::newRow("folders made for a file name too long are taken back")
         << QStringList{"a=A", "t/"} << QStringList{"a>t/new/deeper/" + QString(300, 'x')} << 0 << "M"
         << QStringList{"a=A", "t/"};
     QTest::newRow("target folder blocked by a file") << QStringList{"a=A", "f=F"} << QStringList{"a>f/sub/a"} << 0
-                                                     << "C" << QStringList{"a=A", "f=F"};
+                                                     << "F" << QStringList{"a=A", "f=F"};
 }
 
 void RenameEngineTest::renamesRowsInOrderAndNeverReplaces()
