@@ -14,12 +14,14 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -436,34 +438,71 @@ TEST_F(SettingsStoreTest, ConcurrentWritersInTwoProcessesLoseNothing)
             EXPECT_EQ(registry.ReadString(prefix + std::to_string(i)), prefix) << prefix << i;
 }
 
+// Another program that took the lock of a settings file and was stopped
+// while it held it. It is ended with the object, or after `limit`: a write
+// that waits on without end then fails the test instead of hanging it.
+class StoppedWriter {
+public:
+    StoppedWriter(const std::string& file, std::chrono::seconds limit)
+    {
+        int ready[2];
+        if (::pipe(ready) != 0)
+            throw std::runtime_error("no pipe");
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int fd = ::open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+                ::_exit(1);
+            (void)!::write(ready[1], "x", 1);
+            ::raise(SIGSTOP);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        const bool locked = pid_ > 0 && ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+        watchdog_ = std::thread([pid = pid_, limit, ended = ended_.get_future()] {
+            if (pid > 0 && ended.wait_for(limit) == std::future_status::timeout)
+                ::kill(pid, SIGKILL);
+        });
+        if (!locked) {
+            End();
+            throw std::runtime_error("the writer did not take the lock");
+        }
+    }
+    ~StoppedWriter() { End(); }
+    StoppedWriter(const StoppedWriter&) = delete;
+    StoppedWriter& operator=(const StoppedWriter&) = delete;
+
+    void End()
+    {
+        if (!watchdog_.joinable())
+            return;
+        ended_.set_value();
+        watchdog_.join();
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::promise<void> ended_;
+    std::thread watchdog_;
+};
+
 TEST_F(SettingsStoreTest, AWriteBehindAStoppedWriterGivesUpAfterAWhileReportsAndKeepsTheFile)
 {
     WriteFile(userFile_, "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\" + std::string(kParams) +
                              "]\n\"User\"=\"Anna\"\n");
     const std::string kept = ReadFile(userFile_);
-    // Another program took the lock and was stopped while it held it.
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t writer = ::fork();
-    ASSERT_GE(writer, 0);
-    if (writer == 0) {
-        const int fd = ::open((userFile_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
-            ::_exit(1);
-        ::write(ready[1], "x", 1);
-        ::raise(SIGSTOP);
-        ::_exit(0);
-    }
-    ::close(ready[1]);
-    char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-    ::close(ready[0]);
-
     auto store = std::make_shared<SettingsStore>(RootKey::HKEY_CURRENT_USER, userFile_, true);
     store->SetLockWait(std::chrono::milliseconds(300));
     Registry registry(store);
     ASSERT_TRUE(registry.OpenKey(kParams, false));
     {
+        StoppedWriter writer(userFile_, std::chrono::seconds(4));
         testing_support::MessageRecorder messages;
         const auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE(registry.WriteString("User", "Bert"));
@@ -474,11 +513,9 @@ TEST_F(SettingsStoreTest, AWriteBehindAStoppedWriterGivesUpAfterAWhileReportsAnd
         EXPECT_EQ(messages.messages()[0], "Cannot write the settings file " + userFile_ +
                                               ": another program has kept it locked (" + userFile_ +
                                               ".lock); the file is left as it was");
+        EXPECT_EQ(ReadFile(userFile_), kept);
     }
-    EXPECT_EQ(ReadFile(userFile_), kept);
-
-    ::kill(writer, SIGKILL);
-    ASSERT_EQ(::waitpid(writer, nullptr, 0), writer);
+    // With the writer gone, writes go through again.
     EXPECT_TRUE(registry.WriteString("User", "Bert"));
     EXPECT_NE(ReadFile(userFile_).find("\"User\"=\"Bert\""), std::string::npos);
 }
