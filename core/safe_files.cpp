@@ -322,8 +322,8 @@ std::error_code ReplaceFile(const std::string& pathName,
     if (base.empty())
         return Errno(EISDIR);
 
-    // Created for the user only, so no one reads a half-written file; the
-    // file's own mode is set before its content is written.
+    // A new name (O_EXCL, no link followed), created for the user only and
+    // given the saved file's mode before anything is written into it.
     std::string temp;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {

@@ -436,8 +436,8 @@ void AppendValue(std::string& out, const RegistryKey::Value& entry)
 }
 
 // The key `root` (named rootName) and every key below it, each after its
-// parent and the subkeys in their order, walked with a list of its own
-// rather than by recursion: the depth of the tree is the file's to say.
+// parent and the subkeys in their order; walked with a list of its own
+// rather than by recursion, so no depth of keys can exhaust the stack.
 void AppendKeys(std::string& out, const RegistryKey& root, const std::string& rootName)
 {
     struct Pending {
