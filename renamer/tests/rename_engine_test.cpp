@@ -1,13 +1,13 @@
 // The row-by-row rename on real folders: every case checks the whole tree
 // afterwards, so a lost or overwritten file shows as a difference.
 
+#include "core/tests/test_support.h"
 #include "renamer/rename_engine.h"
 #include "renamer/tests/file_tree.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <sys/stat.h>
 
 using namespace testing_support;
 
@@ -35,13 +35,6 @@ QString Outcomes(const renamer::RenameReport& report)
     for (const renamer::RowResult& row : report.rows)
         letters += QStringLiteral("RUNFMSC").at(static_cast<int>(row.outcome));
     return letters;
-}
-
-dev_t DeviceOf(const QString& path)
-{
-    struct stat st {};
-    ::stat(QFile::encodeName(path).constData(), &st);
-    return st.st_dev;
 }
 
 }  // namespace
@@ -183,10 +176,12 @@ void RenameEngineTest::renamesRowsInOrderAndNeverReplaces()
 
 void RenameEngineTest::movesAcrossFileSystemsWithoutReplacing()
 {
+    const std::string other = testing_support::SecondFileSystem();
+    if (other.empty())
+        QSKIP(testing_support::kNoSecondFileSystem);
     QTemporaryDir here;
-    QTemporaryDir there(QStringLiteral("/dev/shm/ostrabel-test-XXXXXX"));
-    if (!here.isValid() || !there.isValid() || DeviceOf(here.path()) == DeviceOf(there.path()))
-        QSKIP("needs a second file system at /dev/shm");
+    QTemporaryDir there(QFile::decodeName(other.c_str()) + QStringLiteral("/ostrabel-test-XXXXXX"));
+    QVERIFY(here.isValid() && there.isValid());
     WriteTree(here.path(), {"s/a=A", "s/b=B", "s/d/f=F"});
     WriteTree(there.path(), {"t/b=T"});
     const std::vector<renamer::RenamePair> pairs{
