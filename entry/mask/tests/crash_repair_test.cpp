@@ -66,6 +66,17 @@ struct World {
         return job.form->SaveExcelFile();
     }
 
+    // The next record as the mask shows it, with the example record's
+    // fields typed in.
+    MaskFields Fill(const FieldChanges& changes)
+    {
+        mask.ShowRowInMask();
+        MaskFields fields = view.shown;
+        for (const auto& [control, text] : MaskJob::Fields(changes))
+            fields[control] = text;
+        return fields;
+    }
+
     MaskFields Typed(const FieldChanges& changes) const
     {
         MaskFields fields = view.shown;
@@ -357,11 +368,6 @@ TEST_P(CrashRepair, AnyFileStepLeavesTheJobAsBeforeOrAsAfterAndNothingLost)
     EXPECT_EQ(seen, (std::set<std::string>{"before", "after"}));
 }
 
-MaskFields Record(const FieldChanges& changes)
-{
-    return MaskJob::Fields(changes);
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Operations, CrashRepair,
     testing::Values(
@@ -370,19 +376,19 @@ INSTANTIATE_TEST_SUITE_P(
                       w.job.PutGif("cut.gif");
                       return w.MakeRows(2);
                   },
-                  [](World& w) { w.mask.SaveButtonClick(Record({{"Abb1Edit", "20"}})); }},
+                  [](World& w) { w.mask.SaveButtonClick(w.Fill({{"Abb1Edit", "20"}})); }},
         CrashCase{"NewRecordFailingACheck", false,
                   [](World& w) {
                       w.job.PutGif("cut.gif");
                       return w.MakeRows(2);
                   },
-                  [](World& w) { w.mask.SaveButtonClick(Record({{"Abb1Edit", "20"}, {"AnzahlEdit", "x"}})); }},
+                  [](World& w) { w.mask.SaveButtonClick(w.Fill({{"Abb1Edit", "20"}, {"AnzahlEdit", "x"}})); }},
         CrashCase{"NewRecordFromTempOnAnotherFileSystem", true,
                   [](World& w) {
                       w.job.PutGif("cut.gif");
                       return w.MakeRows(1);
                   },
-                  [](World& w) { w.mask.SaveButtonClick(Record({{"Abb1Edit", "20"}})); }},
+                  [](World& w) { w.mask.SaveButtonClick(w.Fill({{"Abb1Edit", "20"}})); }},
         CrashCase{"EditedRowWhosePictureMoves", false, [](World& w) { return w.MakeRows(3) && w.EditRow(2); },
                   [](World& w) { w.mask.SaveButtonClick(w.Typed({{"KomplexEdit", "13"}})); }},
         CrashCase{"Delete", false, [](World& w) { return w.MakeRows(3) && w.EditRow(2); },

@@ -6,6 +6,7 @@
 
 #include "entry/ui/tmask.h"
 
+#include "core/safe_files.h"
 #include "entry/images/image_path.h"
 #include "entry/mask/tests/mask_test_support.h"
 
@@ -16,8 +17,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 using entry_testing::MaskJob;
 namespace fs = std::filesystem;
@@ -99,14 +102,10 @@ private slots:
         entry::TMask mask(job.defs, *job.form);
         mask.show();
         mask.Controller().ShowRowInMask();
-        // Once the picture has moved, the workbook cannot be written (its
-        // name is taken by a folder, as a full disk refuses the save).
-        const std::string away = job.Base() + "/away.xls";
-        mask.Controller().SetStepLog([&](const std::string& line) {
-            if (line.find("; move; ") != std::string::npos) {
-                fs::rename(job.WorkbookFile(), away);
-                fs::create_directories(job.WorkbookFile() + "/full");
-            }
+        // The disk is full for the workbook: the last step of its save, the
+        // temporary file renamed over it, is refused.
+        auto full = std::make_unique<core::ScopedFileStepHook>([&](const core::FileStep& step) {
+            return !step.after && step.name == "rename" && step.to == job.WorkbookFile() ? ENOSPC : 0;
         });
         CutAndSave(job, mask, "cut.gif", MaskJob::Fields());
 
@@ -115,6 +114,7 @@ private slots:
         QCOMPARE(dialogs.dialogs().size(), std::size_t{1});
         const std::string& text = dialogs.dialogs()[0].text;
         QVERIFY2(text.starts_with("The workbook \"" + job.WorkbookFile() + "\" could not be saved"), text.c_str());
+        QVERIFY2(text.find("No space left on device") != std::string::npos, text.c_str());
         QVERIFY2(text.ends_with("\nThe row is only in the open workbook, not in its file. The picture was moved to: " +
                                 stored),
                  text.c_str());
@@ -131,8 +131,7 @@ private slots:
         job.form->CloseWorkbook();
 
         // There is room again; data entry opens the job once more.
-        fs::remove_all(job.WorkbookFile());
-        fs::rename(away, job.WorkbookFile());
+        full.reset();
         QVERIFY(job.RowsOnDisk().empty());
         testing_support::DialogRecorder reopening;
         entry::TXLSForm form(job.defs);
