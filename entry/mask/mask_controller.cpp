@@ -12,6 +12,7 @@
 #include "entry/images/image_path.h"
 #include "entry/mask/mask_texts.h"
 #include "entry/params/pad_zeros.h"
+#include "entry/params/parameter_files.h"
 #include "entry/workbook/xls_form.h"
 #include "platform/run_program.h"
 
@@ -312,7 +313,7 @@ SaveOutcome MaskController::CopyAndCheckAll()
             return SaveOutcome::NothingSaved;
         NextFigureNumber(row);
         ComposedImagePath next = ComposeImagePath(images, defs_.SitePathMode, row);
-        if (next.Allowed() && next.FullPath() == path.FullPath()) {
+        if (next.Allowed() && next.NormalisedPath() == path.NormalisedPath()) {
             ShowMaskError(EnglishMaskText("NoNextFigure") + path.FullPath(),
                           GermanMaskText("NoNextFigure") + path.FullPath());
             return SaveOutcome::NothingSaved;
@@ -392,8 +393,15 @@ bool MaskController::InsertCurrentRow()
 std::string MaskController::ScanPath() const
 {
     const JobHistory& job = defs_.jobs.CurrentJob;
-    return job.ScansDirectory + "/" + defs_.mask.Slot[SlotPrefix] + defs_.mask.Slot[SlotPlate] +
-           defs_.mask.Slot[SlotPlateLetter] + job.ScansExtension;
+    const std::string name =
+        defs_.mask.Slot[SlotPrefix] + defs_.mask.Slot[SlotPlate] + defs_.mask.Slot[SlotPlateLetter] + job.ScansExtension;
+    const std::string path = job.ScansDirectory + "/" + name;
+    // The name is one file name, and the file lies inside the scans folder.
+    if (name.find('/') != std::string::npos || HoldsControlCharacter(name) || !core::IsBelow(job.ScansDirectory, path)) {
+        ShowMaskError(EnglishMaskText("ScanRefused") + path, GermanMaskText("ScanRefused") + path);
+        return {};
+    }
+    return path;
 }
 
 InputStart MaskController::InputRadioButtonClick()

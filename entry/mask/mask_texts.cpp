@@ -33,6 +33,9 @@ constexpr platform::FormText Texts[] = {
     {"PictureOutOfStep",
      "The row could not be written and the picture could not be put back. It is stored without a row at: ",
      "Die Zeile konnte nicht geschrieben und das Bild nicht zurückgelegt werden. Es liegt ohne Zeile unter: "},
+    {"ScanRefused",
+     "The plate scan is not opened: prefix, plate and plate letter do not name one file in the scans folder: ",
+     "Der Tafel-Scan wird nicht geöffnet: Präfix, Tafel und Tafelbuchstabe ergeben keine Datei im Scan-Ordner: "},
     {"NothingCut",
      "No new picture was saved in the Temp folder; nothing was changed. Choose the operation again to retry.",
      "Im Temp-Ordner wurde kein neues Bild gespeichert; nichts wurde geändert. Zum Wiederholen den Vorgang erneut "

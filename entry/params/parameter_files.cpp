@@ -52,7 +52,17 @@ void ReportParameterFileNotWritten(const std::string& path, const std::string& r
 bool IsSingleFolderName(const std::string& name)
 {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\\') == std::string::npos && name.find('\0') == std::string::npos;
+           name.find('\\') == std::string::npos && !HoldsControlCharacter(name);
+}
+
+bool HoldsControlCharacter(std::string_view text)
+{
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            return true;
+    }
+    return false;
 }
 
 std::vector<std::string> SplitParameterLine(std::string line, int count)

@@ -170,7 +170,7 @@ TEST_F(SaveRecord, FailedChecksStoreThePictureAndAppendTheRowButLeaveTheFile)
     EXPECT_EQ(mask.LastSave(), SaveOutcome::SavedUnchecked);
     ASSERT_EQ(dialogs.dialogs().size(), 1u);
     EXPECT_NE(dialogs.dialogs()[0].text.find("Field no Number"), std::string::npos);
-    EXPECT_TRUE(Exists(Stored("W1/03/Q1/Awaren/Settlement/Testsite/012xa/P7b.05.Q1.gif")));
+    EXPECT_TRUE(Exists(Stored("W1/03/Q1/Awaren/Settlement/Testsite/012xa/P07b.05.Q1.gif")));
     EXPECT_EQ(job.form->WorkbookRows, 1u);
     EXPECT_TRUE(mask.State().WorkbookChanged);
     EXPECT_EQ(ReadFile(job.WorkbookFile()), before);
