@@ -424,10 +424,14 @@ TEST_F(EditModeTest, ImageErrorListsSurplusPicturesAndKeepsTheShownRow)
     const std::string folder = std::filesystem::path(Picture(2)).parent_path().string();
     testing_support::WriteFile(folder + "/P007.99.Q2.gif", "surplus");
     DialogRecorder recorder;
+    view.statuses.clear();
     edit.ImageErrorsClick();
     EXPECT_GE(std::as_const(job.form->Book()).Sheet(2).LastRow(), 1u);
     EXPECT_EQ(job.form->SheetRow, 2u);
     EXPECT_EQ(mask.State().CurrentImagePath, Picture(2));
+    // The walk showed its find-unit folder in the status bar.
+    const std::string walked = "ImagePath: 03/Q2/Awaren/Settlement/Testsite/0012a/";
+    EXPECT_NE(std::find(view.statuses.begin(), view.statuses.end(), walked), view.statuses.end());
 }
 
 TEST_F(EditModeTest, EditImageOpensTheShownRowsPictureAndShowsItAgain)
