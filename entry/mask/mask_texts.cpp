@@ -36,6 +36,8 @@ constexpr platform::FormText Texts[] = {
     {"ScanRefused",
      "The plate scan is not opened: prefix, plate and plate letter do not name one file in the scans folder: ",
      "Der Tafel-Scan wird nicht geöffnet: Präfix, Tafel und Tafelbuchstabe ergeben keine Datei im Scan-Ordner: "},
+    {"StillWritten", "The picture is still being written and was not saved; save again once it is shown.",
+     "Das Bild wird noch geschrieben und wurde nicht gespeichert; bitte erneut speichern, sobald es angezeigt wird."},
     {"NothingCut",
      "No new picture was saved in the Temp folder; nothing was changed. Choose the operation again to retry.",
      "Im Temp-Ordner wurde kein neues Bild gespeichert; nichts wurde geändert. Zum Wiederholen den Vorgang erneut "
