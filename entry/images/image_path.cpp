@@ -1,8 +1,8 @@
 #include "entry/images/image_path.h"
 
 #include "entry/params/pad_zeros.h"
-#include "entry/params/parameter_files.h"
 
+#include "core/current_folder.h"
 #include "core/number_padding.h"
 #include "core/safe_files.h"
 #include "core/string_routines.h"
@@ -33,7 +33,7 @@ bool AllDigits(std::string_view text)
 // NUL or another control character.
 bool HoldsSeparator(std::string_view text)
 {
-    return text.find('/') != std::string_view::npos || HoldsControlCharacter(text);
+    return text.find('/') != std::string_view::npos || core::HasControlCharacter(text);
 }
 
 // A path component that could leave its folder or name another folder.
@@ -57,6 +57,24 @@ std::string ReadBackNumberText(const std::string& text, int width)
     }
     PadAsRead(result, width);
     return result;
+}
+
+std::string ComposeImageFileName(const DATASET& row)
+{
+    const auto text = [&row](int column) { return TrimTrailingBlanks(row.Cell[column]); };
+    // The plate has "0" in front up to 3 characters ("0" gives "000"), and a
+    // one-character figure 1 one "0"; figure 2 is as the row reads back.
+    std::string plate = ReadBackNumberText(row.Cell[Plate], 3);
+    PadZeros(plate, 3, plate);
+    std::string figure1 = ReadBackNumberText(row.Cell[Figure1], 2);
+    if (figure1.size() == 1)
+        figure1 = "0" + figure1;
+    const std::string rangeSign = text(RangeSign);
+    std::string fileName = text(Prefix) + plate + text(PlateLetter) + "." + figure1 + text(Figure1Letter);
+    if (!rangeSign.empty())
+        fileName += rangeSign + ReadBackNumberText(row.Cell[Figure2], 2) + text(Figure2Letter);
+    fileName.append(".").append(text(Quotation)).append(ImageExtension);
+    return fileName;
 }
 
 ComposedImagePath ComposeImagePathText(const std::string& imagesFolder, int sitePathMode, const DATASET& row)
@@ -91,19 +109,7 @@ ComposedImagePath ComposeImagePathText(const std::string& imagesFolder, int site
             result.folder += "/";
     }
 
-    // The plate has "0" in front up to 3 characters ("0" gives "000"), and a
-    // one-character figure 1 one "0"; figure 2 is as the row reads back.
-    std::string plate = ReadBackNumberText(row.Cell[Plate], 3);
-    PadZeros(plate, 3, plate);
-    std::string figure1 = ReadBackNumberText(row.Cell[Figure1], 2);
-    if (figure1.size() == 1)
-        figure1 = "0" + figure1;
-    const std::string rangeSign = text(RangeSign);
-    result.fileName = text(Prefix) + plate + text(PlateLetter) + "." + figure1 + text(Figure1Letter);
-    if (!rangeSign.empty())
-        result.fileName += rangeSign + ReadBackNumberText(row.Cell[Figure2], 2) + text(Figure2Letter);
-    result.fileName.append(".").append(text(Quotation)).append(ImageExtension);
-
+    result.fileName = ComposeImageFileName(row);
     if (result.refusedColumn == 0) {
         std::array<int, 9> nameColumns = {Prefix, Plate, PlateLetter, Figure1, Figure1Letter, RangeSign, Figure2,
                                           Figure2Letter, Quotation};

@@ -53,7 +53,10 @@ std::string NormalisedImagePath(const std::string& path);
 // file system takes as one separator.
 ComposedImagePath ComposeImagePath(const std::string& imagesFolder, int sitePathMode, const DATASET& row);
 
-// The same without a look at the file system: the fields are checked, the
+// The file name alone, as ComposeImagePath gives it (its fields unchecked).
+std::string ComposeImageFileName(const DATASET& row);
+
+// ComposeImagePath without a look at the file system: the fields are checked, the
 // links along the path are not. For comparing the paths of many rows: two
 // equal normalised paths lie both inside the images folder or both not. A
 // path that is to be used goes through ComposeImagePath.

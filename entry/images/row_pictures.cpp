@@ -29,9 +29,11 @@ bool ReadPicturePathColumns(TXLSForm& form, std::uint32_t row, DATASET& rec)
 std::uint32_t OtherRowNamingPicture(TXLSForm& form, const std::string& imagesFolder, int sitePathMode,
                                     const std::string& normalisedPath, std::uint32_t ownRow)
 {
+    // The file name first: it is short, and most rows differ in it.
+    const std::string fileName = normalisedPath.substr(normalisedPath.rfind('/') + 1);
     DATASET rec;
     for (std::uint32_t row = 1; row <= form.WorkbookRows; ++row) {
-        if (row == ownRow || !ReadPicturePathColumns(form, row, rec))
+        if (row == ownRow || !ReadPicturePathColumns(form, row, rec) || ComposeImageFileName(rec) != fileName)
             continue;
         const ComposedImagePath path = ComposeImagePathText(imagesFolder, sitePathMode, rec);
         if (path.Allowed() && path.NormalisedPath() == normalisedPath)

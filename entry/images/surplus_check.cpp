@@ -1,5 +1,6 @@
 #include "entry/images/surplus_check.h"
 
+#include "core/current_folder.h"
 #include "core/fio.h"
 #include "core/my_lib.h"
 #include "core/safe_files.h"
@@ -7,7 +8,6 @@
 #include "entry/images/image_path.h"
 #include "entry/images/row_pictures.h"
 #include "entry/params/bilingual_message.h"
-#include "entry/params/parameter_files.h"
 #include "entry/workbook/xls_form.h"
 
 #include <sys/stat.h>
@@ -31,7 +31,7 @@ constexpr int StatusLevel = 6;
 bool SingleName(const std::string& name)
 {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           !HoldsControlCharacter(name);
+           !core::HasControlCharacter(name);
 }
 
 // The pictures the rows expect: normalised path -> sheet row.

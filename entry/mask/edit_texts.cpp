@@ -51,7 +51,8 @@ constexpr platform::FormText Texts[] = {
      "Die Arbeitsmappe konnte nicht gespeichert werden. Die Maske trotzdem schließen? Änderungen seit dem letzten "
      "Speichern gehen verloren."},
     {"ScanMissing", "The plate scan does not exist: ", "Der Tafel-Scan existiert nicht: "},
-    {"SharedPicture", "{operation} refused for row {row}: row {other} names the same picture. Nothing was changed.\n",
+    {"SharedPicture",
+     "{operation} refused for row {row}: row {other} names the same picture. Nothing was changed.\n",
      "{operation} für Zeile {row} abgelehnt: Zeile {other} nennt dasselbe Bild. Es wurde nichts geändert.\n"},
     {"Delete", "Delete", "Löschen"},
     {"Undo", "Undo", "Rückgängig"},

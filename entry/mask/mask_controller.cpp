@@ -1,5 +1,6 @@
 #include "entry/mask/mask_controller.h"
 
+#include "core/current_folder.h"
 #include "core/my_lib.h"
 #include "core/fio.h"
 #include "core/safe_files.h"
@@ -13,7 +14,6 @@
 #include "entry/images/image_path.h"
 #include "entry/mask/mask_texts.h"
 #include "entry/params/pad_zeros.h"
-#include "entry/params/parameter_files.h"
 #include "entry/workbook/xls_form.h"
 #include "platform/run_program.h"
 
@@ -407,11 +407,13 @@ bool MaskController::InsertCurrentRow()
 std::string MaskController::ScanPath() const
 {
     const JobHistory& job = defs_.jobs.CurrentJob;
+    const MASKRECORD& mask = defs_.mask;
     const std::string name =
-        defs_.mask.Slot[SlotPrefix] + defs_.mask.Slot[SlotPlate] + defs_.mask.Slot[SlotPlateLetter] + job.ScansExtension;
+        mask.Slot[SlotPrefix] + mask.Slot[SlotPlate] + mask.Slot[SlotPlateLetter] + job.ScansExtension;
     const std::string path = job.ScansDirectory + "/" + name;
     // The name is one file name, and the file lies inside the scans folder.
-    if (name.find('/') != std::string::npos || HoldsControlCharacter(name) || !core::IsBelow(job.ScansDirectory, path)) {
+    if (name.find('/') != std::string::npos || core::HasControlCharacter(name) ||
+        !core::IsBelow(job.ScansDirectory, path)) {
         ShowMaskError(EnglishMaskText("ScanRefused") + path, GermanMaskText("ScanRefused") + path);
         return {};
     }

@@ -3,6 +3,8 @@
 #include "entry/params/bilingual_message.h"
 #include "entry/params/parameter_files.h"
 
+#include "core/current_folder.h"
+
 #include <cstdio>
 
 namespace entry {
@@ -18,7 +20,7 @@ std::string Visible(const std::string& text)
 {
     std::string shown;
     for (const char c : text) {
-        if (HoldsControlCharacter(std::string_view(&c, 1))) {
+        if (core::HasControlCharacter(std::string_view(&c, 1))) {
             char escaped[8];
             std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(static_cast<unsigned char>(c)));
             shown += escaped;
@@ -124,10 +126,12 @@ bool ReadCultureMapping(const std::string& parameterFiles, CultureMapping& mappi
     if (!refusedEnglish.empty()) {
         ShowBilingualError("The parameter file " + path +
                                " names folders that are not one folder name each (a \"/\", \"\\\", control "
-                               "character, \".\" or \"..\"); these lines are not used:" + refusedEnglish,
+                               "character, \".\" or \"..\"); these lines are not used:" +
+                               refusedEnglish,
                            "Die Parameterdatei " + path +
                                " nennt Ordner, die nicht je ein Ordnername sind (ein \"/\", \"\\\", "
-                               "Steuerzeichen, \".\" oder \"..\"); diese Zeilen werden nicht verwendet:" + refusedGerman);
+                               "Steuerzeichen, \".\" oder \"..\"); diese Zeilen werden nicht verwendet:" +
+                               refusedGerman);
     }
     return true;
 }

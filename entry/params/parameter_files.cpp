@@ -1,6 +1,7 @@
 #include "entry/params/parameter_files.h"
 
 #include "core/csv_fields.h"
+#include "core/current_folder.h"
 #include "core/errors.h"
 #include "core/fio.h"
 #include "core/redirection.h"
@@ -52,17 +53,7 @@ void ReportParameterFileNotWritten(const std::string& path, const std::string& r
 bool IsSingleFolderName(const std::string& name)
 {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\\') == std::string::npos && !HoldsControlCharacter(name);
-}
-
-bool HoldsControlCharacter(std::string_view text)
-{
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F)
-            return true;
-    }
-    return false;
+           name.find('\\') == std::string::npos && !core::HasControlCharacter(name);
 }
 
 std::vector<std::string> SplitParameterLine(std::string line, int count)

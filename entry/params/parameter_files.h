@@ -2,7 +2,6 @@
 // Helpers shared by the readers of KorvaneEntry's parameter files.
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace entry {
@@ -27,10 +26,6 @@ void ReportParameterFileNotWritten(const std::string& path, const std::string& r
 // folder: not empty, not "." or "..", free of "/" and "\" and of control
 // characters.
 bool IsSingleFolderName(const std::string& name);
-
-// True when text holds a control character (a byte below 0x20, or 0x7F): no
-// folder or file name the program composes may hold one.
-bool HoldsControlCharacter(std::string_view text);
 
 // Fields 1..count of a ";"-separated line (index 0 is field 1). Empty fields
 // keep their place, a leading one too; a field " " reads as empty; missing

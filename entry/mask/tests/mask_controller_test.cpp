@@ -321,8 +321,10 @@ TEST_F(SaveRecord, TheStoredNamePadsThePlateAndIsFoundFromTheRowReadBack)
     mask.ExitButtonClick();
     const auto rows = job.RowsOnDisk();
     ASSERT_EQ(rows.size(), records.size());
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        EXPECT_EQ(ComposeImagePath(job.defs.folders.ImagesFolder, job.defs.SitePathMode, rows[i]).FullPath(), stored[i]);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto path = ComposeImagePath(job.defs.folders.ImagesFolder, job.defs.SitePathMode, rows[i]);
+        EXPECT_EQ(path.FullPath(), stored[i]);
+    }
 }
 
 TEST_F(SaveRecord, TheWatchersHandOverShowsTheGifAndAStaleOneIsDropped)

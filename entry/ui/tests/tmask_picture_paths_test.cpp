@@ -82,7 +82,8 @@ private slots:
         Click(mask, "DelButton");
         QCOMPARE(dialogs.dialogs().size(), std::size_t{1});
         const std::string& text = dialogs.dialogs()[0].text;
-        QVERIFY2(text.find("Delete refused for row 1: row 2 names the same picture") != std::string::npos, text.c_str());
+        QVERIFY2(text.find("Delete refused for row 1: row 2 names the same picture") != std::string::npos,
+                 text.c_str());
         QVERIFY2(text.find(pictures[0]) != std::string::npos, text.c_str());
         QCOMPARE(testing_support::ReadFile(job.WorkbookFile()), disk);
         const std::vector<entry::DATASET> onDisk = job.RowsOnDisk();
@@ -104,8 +105,8 @@ private slots:
         const std::string surplus = std::filesystem::path(pictures[0]).parent_path().string() + "/P007.99.Q1.gif";
         testing_support::WriteFile(surplus, entry_testing::TinyGif(3, 2));
         const QDateTime when(QDate(2007, 3, 5), QTime(9, 4, 7));
-        std::filesystem::last_write_time(
-            surplus, std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(when.toSecsSinceEpoch()))));
+        const std::chrono::sys_seconds seconds(std::chrono::seconds(when.toSecsSinceEpoch()));
+        std::filesystem::last_write_time(surplus, std::chrono::file_clock::from_sys(seconds));
         mask.show();
         Click(mask, "EditRadioButton");
 
@@ -114,8 +115,10 @@ private slots:
         QCOMPARE(report.LastRow(), 1u);
         QCOMPARE(report.CellText(40 - 1, 1), std::string("99"));
         const QLocale system = QLocale::system();
-        QCOMPARE(QString::fromStdString(report.CellText(56 - 1, 1)), system.toString(when.date(), QLocale::ShortFormat));
-        QCOMPARE(QString::fromStdString(report.CellText(57 - 1, 1)), system.toString(when.time(), QLocale::LongFormat));
+        QCOMPARE(QString::fromStdString(report.CellText(56 - 1, 1)),
+                 system.toString(when.date(), QLocale::ShortFormat));
+        QCOMPARE(QString::fromStdString(report.CellText(57 - 1, 1)),
+                 system.toString(when.time(), QLocale::LongFormat));
     }
 };
 
