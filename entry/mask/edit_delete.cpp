@@ -7,6 +7,7 @@
 #include "core/fio.h"
 #include "core/safe_files.h"
 #include "entry/images/image_path.h"
+#include "entry/images/row_pictures.h"
 #include "entry/mask/edit_texts.h"
 #include "entry/workbook/row_snapshot.h"
 #include "entry/workbook/xls_form.h"
@@ -54,6 +55,17 @@ void EditModeController::CommitSteps(PictureSteps& steps)
 {
     steps.Commit();
     form_.Journal().Done();
+}
+
+bool EditModeController::PictureSharedWithAnotherRow(const std::string& operation, std::uint32_t row,
+                                                     const std::string& picture)
+{
+    const std::uint32_t other = OtherRowNamingPicture(form_, defs_.folders.ImagesFolder, defs_.SitePathMode,
+                                                      NormalisedImagePath(picture), row);
+    if (other == 0)
+        return false;
+    ShowEditError(SharedPictureMessage(operation, row, other, picture));
+    return true;
 }
 
 bool EditModeController::ToTrashOrAsk(PictureSteps& steps, const std::string& path, PendingOperation& plan,
@@ -129,6 +141,8 @@ bool EditModeController::DelButtonClick()
         core::FioFileExists(path.FullPath()))
         picture = path.FullPath();
 
+    if (!picture.empty() && PictureSharedWithAnotherRow("Delete", row, picture))
+        return false;
     PictureSteps steps(trash_, log_, defs_.folders.ImagesFolder, "Delete", row);
     if (!picture.empty()) {
         PendingOperation plan{"Delete", row, RowChange::Delete, {{PendingStep::Kind::Trash, picture, ""}}, {}, held};
@@ -172,6 +186,8 @@ bool EditModeController::UndoLastSave()
         ShowEditError(message);
         return false;
     }
+    if (PictureSharedWithAnotherRow("Undo", row, path.FullPath()))
+        return false;
     PictureSteps steps(trash_, log_, defs_.folders.ImagesFolder, "Undo", row);
     if (!BeginOperation({"Undo", row, RowChange::Delete,
                          {{PendingStep::Kind::Move, path.FullPath(), temp + "/" + UndoImageName}}, {}, last}))

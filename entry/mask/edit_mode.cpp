@@ -224,6 +224,8 @@ SiteEntry EditModeController::FuOComboBoxExit(const std::string& site, int selec
 void EditModeController::OpenScanClick()
 {
     const std::string scan = mask_.ScanPath();
+    if (scan.empty())
+        return;  // refused, and said so
     if (!core::FioFileExists(scan)) {
         EditMessage message = EditMessageOf("ScanMissing");
         message += scan;

@@ -43,6 +43,9 @@ constexpr platform::FormText Texts[] = {
      "changed: ",
      "Das Bild wird nicht gespeichert: das Protokoll des Vorgangs konnte nicht neben der Arbeitsmappe geschrieben "
      "werden; nichts wurde geändert: "},
+    {"ScanRefused",
+     "The plate scan is not opened: prefix, plate and plate letter do not name one file in the scans folder: ",
+     "Der Tafel-Scan wird nicht geöffnet: Präfix, Tafel und Tafelbuchstabe ergeben keine Datei im Scan-Ordner: "},
     {"StillWritten", "The picture is still being written and was not saved; save again once it is shown.",
      "Das Bild wird noch geschrieben und wurde nicht gespeichert; bitte erneut speichern, sobald es angezeigt wird."},
     {"NothingCut",

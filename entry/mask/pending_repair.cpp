@@ -30,6 +30,12 @@ std::string NameOf(const std::string& path)
     return fs::path(path).filename().string();
 }
 
+// Two spellings of one place ("a//b" and "a/b") are one place.
+std::string Place(const std::string& path)
+{
+    return NormalisedImagePath(path);
+}
+
 bool Present(const std::string& path)
 {
     struct stat info {};
@@ -86,8 +92,9 @@ std::vector<std::pair<std::string, bool>> Places(const PendingOperation& operati
 {
     std::vector<std::pair<std::string, bool>> places;
     const auto add = [&](const std::string& path, bool there) {
-        if (!path.empty() && std::none_of(places.begin(), places.end(), [&](const auto& p) { return p.first == path; }))
-            places.emplace_back(path, there);
+        const std::string place = Place(path);
+        if (!path.empty() && std::none_of(places.begin(), places.end(), [&](const auto& p) { return p.first == place; }))
+            places.emplace_back(place, there);
     };
     for (const PendingStep& step : operation.steps) {
         add(step.from, true);
@@ -104,9 +111,9 @@ std::map<std::string, bool> StateAfter(const PendingOperation& operation, std::s
         state[path] = there;
     for (std::size_t i = 0; i < k; ++i) {
         const PendingStep& step = operation.steps[i];
-        state[step.from] = false;
+        state[Place(step.from)] = false;
         if (step.kind != Kind::Trash)
-            state[step.to] = true;
+            state[Place(step.to)] = true;
     }
     return state;
 }
@@ -145,16 +152,17 @@ bool Analyse(Repair& repair, Text& problem)
             continue;
         const std::vector<std::string> toCopies = MovingCopies(step.to);
         const std::vector<std::string> fromCopies = MovingCopies(step.from);
-        if (actual[step.from] || actual[step.to]) {
+        const bool fromThere = actual[Place(step.from)];
+        if (fromThere || actual[Place(step.to)]) {
             // The picture is there: a copy beside the other end is a copy
             // cut short.
-            const std::vector<std::string>& copies = actual[step.from] ? toCopies : fromCopies;
+            const std::vector<std::string>& copies = fromThere ? toCopies : fromCopies;
             repair.partialCopies.insert(repair.partialCopies.end(), copies.begin(), copies.end());
         } else if (toCopies.size() + fromCopies.size() == 1) {
             // The source was removed only once its copy was complete.
             const std::string& name = toCopies.empty() ? step.from : step.to;
             repair.completions.emplace_back(toCopies.empty() ? fromCopies[0] : toCopies[0], name);
-            actual[name] = true;
+            actual[Place(name)] = true;
         }
     }
     std::vector<std::size_t> fits;

@@ -5,15 +5,32 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 
 namespace entry {
+
+namespace {
+
+// A file's modification time as the surplus-image report writes it: the
+// system's short date and long time format.
+std::pair<std::string, std::string> SystemDateAndTime(std::int64_t seconds)
+{
+    const QDateTime when = QDateTime::fromSecsSinceEpoch(seconds);
+    const QLocale locale = QLocale::system();
+    return {locale.toString(when.date(), QLocale::ShortFormat).toStdString(),
+            locale.toString(when.time(), QLocale::LongFormat).toStdString()};
+}
+
+}  // namespace
 
 TMaskEditMode::TMaskEditMode(TMask& mask, EnterKorvaneDefs& defs, TXLSForm& form, MaskController& controller)
     : mask_(mask), controller_(defs, form, controller, mask, *this, trash_, PictureLog())
 {
     EditModeController& edit = controller_;
+    edit.SetFileTimeFormatter(SystemDateAndTime);
     Connect("EditRadioButton", [&edit] { edit.EditRadioButtonClick(); });
     Connect("FirstButton", [&edit] { edit.FirstButtonClick(); });
     Connect("BackButton", [&edit] { edit.BackButtonClick(); });
