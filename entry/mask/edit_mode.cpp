@@ -48,11 +48,17 @@ EditModeController::EditModeController(EnterKorvaneDefs& defs, TXLSForm& form, M
       saveWorkbook_([this] { return form_.SaveExcelFile(); })
 {
     mask_.SetEditModeSaves([this] { SaveEditedRow(); }, [this] { SavePictureOperation(); });
+    mask_.SetEditModeEnd([this] {
+        if (mask_.State().SearchMode)
+            SetSearchMode(false);
+        EnableEditNavigation(false);
+    });
 }
 
 EditModeController::~EditModeController()
 {
     mask_.SetEditModeSaves({}, {});
+    mask_.SetEditModeEnd({});
 }
 
 // ---- The current record ----
@@ -225,9 +231,10 @@ void EditModeController::OpenScanClick()
 {
     const std::string scan = mask_.ScanPath();
     if (!core::FioFileExists(scan)) {
-        EditMessage message = EditMessageOf("ScanMissing");
-        message += scan;
-        ShowEditError(message);
+        // The user picks the scan; it names the job's scans folder and
+        // extension, and nothing is opened.
+        if (chooseScanFile_)
+            chooseScanFile_();
         return;
     }
     mask_.SetWatcherExitFlag(true);

@@ -88,6 +88,9 @@ public:
     // replaced).
     void SetGraphicsRunner(GraphicsRunner runner) { graphicsRunner_ = std::move(runner); }
     void SetWorkbookSaver(std::function<bool()> saver) { saveWorkbook_ = std::move(saver); }
+    // Lets the user choose a plate scan, which sets the current job's scans
+    // folder and extension (the main window's "Open Scans Directory").
+    void SetScanChooser(std::function<void()> chooseScanFile) { chooseScanFile_ = std::move(chooseScanFile); }
 
     // ---- Entering edit mode and moving ----
 
@@ -174,7 +177,8 @@ public:
     // ---- Pictures, modes, leaving ----
 
     // The plate scan in the graphics program; the watcher restarts
-    // afterwards in input mode only. A missing scan is reported.
+    // afterwards in input mode only. When the scan is missing the user
+    // chooses one for the job instead, and nothing is opened.
     void OpenScanClick();
     // The shown row's picture in the graphics program, then shown again.
     void EditImageClick();
@@ -219,6 +223,7 @@ private:
     StepLog log_;
     GraphicsRunner graphicsRunner_;
     std::function<bool()> saveWorkbook_;
+    std::function<void()> chooseScanFile_;
     // The row shown before a search, shown again when it finds nothing.
     std::uint32_t rowBeforeSearch_ = 0;
     // Divide: the original's picture, replaced by the first piece saved.

@@ -47,7 +47,6 @@ constexpr platform::FormText Texts[] = {
     {"ExitNotSaved", "The workbook could not be saved. Close the mask anyway? Changes since its last save are lost.",
      "Die Arbeitsmappe konnte nicht gespeichert werden. Die Maske trotzdem schließen? Änderungen seit dem letzten "
      "Speichern gehen verloren."},
-    {"ScanMissing", "The plate scan does not exist: ", "Der Tafel-Scan existiert nicht: "},
     {"Delete", "Delete", "Löschen"},
     {"Undo", "Undo", "Rückgängig"},
     {"Save", "Save", "Speichern"},
