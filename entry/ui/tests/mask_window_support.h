@@ -104,15 +104,15 @@ inline std::map<std::string, std::string> FilesBelow(const std::string& folder)
     return files;
 }
 
-// The stand-in graphics program as the job's graphics program while it
-// lives: it notes each file it opens in a log, cuts `pieces` GIFs into the
+// The stand-in graphics program (its path: program) as the job's graphics
+// program while it lives: it notes each file it opens in a log, cuts `pieces` GIFs into the
 // job's Temp folder, and redraws the opened picture `redraw` pixels wide
 // when that is not 0.
 class GraphicsStandIn {
 public:
-    explicit GraphicsStandIn(MaskJob& job) : log_(job.Base() + "/graphics.log")
+    GraphicsStandIn(MaskJob& job, const std::string& program) : log_(job.Base() + "/graphics.log")
     {
-        job.defs.settings.GraphicsProgrammPath = KORVANE_GRAPHICS_STANDIN;
+        job.defs.settings.GraphicsProgrammPath = program;
         qputenv("KORVANE_STANDIN_LOG", QByteArray::fromStdString(log_));
         qputenv("KORVANE_STANDIN_TEMP", QByteArray::fromStdString(job.Temp()));
         Cut(0);

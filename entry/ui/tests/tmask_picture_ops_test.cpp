@@ -65,7 +65,7 @@ struct Window {
     MaskJob job;
     entry_testing::FolderTrash trash{job.Base() + "/Trash"};
     entry::TMask mask{job.defs, *job.form};
-    GraphicsStandIn graphics{job};
+    GraphicsStandIn graphics{job, KORVANE_GRAPHICS_STANDIN};
 };
 
 std::map<std::string, std::string> Figure(const std::string& figure)
