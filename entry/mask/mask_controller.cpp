@@ -413,7 +413,7 @@ InputStart MaskController::InputRadioButtonClick()
         result = StartPictureOperation(InputStart::Replace);
     } else if (state_.InsertChosen) {
         result = StartPictureOperation(InputStart::Insert);
-    } else if (state_.EditMode) {
+    } else if (state_.EditMode || state_.SearchMode) {  // a search is part of edit mode
         LeaveEditMode();
         SetWatcherExitFlag(false);
         StartWatcher();
@@ -430,7 +430,7 @@ void MaskController::EnterInputMode()
     state_.DivideChosen = false;
     state_.InsertChosen = false;
     state_.ReplaceChosen = false;
-    if (state_.EditMode)
+    if (state_.EditMode || state_.SearchMode)
         LeaveEditMode();
     else
         ShowInputControls();
@@ -524,6 +524,9 @@ void MaskController::ShowNextRecord()
 
 void MaskController::PrepareNextRecord()
 {
+    // A new record is entered in input mode, also after the mask was closed
+    // with a picture operation pending.
+    ShowInputControls();
     ShowNextRecord();
     ClearPicture();
     SetWatcherExitFlag(false);

@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -127,6 +128,55 @@ private slots:
             QCOMPARE(after[i].Cell, rows[i].Cell);
         QCOMPARE(entry_testing::FilesBelow(p.job.Images()), pictures);
         QCOMPARE(p.trash.Held(), 0);
+    }
+
+    // The mask closed by its close box while a picture operation was
+    // pending or a search waited: the loop shows it again on a new record,
+    // in input mode.
+    void theMaskClosedInEditModesMiddleComesBackInInputMode_data()
+    {
+        QTest::addColumn<QString>("lastClick");
+        QTest::newRow("Divide pending") << "SeparateImage";
+        QTest::newRow("searching") << "SuchCheckBox";
+    }
+
+    void theMaskClosedInEditModesMiddleComesBackInInputMode()
+    {
+        QFETCH(QString, lastClick);
+        Program p;
+        entry_testing::AddPictureRows(p.job, *p.mask, {{{"Abb1Edit", "01"}}, {{"Abb1Edit", "02"}}});
+        const auto pictures = entry_testing::FilesBelow(p.job.Images());
+        entry::TMask& mask = *p.mask;
+        int shown = 0;
+        QStringList reachable;
+        bool exitUsable = false;
+        QString runningNumber;
+        QTimer clicks;
+        QObject::connect(&clicks, &QTimer::timeout, [&] {
+            if (!mask.isVisible())
+                return;
+            if (++shown == 1) {
+                ClickOn(mask, "EditRadioButton");
+                ClickOn(mask, lastClick.toUtf8().constData());
+                mask.close();
+                return;
+            }
+            for (const char* name : EditModeControls) {
+                if (entry_testing::Usable(mask, name))
+                    reachable << name;
+            }
+            exitUsable = entry_testing::Usable(mask, "ExitButton");
+            runningNumber = qobject_cast<QLineEdit*>(mask.Control("LfdNrEdit"))->text();
+            mask.EndDataEntry();
+        });
+        clicks.start(10);
+        p.window->action(QStringLiteral("DataEntry1"))->trigger();
+        QCOMPARE(shown, 2);
+        QCOMPARE(reachable, QStringList());
+        QVERIFY(exitUsable);
+        QCOMPARE(runningNumber, QString("3"));
+        QCOMPARE(p.job.RowsOnDisk().size(), std::size_t{2});
+        QCOMPARE(entry_testing::FilesBelow(p.job.Images()), pictures);
     }
 };
 

@@ -157,6 +157,27 @@ private slots:
         QCOMPARE(dialogs.dialogs().size(), std::size_t{1});  // Q9: nothing found
     }
 
+    // InputMode clicked while a search waits for its values leaves edit
+    // mode: the next record is shown and Exit works again.
+    void inputModeDuringASearchLeavesEditMode()
+    {
+        testing_support::DialogRecorder dialogs;
+        MaskJob job;
+        entry::TMask mask(job.defs, *job.form);
+        AddRows(job, mask, {"Q2", "Q1"});
+        mask.show();
+        ClickOn(mask, "EditRadioButton");
+        ClickOn(mask, "SuchCheckBox");
+        ClickOn(mask, "InputRadioButton");
+        QVERIFY(!mask.Controller().State().SearchMode);
+        QVERIFY(!mask.Controller().State().EditMode);
+        QVERIFY(entry_testing::Usable(mask, "ExitButton"));
+        QVERIFY(!mask.Control("SucheGroupBox")->isVisible());
+        QVERIFY(!mask.Control("FirstButton")->isVisible());
+        QCOMPARE(qobject_cast<QLineEdit*>(mask.Control("LfdNrEdit"))->text(), QString("3"));
+        QVERIFY(dialogs.dialogs().empty());
+    }
+
     // The eight move buttons at each kind of position of 10 rows, as the
     // user finds them after going to the row.
     void theMoveButtonsFollowThePosition_data()
