@@ -1,5 +1,6 @@
 #include "renamer/rename_engine.h"
 
+#include "core/current_folder.h"
 #include "core/safe_files.h"
 
 #include <filesystem>
@@ -9,11 +10,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A full path the system can take as it stands: absolute, and without a NUL
-// byte (the system would end the name there and act on another path).
 bool IsAbsolute(const std::string& path)
 {
-    return !path.empty() && path.front() == '/' && path.find('\0') == std::string::npos;
+    return !path.empty() && path.front() == '/';
 }
 
 // The folder part without its trailing "/" (the root stays "/").
@@ -45,6 +44,12 @@ RowResult RenameOne(const RenamePair& pair)
         result.outcome = RowOutcome::NotAbsolute;
         return result;
     }
+    // The file primitives refuse such names (a NUL would cut the name short);
+    // say so rather than pass on their bare error.
+    if (core::HasControlCharacter(from) || core::HasControlCharacter(pair.newName)) {
+        result.outcome = RowOutcome::ControlCharacter;
+        return result;
+    }
     // A typed target is taken as its text reads: "." and ".." are resolved
     // on the text before anything is created. Otherwise "new/../x" would
     // create a stray "new", and a failed move would take back folders above
@@ -53,6 +58,13 @@ RowResult RenameOne(const RenamePair& pair)
     const std::string to = fs::path(pair.newName).lexically_normal().string();
     if (from == to)
         return result;  // Unchanged
+    // "/a/b/" names a folder to put things into, not the new name of this
+    // entry; taken as a name it would create the folder and then collide
+    // with it.
+    if (to.back() == '/') {
+        result.outcome = RowOutcome::NoTargetName;
+        return result;
+    }
 
     const bool sameFolder = FolderPart(from) == FolderPart(to);
     // The deepest folder that existed before missing target folders were
@@ -153,6 +165,10 @@ std::string DescribeOutcome(const RowResult& row)
         return "target folder could not be created: " + row.error.message();
     case RowOutcome::MoveFailed:
         return row.error.message();
+    case RowOutcome::NoTargetName:
+        return "the target must name a file or folder";
+    case RowOutcome::ControlCharacter:
+        return "a name holds a control character such as a line break, which is not allowed";
     }
     return {};
 }
