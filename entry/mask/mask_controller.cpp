@@ -247,10 +247,6 @@ void MaskController::SaveButtonClick(const MaskFields& fields)
         // ---- Edit mode's save ----
         // A record shown and not edited since (a record number typed, say)
         // is not written back.
-        if (state_.DeleteDone) {
-            state_.DeleteDone = false;
-            return;
-        }
         if (state_.RecordUnchanged)
             return;
         if (saveEditedRow_) {
