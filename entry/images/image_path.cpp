@@ -2,6 +2,7 @@
 
 #include "entry/params/pad_zeros.h"
 
+#include "core/current_folder.h"
 #include "core/number_padding.h"
 #include "core/safe_files.h"
 #include "core/string_routines.h"
@@ -28,16 +29,17 @@ bool AllDigits(std::string_view text)
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// A text that cannot be part of a folder or file name: it holds a separator,
+// NUL or another control character.
+bool HoldsSeparator(std::string_view text)
+{
+    return text.find('/') != std::string_view::npos || core::HasControlCharacter(text);
+}
+
 // A path component that could leave its folder or name another folder.
 bool RefusedComponent(std::string_view text)
 {
-    return text == "." || text == ".." || text.find('/') != std::string_view::npos ||
-           text.find('\0') != std::string_view::npos;
-}
-
-bool HoldsSeparator(std::string_view text)
-{
-    return text.find('/') != std::string_view::npos || text.find('\0') != std::string_view::npos;
+    return text == "." || text == ".." || HoldsSeparator(text);
 }
 
 constexpr int CoWorker = 54, Batch = 55, Quotation = 53, Culture = 1, Site1 = 26, Site2 = 27, Site3 = 28,
@@ -57,7 +59,25 @@ std::string ReadBackNumberText(const std::string& text, int width)
     return result;
 }
 
-ComposedImagePath ComposeImagePath(const std::string& imagesFolder, int sitePathMode, const DATASET& row)
+std::string ComposeImageFileName(const DATASET& row)
+{
+    const auto text = [&row](int column) { return TrimTrailingBlanks(row.Cell[column]); };
+    // The plate has "0" in front up to 3 characters ("0" gives "000"), and a
+    // one-character figure 1 one "0"; figure 2 is as the row reads back.
+    std::string plate = ReadBackNumberText(row.Cell[Plate], 3);
+    PadZeros(plate, 3, plate);
+    std::string figure1 = ReadBackNumberText(row.Cell[Figure1], 2);
+    if (figure1.size() == 1)
+        figure1 = "0" + figure1;
+    const std::string rangeSign = text(RangeSign);
+    std::string fileName = text(Prefix) + plate + text(PlateLetter) + "." + figure1 + text(Figure1Letter);
+    if (!rangeSign.empty())
+        fileName += rangeSign + ReadBackNumberText(row.Cell[Figure2], 2) + text(Figure2Letter);
+    fileName.append(".").append(text(Quotation)).append(ImageExtension);
+    return fileName;
+}
+
+ComposedImagePath ComposeImagePathText(const std::string& imagesFolder, int sitePathMode, const DATASET& row)
 {
     const auto text = [&row](int column) { return TrimTrailingBlanks(row.Cell[column]); };
     ComposedImagePath result;
@@ -89,16 +109,7 @@ ComposedImagePath ComposeImagePath(const std::string& imagesFolder, int sitePath
             result.folder += "/";
     }
 
-    std::string figure1 = ReadBackNumberText(row.Cell[Figure1], 2);
-    if (figure1.size() == 1)
-        figure1 = "0" + figure1;
-    const std::string rangeSign = text(RangeSign);
-    result.fileName = text(Prefix) + ReadBackNumberText(row.Cell[Plate], 3) + text(PlateLetter) + "." + figure1 +
-                      text(Figure1Letter);
-    if (!rangeSign.empty())
-        result.fileName += rangeSign + ReadBackNumberText(row.Cell[Figure2], 2) + text(Figure2Letter);
-    result.fileName.append(".").append(text(Quotation)).append(ImageExtension);
-
+    result.fileName = ComposeImageFileName(row);
     if (result.refusedColumn == 0) {
         std::array<int, 9> nameColumns = {Prefix, Plate, PlateLetter, Figure1, Figure1Letter, RangeSign, Figure2,
                                           Figure2Letter, Quotation};
@@ -109,9 +120,34 @@ ComposedImagePath ComposeImagePath(const std::string& imagesFolder, int sitePath
             }
         }
     }
+    return result;
+}
+
+ComposedImagePath ComposeImagePath(const std::string& imagesFolder, int sitePathMode, const DATASET& row)
+{
+    ComposedImagePath result = ComposeImagePathText(imagesFolder, sitePathMode, row);
     if (result.refusedColumn == 0 && !core::IsBelow(imagesFolder, result.FullPath()))
         result.refusedColumn = -1;
     return result;
+}
+
+std::string NormalisedImagePath(const std::string& path)
+{
+    std::string result;
+    result.reserve(path.size());
+    for (const char c : path) {
+        if (c == '/' && !result.empty() && result.back() == '/')
+            continue;
+        result += c;
+    }
+    if (result.size() > 1 && result.back() == '/')
+        result.pop_back();
+    return result;
+}
+
+std::string ComposedImagePath::NormalisedPath() const
+{
+    return NormalisedImagePath(FullPath());
 }
 
 namespace {

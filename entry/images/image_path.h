@@ -5,14 +5,20 @@
 // Folder: images folder + co-worker (54) / batch (55) / quotation (53) /
 // culture (1) / site level 1 (26) / [site level 2 (27) unless the site-path
 // mode is 2] / site level 3 (28) / find-unit number (29) + letter (30).
-// File name: prefix (39) + plate (37) + plate letter (38) + "." + figure 1
-// (40) + its letter (41) + [range sign (42) + figure 2 (43) + its letter (44)
-// when the range sign is set] + "." + quotation (53) + ".gif".
+// File name: prefix (39) + plate (37) with "0" in front up to 3 characters
+// + plate letter (38) + "." + figure 1 (40; one character gets a "0" in
+// front) + its letter (41) + [range sign (42) + figure 2 (43) + its letter
+// (44) when the range sign is set] + "." + quotation (53) + ".gif".
 //
 // Every field is taken as reading the row back from the workbook gives it
 // (trailing blanks removed, number columns padded), so the path composed
 // when a picture is stored equals the path composed later from the row read
-// back. A field that could lead out of the images folder is refused.
+// back. A field that could lead out of its folder or that holds a control
+// character is refused.
+//
+// An empty field leaves an empty path part: "a//b" is the folder "a/b" to
+// the file system, so two rows whose texts differ only in where the empty
+// part stands name one picture. Paths are compared normalised.
 
 #include "entry/params/dataset.h"
 
@@ -26,17 +32,35 @@ struct ComposedImagePath {
     std::string folder;    // without a trailing "/"
     std::string fileName;
     // 0 when the path is allowed; otherwise the column whose text is refused
-    // ("." or "..", or holding "/" or NUL), or -1 when the path as a whole
-    // does not lie inside the images folder.
+    // ("." or "..", or holding "/", NUL or another control character), or -1
+    // when the path as a whole does not lie inside the images folder.
     int refusedColumn = 0;
 
     bool Allowed() const { return refusedColumn == 0; }
+    // The composed text, as rows and messages show it.
     std::string FullPath() const { return folder + "/" + fileName; }
+    // The file the file system takes FullPath() for; what two paths are
+    // compared by.
+    std::string NormalisedPath() const;
 };
+
+// path with every run of "/" made one and no "/" at the end (the root "/"
+// stays): the text the file system resolves it to, as long as it holds no
+// "." or ".." parts (a composed path never does).
+std::string NormalisedImagePath(const std::string& path);
 
 // imagesFolder ends with "/". Empty fields leave empty path parts, which the
 // file system takes as one separator.
 ComposedImagePath ComposeImagePath(const std::string& imagesFolder, int sitePathMode, const DATASET& row);
+
+// The file name alone, as ComposeImagePath gives it (its fields unchecked).
+std::string ComposeImageFileName(const DATASET& row);
+
+// ComposeImagePath without a look at the file system: the fields are checked, the
+// links along the path are not. For comparing the paths of many rows: two
+// equal normalised paths lie both inside the images folder or both not. A
+// path that is to be used goes through ComposeImagePath.
+ComposedImagePath ComposeImagePathText(const std::string& imagesFolder, int sitePathMode, const DATASET& row);
 
 // A number column as reading a row gives it: trailing blanks removed; a text
 // of digits only loses its leading zeros as a number cell does ("007" -> "7",

@@ -1,10 +1,12 @@
 #include "entry/images/surplus_check.h"
 
+#include "core/current_folder.h"
 #include "core/fio.h"
 #include "core/my_lib.h"
 #include "core/safe_files.h"
 #include "entry/header_template/header_template.h"
 #include "entry/images/image_path.h"
+#include "entry/images/row_pictures.h"
 #include "entry/params/bilingual_message.h"
 #include "entry/workbook/xls_form.h"
 
@@ -13,7 +15,7 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 namespace entry {
@@ -29,7 +31,34 @@ constexpr int StatusLevel = 6;
 bool SingleName(const std::string& name)
 {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\0') == std::string::npos;
+           !core::HasControlCharacter(name);
+}
+
+// The pictures the rows expect: normalised path -> sheet row.
+using ImagePathTable = std::unordered_map<std::string, std::uint32_t>;
+
+// The expected path of every row of the first sheet, composed from its path
+// columns; the current row and the rows read back are left alone.
+ImagePathTable BuildImagePathTable(TXLSForm& form, const std::string& images, int sitePathMode)
+{
+    ImagePathTable table;
+    table.reserve(form.WorkbookRows);
+    DATASET row;
+    for (std::uint32_t r = 1; r <= form.WorkbookRows; ++r) {
+        if (!ReadPicturePathColumns(form, r, row))
+            continue;
+        const ComposedImagePath path = ComposeImagePathText(images, sitePathMode, row);
+        if (path.Allowed())
+            table.emplace(path.NormalisedPath(), r);
+    }
+    return table;
+}
+
+// The sheet row that expects the picture at path; 0 when none does.
+std::uint32_t LookupImageRow(const ImagePathTable& table, const std::string& path)
+{
+    const auto found = table.find(NormalisedImagePath(path));
+    return found == table.end() ? 0 : found->second;
 }
 
 void SplitDigits(const std::string& text, std::string& digits, std::string& rest)
@@ -43,20 +72,20 @@ void SplitDigits(const std::string& text, std::string& digits, std::string& rest
 
 class SurplusWalk {
 public:
-    SurplusWalk(TXLSForm& form, const std::unordered_set<std::string>& expected, const SurplusCheckHooks& hooks,
+    SurplusWalk(TXLSForm& form, const ImagePathTable& expected, const SurplusCheckHooks& hooks,
                 std::vector<std::string> levels, std::uint32_t firstRow)
         : form_(form), expected_(expected), hooks_(hooks), levels_(std::move(levels)), nextRow_(firstRow)
     {
     }
 
     // Walks folder at level (1 = the examined batch folder).
-    void Walk(const std::string& folder, int level)
+    void ScanImageFolder(const std::string& folder, int level)
     {
         if (level == StatusLevel && hooks_.status) {
-            std::string text = "ImagePath: ";
+            std::string folders;
             for (std::size_t i = 1; i < levels_.size(); ++i)
-                text += levels_[i] + "/";
-            hooks_.status(text);
+                folders += levels_[i] + "/";
+            hooks_.status(SurplusStatusLabel, folders);
         }
         std::vector<std::string> folders;
         std::vector<std::string> gifs;
@@ -76,12 +105,12 @@ public:
         if (level < MaxLevel) {
             for (const auto& name : folders) {
                 levels_.push_back(name);
-                Walk(folder + "/" + name, level + 1);
+                ScanImageFolder(folder + "/" + name, level + 1);
                 levels_.pop_back();
             }
         }
         for (const auto& name : gifs)
-            Report(folder + "/" + name, name);
+            ReportSurplusImage(folder + "/" + name, name);
     }
 
     int Reported() const { return reported_; }
@@ -91,13 +120,10 @@ private:
     // folder of level k.
     std::string Level(std::size_t level) const { return level < levels_.size() ? levels_[level] : std::string(); }
 
-    void Report(const std::string& path, const std::string& name)
+    // Reports the picture at path (file name `name`) unless a row expects it.
+    void ReportSurplusImage(const std::string& path, const std::string& name)
     {
-        std::string relative;
-        for (const auto& part : levels_)
-            relative += part + "/";
-        relative += name;
-        if (expected_.count(relative) != 0)
+        if (LookupImageRow(expected_, path) != 0)
             return;
 
         const ImageFileName parts = ParseImageFileName(name);
@@ -137,7 +163,7 @@ private:
     }
 
     TXLSForm& form_;
-    const std::unordered_set<std::string>& expected_;
+    const ImagePathTable& expected_;
     const SurplusCheckHooks& hooks_;
     std::vector<std::string> levels_;
     std::uint32_t nextRow_;
@@ -179,22 +205,11 @@ int SurplusImageCheck(EnterKorvaneDefs& defs, TXLSForm& form, const std::string&
     BilingualMessageDlg(SurplusCheckNotice, SurplusCheckNotice, "", core::DialogType::Information,
                         {core::DialogButton::OK});
 
-    // The expected paths relative to the images folder, read into a row
-    // record of the check's own.
-    std::unordered_set<std::string> expected;
-    DATASET row;
-    for (std::uint32_t r = 1; r <= form.WorkbookRows; ++r) {
-        if (!form.WorksheetToRow(r, row))
-            continue;
-        const auto path = ComposeImagePath(images, defs.SitePathMode, row);
-        if (path.Allowed())
-            expected.insert(path.FullPath().substr(images.size()));
-    }
-
+    const ImagePathTable expected = BuildImagePathTable(form, images, defs.SitePathMode);
     EnsureReportSheet(form.Book());
     const std::uint32_t firstRow = form.Book().Sheet(ReportSheet).LastRow() + 1;
     SurplusWalk walk(form, expected, hooks, {coWorker, batch}, firstRow);
-    walk.Walk(examined, 1);
+    walk.ScanImageFolder(examined, 1);
     return walk.Reported();
 }
 

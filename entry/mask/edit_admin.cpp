@@ -92,7 +92,13 @@ void EditModeController::DeleteDoublesClick()
 
 void EditModeController::ImageErrorsClick()
 {
-    SurplusImageCheck(defs_, form_, form_.CurrentRow.Cell[CoWorkerColumn], form_.CurrentRow.Cell[BatchColumn]);
+    SurplusCheckHooks hooks;
+    hooks.dateAndTime = fileTimes_;
+    hooks.status = [this](const std::string& label, const std::string& folders) {
+        maskView_.ShowImageStatus(label, folders);
+    };
+    SurplusImageCheck(defs_, form_, form_.CurrentRow.Cell[CoWorkerColumn], form_.CurrentRow.Cell[BatchColumn],
+                      hooks);
     MakeCurrent(form_.SheetRow);
 }
 

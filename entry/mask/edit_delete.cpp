@@ -7,6 +7,7 @@
 #include "core/fio.h"
 #include "core/safe_files.h"
 #include "entry/images/image_path.h"
+#include "entry/images/row_pictures.h"
 #include "entry/mask/edit_texts.h"
 #include "entry/workbook/row_snapshot.h"
 #include "entry/workbook/xls_form.h"
@@ -27,6 +28,17 @@ bool EditModeController::SaveWorkbook()
     if (!saveWorkbook_())
         return false;
     mask_.State().WorkbookChanged = false;
+    return true;
+}
+
+bool EditModeController::PictureSharedWithAnotherRow(const std::string& operation, std::uint32_t row,
+                                                     const std::string& picture)
+{
+    const std::uint32_t other = OtherRowNamingPicture(form_, defs_.folders.ImagesFolder, defs_.SitePathMode,
+                                                      NormalisedImagePath(picture), row);
+    if (other == 0)
+        return false;
+    ShowEditError(SharedPictureMessage(operation, row, other, picture));
     return true;
 }
 
@@ -94,6 +106,8 @@ bool EditModeController::DelButtonClick()
         core::FioFileExists(path.FullPath()))
         picture = path.FullPath();
 
+    if (!picture.empty() && PictureSharedWithAnotherRow("Delete", row, picture))
+        return false;
     PictureSteps steps(trash_, log_, defs_.folders.ImagesFolder, "Delete", row);
     if (!picture.empty() && !ToTrashOrAsk(steps, picture))
         return false;
@@ -130,6 +144,8 @@ bool EditModeController::UndoLastSave()
         ShowEditError(message);
         return false;
     }
+    if (PictureSharedWithAnotherRow("Undo", row, path.FullPath()))
+        return false;
     PictureSteps steps(trash_, log_, defs_.folders.ImagesFolder, "Undo", row);
     const MoveOutcome moved = steps.Move(path.FullPath(), temp + "/" + UndoImageName);
     if (!moved.Moved()) {

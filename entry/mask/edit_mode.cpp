@@ -230,6 +230,8 @@ SiteEntry EditModeController::FuOComboBoxExit(const std::string& site, int selec
 void EditModeController::OpenScanClick()
 {
     const std::string scan = mask_.ScanPath();
+    if (scan.empty())
+        return;  // refused, and said so
     if (!core::FioFileExists(scan)) {
         // The user picks the scan; it names the job's scans folder and
         // extension, and nothing is opened.

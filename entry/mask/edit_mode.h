@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace entry {
@@ -91,6 +92,11 @@ public:
     // Lets the user choose a plate scan, which sets the current job's scans
     // folder and extension (the main window's "Open Scans Directory").
     void SetScanChooser(std::function<void()> chooseScanFile) { chooseScanFile_ = std::move(chooseScanFile); }
+    // The date and time texts of a picture file's modification time
+    // (seconds since 1970) in the surplus-image report; the window gives the
+    // user's short date and long time format. The rows' format when not set.
+    using FileTimeFormatter = std::function<std::pair<std::string, std::string>(std::int64_t seconds)>;
+    void SetFileTimeFormatter(FileTimeFormatter formatter) { fileTimes_ = std::move(formatter); }
 
     // ---- Entering edit mode and moving ----
 
@@ -134,6 +140,10 @@ public:
     // ---- Changing rows and pictures ----
 
     // Deletes the shown row and its picture (to the trash) and saves.
+    // Delete, Undo, the edit-mode Save that moves a picture, Divide and
+    // Replace are refused, changing nothing, when another row names the
+    // picture they would take away (or, for the moving Save, the place it
+    // would go).
     bool DelButtonClick();
     // The last row taken back: its picture to Temp as "undo.gif", the row
     // deleted, the workbook saved. Refused with a message when "undo.gif"
@@ -200,6 +210,10 @@ private:
     void StepItem(int direction, bool byError);
     void ChooseOperation(bool divide, bool insert, bool replace);
     bool SaveWorkbook();
+    // Whether a row other than `row` names the picture file `picture`; if
+    // so the operation is refused with a message naming that row and the
+    // picture.
+    bool PictureSharedWithAnotherRow(const std::string& operation, std::uint32_t row, const std::string& picture);
     // Deletes sheet row `row` after the picture steps taken so far and saves
     // the workbook, then renumbers column 35 and recomputes the orders as
     // asked. A failure puts the row back, undoes the steps and reports it,
@@ -224,6 +238,7 @@ private:
     GraphicsRunner graphicsRunner_;
     std::function<bool()> saveWorkbook_;
     std::function<void()> chooseScanFile_;
+    FileTimeFormatter fileTimes_;
     // The row shown before a search, shown again when it finds nothing.
     std::uint32_t rowBeforeSearch_ = 0;
     // Divide: the original's picture, replaced by the first piece saved.

@@ -121,7 +121,7 @@ bool EditModeController::FreeTarget(const std::string& ownPath, ComposedImagePat
             return false;
         }
         // Only the picture being replaced may stand at the target.
-        if (target.FullPath() == ownPath || !EntryExists(target.FullPath()))
+        if (target.NormalisedPath() == NormalisedImagePath(ownPath) || !EntryExists(target.FullPath()))
             return true;
         if (!AskMaskQuestion(MaskSaveText("IDS_60"), MaskSaveText("IDS_61")))
             return false;
@@ -152,17 +152,21 @@ bool EditModeController::StorePiece(Piece piece)
         ShowMaskError(EnglishMaskText("PathOutside") + own, GermanMaskText("PathOutside") + own);
         return false;
     }
+    const std::uint32_t sheetRow = state.InsertionRow;
+    const bool ownExists = !own.empty() && EntryExists(own);
+    // The picture that goes out must be this row's alone.
+    if (ownExists && PictureSharedWithAnotherRow(operation, sheetRow, own))
+        return false;
     ComposedImagePath target;
     if (!FreeTarget(own, target))
         return false;
-    const std::uint32_t sheetRow = state.InsertionRow;
     const std::string final = target.FullPath();
-    const bool ownExists = !own.empty() && EntryExists(own);
-    const bool unchangedReplace = piece == Piece::Replace && final == own;
+    const bool sameAsOwn = !own.empty() && target.NormalisedPath() == NormalisedImagePath(own);
+    const bool unchangedReplace = piece == Piece::Replace && sameAsOwn;
 
     // (2) The new picture into the tree, beside the one it replaces.
     PictureSteps steps(trash_, log_, images, operation, sheetRow);
-    const std::string landing = ownExists && final == own ? StoringName(target) : final;
+    const std::string landing = ownExists && sameAsOwn ? StoringName(target) : final;
     if (!mask_.TempImageComplete(source))
         return false;
     const MoveOutcome moved = steps.Move(source, landing);
@@ -219,8 +223,9 @@ bool EditModeController::StorePiece(Piece piece)
     }
     steps.Commit();
     // (6) Folders the old picture left empty.
-    if (ownExists && std::filesystem::path(own).parent_path().string() != target.folder)
-        core::RemoveEmptiedFolders(std::filesystem::path(own).parent_path().string(), images);
+    const std::string ownFolder = std::filesystem::path(own).parent_path().string();
+    if (ownExists && NormalisedImagePath(ownFolder) != NormalisedImagePath(target.folder))
+        core::RemoveEmptiedFolders(ownFolder, images);
 
     defs_.mask.Slot[2] = std::to_string(sheetRow);
     if (piece == Piece::Replace) {
@@ -275,7 +280,7 @@ bool EditModeController::SaveEditedRow()
     const bool checked = CheckValues(defs_.fieldMapping, row);
     const ComposedImagePath old = ComposeImagePath(images, defs_.SitePathMode, form_.ReadBackRow);
     ComposedImagePath target = ComposeImagePath(images, defs_.SitePathMode, row);
-    const bool pathChanged = old.FullPath() != target.FullPath();
+    const bool pathChanged = old.NormalisedPath() != target.NormalisedPath();
 
     if (!checked && pathChanged)
         return false;  // the check has shown its message; the edit stays in the mask
@@ -301,10 +306,16 @@ bool EditModeController::SaveEditedRow()
         ShowNoNewPicture();
         return false;
     }
+    // The picture moves only when it is this row's alone, and only to a
+    // place no other row names.
+    if (PictureSharedWithAnotherRow("Save", sheetRow, old.FullPath()))
+        return false;
     if (!FreeTarget(old.FullPath(), target))
         return false;
-    if (target.FullPath() == old.FullPath())
+    if (target.NormalisedPath() == old.NormalisedPath())
         return writeInPlace();
+    if (PictureSharedWithAnotherRow("Save", sheetRow, target.FullPath()))
+        return false;
 
     PictureSteps steps(trash_, log_, images, "Save", sheetRow);
     const MoveOutcome moved = steps.Move(old.FullPath(), target.FullPath());

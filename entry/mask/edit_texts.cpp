@@ -3,6 +3,9 @@
 #include "entry/params/bilingual_message.h"
 #include "platform/translation.h"
 
+#include <initializer_list>
+#include <utility>
+
 namespace entry {
 
 namespace {
@@ -47,6 +50,9 @@ constexpr platform::FormText Texts[] = {
     {"ExitNotSaved", "The workbook could not be saved. Close the mask anyway? Changes since its last save are lost.",
      "Die Arbeitsmappe konnte nicht gespeichert werden. Die Maske trotzdem schließen? Änderungen seit dem letzten "
      "Speichern gehen verloren."},
+    {"SharedPicture",
+     "{operation} refused for row {row}: row {other} names the same picture. Nothing was changed.\n",
+     "{operation} für Zeile {row} abgelehnt: Zeile {other} nennt dasselbe Bild. Es wurde nichts geändert.\n"},
     {"Delete", "Delete", "Löschen"},
     {"Undo", "Undo", "Rückgängig"},
     {"Save", "Save", "Speichern"},
@@ -54,6 +60,17 @@ constexpr platform::FormText Texts[] = {
     {"Insert", "Insert", "Einfügen"},
     {"Replace", "Replace", "Ersetzen"},
 };
+
+// text with each "{name}" of the pairs replaced by its value.
+std::string Filled(std::string text, std::initializer_list<std::pair<std::string_view, std::string>> values)
+{
+    for (const auto& [name, value] : values) {
+        const std::string field = "{" + std::string(name) + "}";
+        for (auto at = text.find(field); at != std::string::npos; at = text.find(field, at + value.size()))
+            text.replace(at, field.size(), value);
+    }
+    return text;
+}
 
 void Register()
 {
@@ -114,6 +131,19 @@ EditMessage FailureMessage(const std::string& operation, std::uint32_t row, cons
     for (const std::string& line : notBack)
         message += "\n" + line;
     return message;
+}
+
+EditMessage SharedPictureMessage(const std::string& operation, std::uint32_t row, std::uint32_t other,
+                                 const std::string& picture)
+{
+    const EditMessage name = EditMessageOf(operation);
+    const EditMessage text = EditMessageOf("SharedPicture");
+    const auto fill = [&](const std::string& message, const std::string& operationName) {
+        return Filled(message, {{"operation", operationName}, {"row", std::to_string(row)},
+                                {"other", std::to_string(other)}}) +
+               picture;
+    };
+    return {fill(text.english, name.english), fill(text.german, name.german)};
 }
 
 }  // namespace entry

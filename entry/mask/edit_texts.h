@@ -30,4 +30,9 @@ bool AskEditQuestion(const EditMessage& message);
 EditMessage FailureMessage(const std::string& operation, std::uint32_t row, const std::string& reason,
                            const std::vector<std::string>& notBack);
 
+// What an operation on row `row` tells the user when row `other` names the
+// same picture: refused, nothing changed, the picture named.
+EditMessage SharedPictureMessage(const std::string& operation, std::uint32_t row, std::uint32_t other,
+                                 const std::string& picture);
+
 }  // namespace entry

@@ -1,5 +1,6 @@
 #include "entry/mask/mask_controller.h"
 
+#include "core/current_folder.h"
 #include "core/my_lib.h"
 #include "core/fio.h"
 #include "core/safe_files.h"
@@ -330,7 +331,7 @@ SaveOutcome MaskController::CopyAndCheckAll()
             return SaveOutcome::NothingSaved;
         NextFigureNumber(row);
         ComposedImagePath next = ComposeImagePath(images, defs_.SitePathMode, row);
-        if (next.Allowed() && next.FullPath() == path.FullPath()) {
+        if (next.Allowed() && next.NormalisedPath() == path.NormalisedPath()) {
             ShowMaskError(EnglishMaskText("NoNextFigure") + path.FullPath(),
                           GermanMaskText("NoNextFigure") + path.FullPath());
             return SaveOutcome::NothingSaved;
@@ -410,8 +411,17 @@ bool MaskController::InsertCurrentRow()
 std::string MaskController::ScanPath() const
 {
     const JobHistory& job = defs_.jobs.CurrentJob;
-    return job.ScansDirectory + "/" + defs_.mask.Slot[SlotPrefix] + defs_.mask.Slot[SlotPlate] +
-           defs_.mask.Slot[SlotPlateLetter] + job.ScansExtension;
+    const MASKRECORD& mask = defs_.mask;
+    const std::string name =
+        mask.Slot[SlotPrefix] + mask.Slot[SlotPlate] + mask.Slot[SlotPlateLetter] + job.ScansExtension;
+    const std::string path = job.ScansDirectory + "/" + name;
+    // The name is one file name, and the file lies inside the scans folder.
+    if (name.find('/') != std::string::npos || core::HasControlCharacter(name) ||
+        !core::IsBelow(job.ScansDirectory, path)) {
+        ShowMaskError(EnglishMaskText("ScanRefused") + path, GermanMaskText("ScanRefused") + path);
+        return {};
+    }
+    return path;
 }
 
 InputStart MaskController::InputRadioButtonClick()

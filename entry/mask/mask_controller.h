@@ -230,7 +230,9 @@ public:
     // flags cleared.
     void EnterInputMode();
     // The plate scan of the mask's prefix, plate and plate letter in the
-    // job's scans folder.
+    // job's scans folder. "" after a message when prefix, plate, plate letter
+    // and extension are not one file name (a "/" or a control character) or
+    // the file would not lie inside the scans folder.
     std::string ScanPath() const;
 
     // ---- The data-entry loop and leaving ----

@@ -56,7 +56,9 @@ struct CultureMapping {
 // Reads parameterFiles + "KorvaneEntry.Culture_Mappings.CSV": line 1 is a
 // header, each further non-blank line one row of five ";"-separated fields.
 // Cultures are numbered in order of first appearance of field 3 (case-
-// sensitive). A file that cannot be read is reported with its name and the
+// sensitive). A line whose field 1, 3, 4 or 5 is not empty and not one folder
+// name (see IsSingleFolderName) is left out; the lines left out are named in
+// one message. A file that cannot be read is reported with its name and the
 // reason; the mapping is left empty and the answer is false.
 bool ReadCultureMapping(const std::string& parameterFiles, CultureMapping& mapping);
 

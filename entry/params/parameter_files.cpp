@@ -1,6 +1,7 @@
 #include "entry/params/parameter_files.h"
 
 #include "core/csv_fields.h"
+#include "core/current_folder.h"
 #include "core/errors.h"
 #include "core/fio.h"
 #include "core/redirection.h"
@@ -52,7 +53,7 @@ void ReportParameterFileNotWritten(const std::string& path, const std::string& r
 bool IsSingleFolderName(const std::string& name)
 {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\\') == std::string::npos && name.find('\0') == std::string::npos;
+           name.find('\\') == std::string::npos && !core::HasControlCharacter(name);
 }
 
 std::vector<std::string> SplitParameterLine(std::string line, int count)

@@ -23,7 +23,8 @@ void ReportParameterFile(const std::string& path, const std::string& reason);
 void ReportParameterFileNotWritten(const std::string& path, const std::string& reason);
 
 // True when name can be used as one folder or file name below the parameter
-// folder: not empty, not "." or "..", and free of "/" and "\".
+// folder: not empty, not "." or "..", free of "/" and "\" and of control
+// characters.
 bool IsSingleFolderName(const std::string& name);
 
 // Fields 1..count of a ";"-separated line (index 0 is field 1). Empty fields

@@ -447,6 +447,10 @@ void TMask::ShowImageStatus(const std::string& label, const std::string& path)
 {
     panels1_[0]->setText(Q(label));
     panels1_[1]->setText(Q(path));
+    // Painted at once: long walks (the sort orders, the surplus-image check)
+    // show their progress here before the event loop runs again.
+    panels1_[0]->repaint();
+    panels1_[1]->repaint();
 }
 
 void TMask::ShowImageSize(const std::string& widthLabel, const std::string& heightLabel)

@@ -6,8 +6,10 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 
 namespace entry {
 
@@ -24,6 +26,16 @@ StepLog StepLogFile()
     };
 }
 
+// A file's modification time as the surplus-image report writes it: the
+// system's short date and long time format.
+std::pair<std::string, std::string> SystemDateAndTime(std::int64_t seconds)
+{
+    const QDateTime when = QDateTime::fromSecsSinceEpoch(seconds);
+    const QLocale locale = QLocale::system();
+    return {locale.toString(when.date(), QLocale::ShortFormat).toStdString(),
+            locale.toString(when.time(), QLocale::LongFormat).toStdString()};
+}
+
 }  // namespace
 
 TMaskEditMode::TMaskEditMode(TMask& mask, EnterKorvaneDefs& defs, TXLSForm& form, MaskController& controller)
@@ -31,6 +43,7 @@ TMaskEditMode::TMaskEditMode(TMask& mask, EnterKorvaneDefs& defs, TXLSForm& form
 {
     EditModeController& edit = controller_;
     edit.SetScanChooser([this, &defs] { ChooseScanFile(defs.jobs.CurrentJob, *dialogs_); });
+    edit.SetFileTimeFormatter(SystemDateAndTime);
     Connect("EditRadioButton", [&edit] { edit.EditRadioButtonClick(); });
     Connect("FirstButton", [&edit] { edit.FirstButtonClick(); });
     Connect("BackButton", [&edit] { edit.BackButtonClick(); });

@@ -48,7 +48,6 @@ TEST(ComposeImagePath, FolderAndNameFollowTheRowsFields)
         {{{29, "12"}, {30, ""}}, 2, "W1/03/Q1/Culture/A/C/0012", "P007.05.Q1.gif"},
         {{{29, "00012"}}, 2, "W1/03/Q1/Culture/A/C/0012a", "P007.05.Q1.gif"},
         {{{29, "7a"}, {30, ""}}, 2, "W1/03/Q1/Culture/A/C/7a", "P007.05.Q1.gif"},
-        {{{37, ""}}, 2, "W1/03/Q1/Culture/A/C/0012a", "P.05.Q1.gif"},
         {{{37, "1234"}, {38, "b"}}, 2, "W1/03/Q1/Culture/A/C/0012a", "P1234b.05.Q1.gif"},
         {{{40, "0"}}, 2, "W1/03/Q1/Culture/A/C/0012a", "P007.00.Q1.gif"},
         {{{55, "3"}}, 2, "W1/03/Q1/Culture/A/C/0012a", "P007.05.Q1.gif"},
@@ -66,11 +65,28 @@ TEST(ComposeImagePath, FolderAndNameFollowTheRowsFields)
     }
 }
 
+// The plate has "0" in front up to three characters, whatever its value; the
+// figures and the find-unit number are as the row reads back.
+TEST(ComposeImagePath, PadsThePlateToThreeCharacters)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"0", "P000.05.Q1.gif"},   {"00", "P000.05.Q1.gif"}, {"000", "P000.05.Q1.gif"},
+        {"7", "P007.05.Q1.gif"},   {"07", "P007.05.Q1.gif"}, {"0007", "P007.05.Q1.gif"},
+        {"7 ", "P007.05.Q1.gif"},  {"7a", "P07a.05.Q1.gif"}, {"1234", "P1234.05.Q1.gif"},
+        {"", "P.05.Q1.gif"},
+    };
+    for (const auto& [plate, fileName] : cases)
+        EXPECT_EQ(ComposeImagePath(Images, 2, ExampleRow({{37, plate}})).fileName, fileName) << plate;
+}
+
 TEST(ComposeImagePath, RefusesFieldsThatLeadOutOfTheirFolder)
 {
     const std::pair<int, std::string> cases[] = {
         {54, ".."}, {54, "."}, {55, "../.."}, {1, "/etc"}, {26, "a/b"}, {28, ".."},
         {30, "/x"}, {29, "../1"}, {39, "../P"}, {53, "x/y"}, {41, std::string("a\0b", 3)},
+        // Control characters, a line break among them, make no name either.
+        {26, "Site\nfolder"}, {28, "a\tb"}, {54, "W\r"}, {30, "a\x1b"}, {53, "Q\x7f"}, {39, "P\n"},
+        {38, "b\x01"},
     };
     for (const auto& [column, text] : cases) {
         const auto path = ComposeImagePath(Images, 2, ExampleRow({{column, text}}));
@@ -91,6 +107,38 @@ TEST(ComposeImagePath, RefusesAnImagesFolderLinkedOutOfTheTree)
     std::filesystem::create_directory_symlink(dir / "elsewhere", dir / "Images/W1");
     const auto path = ComposeImagePath(dir / "Images/", 2, ExampleRow());
     EXPECT_EQ(path.refusedColumn, -1);
+}
+
+// Two rows whose texts differ only in where an empty part stands name one
+// file; the normalised path says so, the composed text stays as it is.
+TEST(ComposedImagePath, TheNormalisedPathIsTheFileTheSystemTakes)
+{
+    testing_support::TempDir dir;
+    const std::string images = dir / "Images/";
+    const struct {
+        std::map<int, std::string> a, b;
+        int sitePathMode;
+    } cases[] = {
+        {{{26, ""}, {28, "X"}}, {{26, "X"}, {28, ""}}, 2},
+        {{{26, "S"}, {27, ""}, {28, "X"}}, {{26, "S"}, {27, "X"}, {28, ""}}, 0},
+        {{{54, ""}, {55, "03"}}, {{54, "03"}, {55, ""}}, 2},
+    };
+    for (const auto& c : cases) {
+        const auto a = ComposeImagePath(images, c.sitePathMode, ExampleRow(c.a));
+        const auto b = ComposeImagePath(images, c.sitePathMode, ExampleRow(c.b));
+        EXPECT_NE(a.FullPath(), b.FullPath());
+        EXPECT_EQ(a.NormalisedPath(), b.NormalisedPath());
+        std::filesystem::create_directories(std::filesystem::path(a.FullPath()).parent_path());
+        testing_support::WriteFile(a.FullPath(), "one picture");
+        EXPECT_EQ(testing_support::ReadFile(b.FullPath()), "one picture");
+        EXPECT_EQ(a.NormalisedPath().find("//"), std::string::npos) << a.NormalisedPath();
+    }
+
+    const std::pair<std::string, std::string> texts[] = {
+        {"/a//b///c.gif", "/a/b/c.gif"}, {"/a/b/", "/a/b"}, {"//", "/"}, {"/", "/"}, {"a", "a"}, {"", ""},
+    };
+    for (const auto& [text, normalised] : texts)
+        EXPECT_EQ(NormalisedImagePath(text), normalised) << text;
 }
 
 TEST(ReadBackNumberText, PadsAsReadingARowDoes)

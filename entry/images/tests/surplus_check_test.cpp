@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <vector>
 
 namespace entry {
 namespace {
@@ -66,6 +68,53 @@ TEST_F(SurplusCheck, ReportsOnlyPicturesNoRowExpects)
     EXPECT_EQ(job.form->Book().Sheet(2).TypeOf(36, 1), platform::CellType::Number);
     EXPECT_EQ(job.form->CurrentRow, shown);
     EXPECT_EQ(job.form->ReadBackRow, readBack);
+}
+
+// The composed path of a row with an empty part holds "//", the walk never
+// does: the row's own picture is still found.
+TEST_F(SurplusCheck, ARowWithAnEmptyPathPartFindsItsOwnPicture)
+{
+    const struct {
+        int sitePathMode;
+        std::map<int, std::string> changes;
+    } cases[] = {
+        {2, {{26, ""}}},
+        {2, {{26, ""}, {28, ""}}},
+        {0, {{27, ""}}},
+        {0, {{26, ""}, {27, "R"}}},
+        {2, {{53, ""}, {39, "Abb"}}},
+    };
+    for (const auto& c : cases) {
+        job.defs.SitePathMode = c.sitePathMode;
+        DATASET row;
+        job.form->WorksheetToRow(1, row);
+        row.Cell[40] = "9";
+        for (const auto& [column, text] : c.changes)
+            row.Cell[column] = text;
+        ASSERT_TRUE(job.form->WriteRowAt(2, row));
+        job.form->WorkbookRows = 2;
+        const auto path = ComposeImagePath(job.defs.folders.ImagesFolder, c.sitePathMode, row);
+        ASSERT_NE(path.FullPath().find("//"), std::string::npos);
+        Put(path.FullPath());
+        EXPECT_EQ(SurplusImageCheck(job.defs, *job.form, "W1", "03", hooks), 0) << path.FullPath();
+        std::filesystem::remove(path.FullPath());
+    }
+    EXPECT_EQ(job.form->Book().Sheet(2).LastRow(), 0u);
+}
+
+TEST_F(SurplusCheck, ShowsEachFindUnitFolderInTheStatusLine)
+{
+    Put(job.Images() + "/W1/03/Q1/Awaren/Settlement/Testsite/0013/P001.01.Q1.gif");
+    Put(job.Images() + "/W1/03/Q2/Awaren/Settlement/Testsite/Strf/deeper/P001.01.Q2.gif");
+    std::vector<std::pair<std::string, std::string>> shown;
+    hooks.status = [&](const std::string& label, const std::string& folders) { shown.emplace_back(label, folders); };
+    SurplusImageCheck(job.defs, *job.form, "W1", "03", hooks);
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"ImagePath: ", "03/Q1/Awaren/Settlement/Testsite/0012a/"},
+        {"ImagePath: ", "03/Q1/Awaren/Settlement/Testsite/0013/"},
+        {"ImagePath: ", "03/Q2/Awaren/Settlement/Testsite/Strf/"},
+    };
+    EXPECT_EQ(shown, expected);
 }
 
 TEST_F(SurplusCheck, ASecondCheckReportsBelowTheFirst)

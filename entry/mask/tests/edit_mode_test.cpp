@@ -332,6 +332,32 @@ TEST_F(EditModeTest, OpenScanOffersAScanChoiceForAMissingScanAndRestartsTheWatch
     EXPECT_TRUE(mask.Watcher().ExitFlag());  // edit mode: the watcher stays stopped
 }
 
+TEST_F(EditModeTest, OpenScanOpensNoFileOutsideTheScansFolder)
+{
+    job.defs.jobs.CurrentJob.ScansDirectory = job.Base() + "/Scans";
+    job.defs.jobs.CurrentJob.ScansExtension = ".tif";
+    std::filesystem::create_directories(job.Base() + "/Scans");
+    testing_support::WriteFile(job.Base() + "/outside007.tif", "not a scan of this job");
+    MakeQuotations({"Q1"});
+    edit.EditRadioButtonClick();
+    std::vector<std::string> runs;
+    edit.SetGraphicsRunner([&](const std::string&, const std::string& file) {
+        runs.push_back(file);
+        return 0;
+    });
+    const std::pair<int, std::string> cases[] = {{7, "../outside"}, {33, "/../../x"}, {7, "P\r\n"}};
+    for (const auto& [slot, text] : cases) {
+        const MASKRECORD shown = job.defs.mask;
+        job.defs.mask.Slot[static_cast<std::size_t>(slot)] = text;
+        DialogRecorder recorder;
+        edit.OpenScanClick();
+        ASSERT_EQ(recorder.dialogs().size(), 1u) << text;
+        EXPECT_NE(recorder.dialogs()[0].text.find("plate scan is not opened"), std::string::npos);
+        job.defs.mask = shown;
+    }
+    EXPECT_TRUE(runs.empty());
+}
+
 }  // namespace
 }  // namespace entry
 
@@ -403,6 +429,7 @@ TEST_F(EditModeTest, ImageErrorListsSurplusPicturesAndKeepsTheShownRow)
     const auto& book = std::as_const(job.form->Book());
     const std::uint32_t reportedBefore = book.SheetCount() > 2 ? book.Sheet(2).LastRow() : 0;
     DialogRecorder recorder;
+    view.statuses.clear();
     edit.ImageErrorsClick();
     // The surplus picture, and only it, is listed on the third sheet.
     ASSERT_EQ(book.Sheet(2).LastRow(), reportedBefore + 1);
@@ -414,6 +441,9 @@ TEST_F(EditModeTest, ImageErrorListsSurplusPicturesAndKeepsTheShownRow)
     EXPECT_EQ(cell(53), "Q2");
     EXPECT_EQ(job.form->SheetRow, 2u);
     EXPECT_EQ(mask.State().CurrentImagePath, Picture(2));
+    // The walk showed its find-unit folder in the status bar.
+    const std::string walked = "ImagePath: 03/Q2/Awaren/Settlement/Testsite/0012a/";
+    EXPECT_NE(std::find(view.statuses.begin(), view.statuses.end(), walked), view.statuses.end());
 }
 
 TEST_F(EditModeTest, EditImageOpensTheShownRowsPictureAndShowsItAgain)

@@ -162,6 +162,8 @@ TEST_F(EditSave, AMoveTheFileSystemRefusesChangesNothing)
 
 class PictureOperation : public EditSave {
 protected:
+    PictureOperation() { job.defs.jobs.CurrentJob.ScansDirectory = job.Base() + "/Scans"; }
+
     // The operation chosen on the shown row and started; the graphics
     // program leaves these pictures in Temp (oldest first).
     InputStart Start(void (EditModeController::*choose)(), const std::vector<std::string>& pieces)

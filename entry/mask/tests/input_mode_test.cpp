@@ -136,6 +136,38 @@ TEST_F(InputMode, InsertOpensTheScanAndPreparesTheNextFigure)
     EXPECT_TRUE(view.picture.empty());
 }
 
+// Prefix, plate, plate letter and the job's extension make one file name in
+// the scans folder; anything else starts no program.
+TEST_F(InputMode, InsertAndReplaceOpenNoScanOutsideTheScansFolder)
+{
+    testing_support::WriteFile(job.Base() + "/outside007.tif", "not a scan of this job");
+    const struct {
+        int column;
+        std::string text;
+        std::string extension;
+    } cases[] = {
+        {39, "../outside", ".tif"}, {39, "../../../etc/x", ".tif"}, {38, "/../../x", ".tif"},
+        {39, "P\n", ".tif"},         {38, "b\t", ".tif"},           {38, "", "/../../outside.tif"},
+        {37, "..", ""},  // prefix "" + ".." names the scans folder's parent
+    };
+    for (const auto& c : cases) {
+        for (const bool insert : {true, false}) {
+            job.defs.jobs.CurrentJob.ScansExtension = c.extension;
+            job.form->CurrentRow = job.form->ReadBackRow;
+            job.form->CurrentRow.Cell[static_cast<std::size_t>(c.column)] = c.text;
+            if (c.column == 37)
+                job.form->CurrentRow.Cell[39].clear();
+            mask.State().InsertChosen = insert;
+            mask.State().ReplaceChosen = !insert;
+            DialogRecorder recorder;
+            EXPECT_EQ(mask.InputRadioButtonClick(), InputStart::NotStarted) << c.text << c.extension;
+            ASSERT_EQ(recorder.dialogs().size(), 1u) << c.text << c.extension;
+            EXPECT_NE(recorder.dialogs()[0].text.find("plate scan is not opened"), std::string::npos);
+            EXPECT_TRUE(runs.empty()) << c.text;
+        }
+    }
+}
+
 TEST_F(InputMode, DivideOfARowWithoutFindUnitOpensNoPicture)
 {
     job.form->CurrentRow.Cell[29].clear();

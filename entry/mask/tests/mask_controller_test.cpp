@@ -170,7 +170,7 @@ TEST_F(SaveRecord, FailedChecksStoreThePictureAndAppendTheRowButLeaveTheFile)
     EXPECT_EQ(mask.LastSave(), SaveOutcome::SavedUnchecked);
     ASSERT_EQ(dialogs.dialogs().size(), 1u);
     EXPECT_NE(dialogs.dialogs()[0].text.find("Field no Number"), std::string::npos);
-    EXPECT_TRUE(Exists(Stored("W1/03/Q1/Awaren/Settlement/Testsite/012xa/P7b.05.Q1.gif")));
+    EXPECT_TRUE(Exists(Stored("W1/03/Q1/Awaren/Settlement/Testsite/012xa/P07b.05.Q1.gif")));
     EXPECT_EQ(job.form->WorkbookRows, 1u);
     EXPECT_TRUE(mask.State().WorkbookChanged);
     EXPECT_EQ(ReadFile(job.WorkbookFile()), before);
@@ -286,6 +286,44 @@ TEST_F(SaveRecord, ThePathComposedFromTheRowReadBackIsWhereThePictureIs)
         const auto path = ComposeImagePath(job.defs.folders.ImagesFolder, job.defs.SitePathMode, rows[i]);
         EXPECT_TRUE(Exists(path.FullPath())) << i << " " << path.FullPath();
         EXPECT_EQ(rows[i].Cell[49], std::to_string(i));
+    }
+}
+
+// The stored name pads the plate to three characters ("0" gives "000"), a
+// one-character figure 1 gets a "0", figure 2 and the find-unit number are as
+// the row reads back; the row read back from the file names the same file.
+TEST_F(SaveRecord, TheStoredNamePadsThePlateAndIsFoundFromTheRowReadBack)
+{
+    const std::vector<std::pair<std::map<std::string, std::string>, std::string>> records = {
+        {{{"TafelEdit", "0"}}, "0012a/P000.05"},
+        {{{"TafelEdit", "00"}}, "0012a/P000.05"},
+        {{{"TafelEdit", "7"}}, "0012a/P007.05"},
+        {{{"TafelEdit", "0007"}}, "0012a/P007.05"},
+        {{{"TafelEdit", "12"}, {"TAlphaEdit", "b"}}, "0012a/P012b.05"},
+        {{{"TafelEdit", "1234"}}, "0012a/P1234.05"},
+        {{{"Abb1Edit", "0"}}, "0012a/P007.00"},
+        {{{"Abb1Edit", "5"}, {"bisComboBox", "-"}, {"Abb2Edit", "7"}}, "0012a/P007.05-07"},
+        {{{"KomplexEdit", "7"}}, "0007a/P007.05"},
+        {{{"KomplexEdit", "00012"}, {"KAlphaEdit", ""}}, "0012/P007.05"},
+    };
+    std::vector<std::string> stored;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const std::string quotation = "Q" + std::to_string(i);
+        auto changes = records[i].first;
+        changes["ZitatEdit"] = quotation;
+        job.PutGif("cut" + std::to_string(i) + ".gif");
+        mask.SaveButtonClick(Fill(changes));
+        ASSERT_NE(mask.LastSave(), SaveOutcome::NothingSaved) << i;
+        stored.push_back(Stored("W1/03/" + quotation + "/Awaren/Settlement/Testsite/" + records[i].second + "." +
+                                quotation + ".gif"));
+        EXPECT_TRUE(Exists(stored.back())) << stored.back();
+    }
+    mask.ExitButtonClick();
+    const auto rows = job.RowsOnDisk();
+    ASSERT_EQ(rows.size(), records.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto path = ComposeImagePath(job.defs.folders.ImagesFolder, job.defs.SitePathMode, rows[i]);
+        EXPECT_EQ(path.FullPath(), stored[i]);
     }
 }
 

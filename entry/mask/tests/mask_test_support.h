@@ -14,6 +14,7 @@
 #include <map>
 #include <mutex>
 #include <stdexcept>
+#include <vector>
 
 namespace entry_testing {
 
@@ -31,7 +32,11 @@ public:
         return true;
     }
     void ShowPlaceholder() override { picture = "placeholder"; }
-    void ShowImageStatus(const std::string& label, const std::string& path) override { status = label + path; }
+    void ShowImageStatus(const std::string& label, const std::string& path) override
+    {
+        status = label + path;
+        statuses.push_back(status);
+    }
     void ShowImageSize(const std::string& widthLabel, const std::string& heightLabel) override
     {
         sizeLabels = widthLabel + heightLabel;
@@ -76,6 +81,7 @@ public:
     bool sexAndAge = false;
     std::string picture;
     std::string status;
+    std::vector<std::string> statuses;  // every status shown, in order
     std::string sizeLabels;
     bool saveEnabled = false;
     int waits = 0;

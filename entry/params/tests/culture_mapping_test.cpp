@@ -113,3 +113,37 @@ TEST(ReadCultureMapping, MissingFileIsReportedAndFails)
     ASSERT_EQ(dialogs.dialogs().size(), 1u);
     EXPECT_NE(dialogs.dialogs()[0].text.find(CultureMappingFileName), std::string::npos);
 }
+
+// A folder name that could lead out of the parameter folder, or that holds a
+// control character, is never used as a path: its line is left out, and one
+// message names every such line.
+TEST(ReadCultureMapping, LinesWhoseFolderNamesAreNoSingleFolderAreLeftOutAndNamed)
+{
+    BaseFolder base;
+    base.WriteParam(CultureMappingFileName, "Project;Description;Thesaurus;Frequencies;SexTable\n"
+                                            "Awaren;d;Awaren;AwFreq;AwSex\n"
+                                            "Up;d;../Secrets;F;S\n"
+                                            "Deep;d;T;a/b;S\n"
+                                            "Odd;d;T;F;S\x01X\n"
+                                            "../up;d;T;F;S\n"
+                                            "Dot;d;.;F;S\n"
+                                            "Back;d;A\\B;F;S\n"
+                                            "Slavs;;Slavs;;\n");
+    testing_support::DialogRecorder dialogs;
+    CultureMapping mapping;
+    ASSERT_TRUE(ReadCultureMapping(base.ParameterFiles(), mapping));
+    ASSERT_EQ(mapping.CultureRowCount(), 2);
+    EXPECT_EQ(mapping.Rows[1].Field[1], "Awaren");
+    EXPECT_EQ(mapping.Rows[2].Field[1], "Slavs");
+    ASSERT_EQ(mapping.CultureCount(), 2);
+    EXPECT_EQ(mapping.Cultures[2].Thesaurus, "Slavs");
+
+    ASSERT_EQ(dialogs.dialogs().size(), 1u);
+    const std::string& text = dialogs.dialogs()[0].text;
+    EXPECT_NE(text.find(CultureMappingFileName), std::string::npos);
+    for (const char* line : {"line 3, field 3: \"../Secrets\"", "line 4, field 4: \"a/b\"",
+                             "line 5, field 5: \"S\\x01X\"", "line 6, field 1: \"../up\"", "line 7, field 3: \".\"",
+                             "line 8, field 3: \"A\\B\""})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    EXPECT_EQ(text.find("Awaren"), std::string::npos);
+}
