@@ -4,6 +4,7 @@
 
 #include "entry/ui/tmask.h"
 
+#include "entry/images/image_path.h"
 #include "entry/mask/tests/mask_test_support.h"
 
 #include <QApplication>
@@ -117,6 +118,59 @@ private slots:
 
         QVERIFY(!dialogs.dialogs().empty());
         QCOMPARE(QString::fromStdString(dialogs.dialogs()[0].text), question);
+    }
+
+    void aClashOnALetterBeyondAsciiSavesUnderTheNextLetter()
+    {
+        testing_support::DialogRecorder dialogs;
+        dialogs.Answer(core::DialogButton::Yes);
+        MaskJob job;
+        entry::TMask mask(job.defs, *job.form);
+        mask.Controller().ShowRowInMask();
+        const entry::MaskFields fields = MaskJob::Fields({{"A1AlphaEdit", "ä"}});
+        entry::DATASET typed;
+        mask.Controller().GetAllFromMask(fields);
+        entry::MaskToRow(job.defs, typed);
+        const std::string stored =
+            entry::ComposeImagePath(job.defs.folders.ImagesFolder, job.defs.SitePathMode, typed).FullPath();
+        std::filesystem::create_directories(std::filesystem::path(stored).parent_path());
+        testing_support::WriteFile(stored, "stored");
+        job.PutGif("cut.gif");
+        mask.Controller().ShowTempImage(job.Temp() + "/cut.gif");
+        Type(mask, fields);
+        QTest::mouseClick(Button(mask, "SaveButton"), Qt::LeftButton);
+
+        QCOMPARE(dialogs.dialogs().size(), std::size_t{1});
+        QCOMPARE(QString::fromStdString(dialogs.dialogs()[0].text), QString("Picture already exists! Increment Number?!!!!"));
+        const auto rows = job.RowsOnDisk();
+        QCOMPARE(rows.size(), std::size_t{1});
+        QCOMPARE(rows[0].Cell[40], std::string("05"));
+        QCOMPARE(rows[0].Cell[41], std::string("å"));
+        const std::string saved =
+            entry::ComposeImagePath(job.defs.folders.ImagesFolder, job.defs.SitePathMode, rows[0]).FullPath();
+        QVERIFY(saved != stored);
+        QVERIFY(std::filesystem::exists(saved));
+        QCOMPARE(testing_support::ReadFile(stored), std::string("stored"));
+    }
+
+    void aNewSiteSavedJoinsTheSiteListInItsSortedPlace()
+    {
+        testing_support::DialogRecorder dialogs;
+        MaskJob job;
+        entry::TMask mask(job.defs, *job.form);
+        mask.Controller().ShowRowInMask();
+        job.PutGif("cut.gif");
+        mask.Controller().ShowTempImage(job.Temp() + "/cut.gif");
+        Type(mask, MaskJob::Fields({{"FuOComboBox", "Aaa-Neu"}}));
+        QTest::mouseClick(Button(mask, "SaveButton"), Qt::LeftButton);
+
+        QVERIFY(job.defs.SitesChanged);
+        auto* site = qobject_cast<QComboBox*>(mask.Control("FuOComboBox"));
+        const auto& table = entry::CurrentSiteList(job.defs).Sites;
+        QCOMPARE(site->count(), static_cast<int>(table.size()));
+        for (int i = 0; i < site->count(); ++i)
+            QCOMPARE(site->itemText(i).toStdString(), table[static_cast<std::size_t>(i)].Slot[entry::SiteNameSlot]);
+        QCOMPARE(site->itemText(0), QString("Aaa-Neu"));
     }
 
     void showsATempPictureAtItsOwnSizeOnlyWhenItFits_data()
