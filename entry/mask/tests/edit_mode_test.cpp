@@ -453,8 +453,8 @@ TEST_F(EditModeTest, ATypedSiteIsAddedAndAChosenOneBringsItsCode)
 
     SiteEntry typed = edit.FuOComboBoxExit("Zzz new site", -1, "Z01", "");
     EXPECT_TRUE(typed.changed);
-    EXPECT_EQ(typed.findUnit, "");
-    EXPECT_EQ(typed.findUnitLetter, "Strf");
+    EXPECT_EQ(typed.update.texts.at("KomplexEdit"), "");
+    EXPECT_EQ(typed.update.texts.at("KAlphaEdit"), "Strf");
     EXPECT_TRUE(job.defs.SitesChanged);
     EXPECT_TRUE(view.saveEnabled);
     const SiteList& list = CurrentSiteList(job.defs);
@@ -465,9 +465,15 @@ TEST_F(EditModeTest, ATypedSiteIsAddedAndAChosenOneBringsItsCode)
     EXPECT_EQ(added->Slot[SiteCodeSlot], "Z01");
     EXPECT_FALSE(edit.SiteIsNew);
 
+    // The list shows the table as it is now, the new site in its place.
+    std::vector<std::string> names;
+    for (const SiteRow& row : list.Sites)
+        names.push_back(row.Slot[SiteNameSlot]);
+    EXPECT_EQ(typed.update.lists.at("FuOComboBox"), names);
+
     const SiteEntry chosen = edit.FuOComboBoxExit(list.Sites.front().Slot[SiteNameSlot], 0, "typed", "");
     EXPECT_TRUE(chosen.changed);
-    EXPECT_EQ(chosen.code, list.Sites.front().Slot[SiteCodeSlot]);
+    EXPECT_EQ(chosen.update.texts.at("CodeEdit"), list.Sites.front().Slot[SiteCodeSlot]);
     EXPECT_EQ(job.form->CurrentRow.Cell[30], "Strf");
     EXPECT_EQ(job.form->CurrentRow.Cell[29], "");
 }
