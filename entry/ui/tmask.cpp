@@ -1,6 +1,7 @@
 #include "entry/ui/tmask.h"
 
 #include "core/messages.h"
+#include "entry/mask/mask_texts.h"
 #include "entry/ui/mask_captions.h"
 #include "entry/ui/mask_wiring.h"
 #include "entry/ui/tmask_edit_mode.h"
@@ -348,7 +349,10 @@ void TMask::Relabel()
             group->setTitle(caption);
         else if (auto* label = qobject_cast<QLabel*>(widget); label && !caption.isEmpty())
             label->setText(caption);
-        widget->setToolTip(Q(MaskHint(name)));
+        // A field without a hint of its own shows its caption, which is
+        // also how the messages name it.
+        const std::string hint = MaskHint(name);
+        widget->setToolTip(Q(hint.empty() ? FieldCaption(name) : hint));
     }
     for (auto* label : findChildren<QLabel*>()) {
         if (label->objectName().startsWith("Label."))

@@ -4,14 +4,16 @@
 // another culture shown with every list of that culture and its own types.
 
 #include "entry/images/image_path.h"
+#include "entry/mask/edit_mode.h"
 #include "entry/mask/tests/mask_test_support.h"
 #include "entry/ui/tmask.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
-#include <QComboBox>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <filesystem>
@@ -195,6 +197,42 @@ private slots:
         QVERIFY(!std::filesystem::exists(picture));
         QVERIFY(!std::filesystem::exists(std::filesystem::path(picture).parent_path()));
         QVERIFY(dialogs.dialogs().empty());
+    }
+
+    void aFailedSaveSaysWhatFailedAndThatEverythingIsAsBefore_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("English") << "" << "Save failed for row 1: The workbook could not be saved.\n"
+                                          "Everything is as it was before.";
+        QTest::newRow("German") << "Deutsch"
+                                << "Speichern ist für Zeile 1 fehlgeschlagen: Die Arbeitsmappe konnte nicht "
+                                   "gespeichert werden.\nAlles ist wie vorher.";
+    }
+
+    void aFailedSaveSaysWhatFailedAndThatEverythingIsAsBefore()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, message);
+        // The messages follow the program's Language setting.
+        const std::string before = entry::Defs().settings.Language;
+        entry::Defs().settings.Language = language.toStdString();
+        const auto restore = qScopeGuard([&] { entry::Defs().settings.Language = before; });
+        testing_support::DialogRecorder dialogs;
+        MaskJob job;
+        entry::TMask mask(job.defs, *job.form);
+        AddRows(job, mask, {{"Awaren", "Belt fitting", "Mount", "Gold", "Q1"}});
+        mask.show();
+        const std::string picture = PicturePath(job, SheetRow(job, 1));
+        Click(mask, "EditRadioButton");
+        mask.EditMode().SetWorkbookSaver([] { return false; });
+        TypeAndLeave(mask, "KomplexEdit", "13");
+        Click(mask, "SaveButton");
+
+        QCOMPARE(dialogs.dialogs().size(), std::size_t{1});
+        QCOMPARE(QString::fromStdString(dialogs.dialogs()[0].text), message);
+        QVERIFY(std::filesystem::exists(picture));
+        QCOMPARE(job.RowsOnDisk().at(0).Cell[FindUnitColumn], std::string("0012"));
     }
 
     void aSiteChosenFromTheListStoresItsCodeAndCountry_data()

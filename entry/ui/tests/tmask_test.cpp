@@ -90,17 +90,27 @@ private slots:
     void everyQuestionReachesTheAsker_data()
     {
         QTest::addColumn<bool>("clash");
-        QTest::addColumn<QString>("plate");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("question");
-        QTest::newRow("picture exists") << true << "7" << "Picture already exists! Increment Number?!!!!";
+        QTest::newRow("picture exists") << true << "TafelEdit" << "7" << "Picture already exists! Increment Number?!!!!";
         // The plate edit lets a number such as 1.5 pass; the check at Save refuses it.
-        QTest::newRow("plate no number") << false << "1.5" << "Field no Number, Field Name: Plate, with value: 1.5";
+        QTest::newRow("plate no number") << false << "TafelEdit" << "1.5"
+                                         << "Field no Number, Field Name: Plate, with value: 1.5";
+        // The fields named as the mask labels them, not as the field mapping does.
+        QTest::newRow("illegal characters in the site")
+            << false << "FuOComboBox" << "Burg*berg/Süd"
+            << "Illegal characters in the field \"Site\": \"*\" and \"/\" were replaced; the value kept is "
+               "\"Burg_berg_Süd\".";
+        QTest::newRow("necessary field empty") << false << "HauptTypComboBox" << ""
+                                               << "The necessary field \"Main type\" is empty.";
     }
 
     void everyQuestionReachesTheAsker()
     {
         QFETCH(bool, clash);
-        QFETCH(QString, plate);
+        QFETCH(QString, control);
+        QFETCH(QString, text);
         QFETCH(QString, question);
         testing_support::DialogRecorder dialogs;
         dialogs.Answer(core::DialogButton::No);
@@ -113,7 +123,7 @@ private slots:
         }
         job.PutGif("cut.gif");
         mask.Controller().ShowTempImage(job.Temp() + "/cut.gif");
-        Type(mask, MaskJob::Fields({{"TafelEdit", plate.toStdString()}}));
+        Type(mask, MaskJob::Fields({{control.toStdString(), text.toStdString()}}));
         QTest::mouseClick(Button(mask, "SaveButton"), Qt::LeftButton);
 
         QVERIFY(!dialogs.dialogs().empty());
