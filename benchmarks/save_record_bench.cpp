@@ -8,6 +8,7 @@
 //   save_record_bench [--rows N]
 
 #include "entry/header_template/header_template.h"
+#include "entry/images/gif_encoder.h"
 #include "entry/mask/mask_controller.h"
 #include "entry/workbook/xls_form.h"
 
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -130,7 +132,7 @@ int main(int argc, char** argv)
     mask.ShowRowInMask();
     {
         std::ofstream gif(base + "/Temp/cut.gif", std::ios::binary);
-        gif << "GIF89a";
+        gif << entry::EncodeGif(3, 2, {0x2060A0}, std::vector<std::uint8_t>(6, 0));
     }
     auto fields = view.shown;
     fields["FuOComboBox"] = "Zamárdi";

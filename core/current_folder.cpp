@@ -28,6 +28,16 @@ std::string& Folder()
 
 }  // namespace
 
+bool HasControlCharacter(std::string_view name)
+{
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            return true;
+    }
+    return false;
+}
+
 const std::string& CurrentFolder()
 {
     return Folder();
@@ -35,12 +45,16 @@ const std::string& CurrentFolder()
 
 void SetCurrentFolder(const std::string& path)
 {
+    if (HasControlCharacter(path))
+        return;
     std::string resolved = ResolvePath(path);
     Folder() = StripTrailingSlash(std::filesystem::path(resolved).lexically_normal().string());
 }
 
 std::string ResolvePath(const std::string& name)
 {
+    if (HasControlCharacter(name))
+        return {};
     if (!name.empty() && name.front() == '/')
         return name;
     const std::string& base = Folder();

@@ -9,7 +9,9 @@
 //    `ReplaceAllCount`.
 //
 // Names are "/"-separated paths; relative names are taken relative to
-// core::CurrentFolder() (the process folder is never changed). Text files are
+// core::CurrentFolder() (the process folder is never changed). A name with a
+// control character is refused (ResolvePath): it opens, creates, finds and
+// deletes nothing, and fails as a missing or unwritable file does. Text files are
 // decoded with core::DecodeText (UTF-8, else Windows-1252); CRLF, LF and a
 // lone CR all end a line, so no line ever carries a CR.
 //
@@ -96,6 +98,10 @@ struct FileM2 {
     std::uint64_t Generation = 0;     // which opening of the slot this handle belongs to
 };
 
+// A handle that is no file: Slot 0, LastError code 6 in its ErrorCode, and
+// at the end of its file, so a read loop on it ends at once without a message.
+FileM2 FioNoFile(const std::string& name);
+
 // Marks every slot free (closing what is still open), HaltOnError := false,
 // FioOk := true, LeftFill and RightFill := blank. Runs before the first open.
 void FioInit();
@@ -157,18 +163,25 @@ bool FioIOFailed(const FileM2& file);
 // writes to it and closing it do nothing. The writes do nothing for an
 // invalid handle; a failed write leaves the pending result set.
 
+// Whether a file opened for writing may be reached through a symbolic link
+// at its name. Files the suite derives from others refuse it, so a link put
+// in their place cannot turn the write onto another file.
+enum class FioLinks { Follow, Refuse };
+
 // Creates the text file name, or empties an existing one, for writing.
-void FioRewrite(const std::string& name, FileM2& file);
+// A name with a control character (current_folder.h) is refused.
+void FioRewrite(const std::string& name, FileM2& file, FioLinks links = FioLinks::Follow);
 // Opens the text file name for writing at its end; a missing file is created.
-void FioAppend(const std::string& name, FileM2& file);
+void FioAppend(const std::string& name, FileM2& file, FioLinks links = FioLinks::Follow);
 // A line end ("\n").
 void FioWriteLn(FileM2& file);
 void FioWriteChar(FileM2& file, char ch);
 // Writes s after clearing an earlier pending input/output result.
 void FioWriteStr(FileM2& file, std::string_view s);
-// FioOk := true; then s in a field of |width| characters: right-aligned
-// (LeftFill before it) for a positive width, left-aligned (RightFill after
-// it) for a negative one; a longer s is written whole.
+// FioOk := true; then s in a field of |width| characters (PadToField, so
+// "ä" counts one): right-aligned (LeftFill before it) for a positive width,
+// left-aligned (RightFill after it) for a negative one; a longer s is
+// written whole.
 void FioWritePadded(FileM2& file, std::string_view s, std::int32_t width);
 // The decimal text of value taken as unsigned 32-bit, padded.
 void FioWriteInt(FileM2& file, std::int64_t value, std::int32_t width);

@@ -220,8 +220,9 @@ bool NeedsUpdate(const std::string& source, const std::string& target)
 
 void CutLastFolder(std::string& path)
 {
-    // An empty path names no folder (resolved, it would be the current one).
-    if (path.empty())
+    // An empty path names no folder (resolved, it would be the current one),
+    // nor does one that ResolvePath refuses.
+    if (path.empty() || HasControlCharacter(path))
         return;
     const int slash = LastCharPos(path, '/');
     // Position of the separator before the last name (0 when there is none).

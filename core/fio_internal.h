@@ -29,8 +29,6 @@ namespace fio_detail {
 FileM2& SlotEntry(std::int32_t slot);
 // Stores a new handle for text under name in slot and answers it.
 FileM2 StoreHandle(std::int32_t slot, std::shared_ptr<FioText> text, const std::string& name);
-// A handle that is no file: Slot 0, reading it ends at once.
-FileM2 InvalidHandle(const std::string& name);
 // Sets the input/output result that FioIOFailed reports.
 void SetPendingIoResult(int error);
 

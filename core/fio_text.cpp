@@ -106,7 +106,14 @@ FileM2 StoreHandle(std::int32_t slot, std::shared_ptr<FioText> text, const std::
     return handle;
 }
 
-FileM2 InvalidHandle(const std::string& name)
+void SetPendingIoResult(int error)
+{
+    pendingIoResult = error;
+}
+
+}  // namespace fio_detail
+
+FileM2 FioNoFile(const std::string& name)
 {
     FileM2 handle;
     handle.Name = name;
@@ -115,13 +122,6 @@ FileM2 InvalidHandle(const std::string& name)
     handle.Eoln = true;
     return handle;
 }
-
-void SetPendingIoResult(int error)
-{
-    pendingIoResult = error;
-}
-
-}  // namespace fio_detail
 
 void SetFioMode(const FioMode& mode)
 {
@@ -138,7 +138,9 @@ void FioReset(const std::string& name, FileM2& file)
     auto text = std::make_shared<FioText>();
     text->path = ResolvePath(name);
     try {
-        text->content = UnifyLineEnds(ReadTextFile(text->path));
+        // Read under the name as given: a name that resolves to no file is
+        // refused there, never read as the current folder.
+        text->content = UnifyLineEnds(ReadTextFile(name));
     } catch (const IoError& error) {
         if (Mode().RaiseOnFailure)
             throw;
@@ -147,7 +149,7 @@ void FioReset(const std::string& name, FileM2& file)
     }
     const std::int32_t slot = FioAllocSlot();
     if (slot == 0) {
-        file = fio_detail::InvalidHandle(name);
+        file = FioNoFile(name);
         return;
     }
     file = fio_detail::StoreHandle(slot, std::move(text), name);

@@ -11,21 +11,23 @@
 #include "core/string_routines.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace core {
 namespace {
 
-void OpenForWriting(const std::string& name, int flags, FileM2& file)
+void OpenForWriting(const std::string& name, int flags, FioLinks links, FileM2& file)
 {
+    // ResolvePath answers "" for a name it refuses.
     const std::string path = name.empty() ? std::string() : ResolvePath(name);
+    if (links == FioLinks::Refuse)
+        flags |= O_NOFOLLOW;
     const int fd = path.empty() ? -1 : ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0666);
     if (fd < 0) {
-        fio_detail::SetPendingIoResult(name.empty() ? ENOENT : errno);
+        fio_detail::SetPendingIoResult(name.empty() ? ENOENT : path.empty() ? EINVAL : errno);
         LastError = kFioInvalidHandle;
-        file = fio_detail::InvalidHandle(name);
+        file = FioNoFile(name);
         return;
     }
     // A full table must not leave the file open.
@@ -33,7 +35,7 @@ void OpenForWriting(const std::string& name, int flags, FileM2& file)
     if (slot == 0) {
         ::close(fd);
         LastError = kFioInvalidHandle;
-        file = fio_detail::InvalidHandle(name);
+        file = FioNoFile(name);
         return;
     }
     auto text = std::make_shared<FioText>();
@@ -83,14 +85,14 @@ void FioInit()
     RightFill = ' ';
 }
 
-void FioRewrite(const std::string& name, FileM2& file)
+void FioRewrite(const std::string& name, FileM2& file, FioLinks links)
 {
-    OpenForWriting(name, O_TRUNC, file);
+    OpenForWriting(name, O_TRUNC, links, file);
 }
 
-void FioAppend(const std::string& name, FileM2& file)
+void FioAppend(const std::string& name, FileM2& file, FioLinks links)
 {
-    OpenForWriting(name, O_APPEND, file);
+    OpenForWriting(name, O_APPEND, links, file);
 }
 
 void FioCloseChecked(FileM2& file)
@@ -144,15 +146,8 @@ void FioWritePadded(FileM2& file, std::string_view s, std::int32_t width)
     FioOk = true;
     if (WriteDescriptor(file) < 0)
         return;
-    const std::int64_t field = std::llabs(static_cast<long long>(width));
-    const std::int64_t fill = field - static_cast<std::int64_t>(s.size());
-    std::string out;
-    if (fill > 0 && width > 0)
-        out.assign(static_cast<std::size_t>(fill), LeftFill);
-    out.append(s);
-    if (fill > 0 && width < 0)
-        out.append(static_cast<std::size_t>(fill), RightFill);
-    WriteBytes(file, out);
+    bool fits = true;
+    WriteBytes(file, PadToField(s, width, LeftFill, RightFill, false, fits));
 }
 
 void FioWriteInt(FileM2& file, std::int64_t value, std::int32_t width)
@@ -170,8 +165,7 @@ void FioWriteSignedInt(FileM2& file, std::int32_t value, std::int32_t width)
 
 void FioMoveFile(const std::string& oldName, const std::string& newName)
 {
-    const bool ok = !oldName.empty() && !newName.empty() &&
-                    !MoveFileNoReplace(ResolvePath(oldName), ResolvePath(newName));
+    const bool ok = !oldName.empty() && !newName.empty() && !MoveFileNoReplace(oldName, newName);
     LastError = ok ? kFioOk : kFioDeleteFailed;
 }
 

@@ -3,7 +3,9 @@
 #include "core/mem_file.h"
 #include "core/messages.h"
 #include "core/pattern_matcher.h"
+#include "core/text_encoding.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace core {
@@ -25,20 +27,6 @@ namespace {
 // folder, so nothing is looked for on the disk.
 constexpr std::string_view kNoRedirection = ".;";
 
-// The first maxCharacters characters of a UTF-8 text (a byte that does not
-// continue a sequence starts a character).
-std::string FirstCharacters(std::string_view text, int maxCharacters)
-{
-    int characters = 0;
-    std::size_t end = 0;
-    for (; end < text.size(); ++end) {
-        const auto c = static_cast<unsigned char>(text[end]);
-        if ((c & 0xC0) != 0x80 && characters++ == maxCharacters)
-            break;
-    }
-    return std::string(text.substr(0, end));
-}
-
 // Appends the entries of the kept lines; answers false when the table was
 // full and some were left out.
 bool AppendEntries()
@@ -55,10 +43,9 @@ bool AppendEntries()
             break;
         }
         const std::size_t i = ++RedirectionCount;
-        RedirectionNames[i] = line.substr(0, equals);
-        RedirectionValues[i] = FirstCharacters(std::string_view(line).substr(equals + 1), kMaxRedirectionFolderLength);
-        TrimBlanks(RedirectionNames[i]);
-        TrimBlanks(RedirectionValues[i]);
+        std::vector<std::string> parts = SplitEqualsLine(line, 2);
+        RedirectionNames[i] = std::move(parts[0]);
+        RedirectionValues[i] = std::move(parts[1]);
     }
     return complete;
 }
@@ -101,6 +88,21 @@ void ReadRedirectionFile(const std::string& fileName, const std::string& readFro
 void SplitRedirectionLines()
 {
     AppendEntries();
+}
+
+std::vector<std::string> SplitEqualsLine(std::string_view line, std::size_t count)
+{
+    std::vector<std::string> parts(std::max<std::size_t>(count, 1));
+    std::size_t begin = 0;
+    for (std::size_t k = 0; k < parts.size() && begin != std::string_view::npos; ++k) {
+        const bool last = k + 1 == parts.size();
+        const std::size_t equals = last ? std::string_view::npos : line.find('=', begin);
+        const std::string_view part = line.substr(begin, equals == std::string_view::npos ? equals : equals - begin);
+        parts[k] = last ? FirstCharacters(part, kMaxRedirectionFolderLength) : std::string(part);
+        TrimBlanks(parts[k]);
+        begin = equals == std::string_view::npos ? equals : equals + 1;
+    }
+    return parts;
 }
 
 void LookupRedirection(std::string& dir, const std::string& name)

@@ -16,6 +16,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace core {
 
@@ -51,6 +53,12 @@ void ReadRedirectionFile(const std::string& fileName, const std::string& readFro
 // before the first "=", the folder after it (at most 256 characters), both
 // without leading and trailing blanks. A line without "=" gives no entry.
 void SplitRedirectionLines();
+// The count parts of a line "a = b = ...": the text before each of the first
+// count - 1 "=" and then the rest of the line, at most 256 characters (a
+// folder's length); each without leading and trailing blanks. Parts past the
+// last "=" of the line are empty. A redirection line has two parts, a line of
+// a structure file three.
+std::vector<std::string> SplitEqualsLine(std::string_view line, std::size_t count);
 // dir := "." for an empty table; otherwise the folder of the first matching
 // entry that holds name, else of the last matching entry (Found false), else
 // empty.

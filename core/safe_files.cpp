@@ -150,6 +150,8 @@ std::error_code MoveFileNoReplace(const std::string& fromName, const std::string
 {
     const std::string from = ResolvePath(fromName);
     const std::string to = ResolvePath(toName);
+    if (from.empty() || to.empty())
+        return Errno(EINVAL);
     struct stat src {};
     if (::lstat(from.c_str(), &src) != 0)
         return LastErrno();
@@ -210,6 +212,8 @@ std::error_code AtomicReplaceFile(const std::string& pathName,
                                   const std::function<bool(const std::string& tempPath)>& write)
 {
     std::string path = ResolvePath(pathName);
+    if (path.empty())
+        return Errno(EINVAL);
     // A file kept as a symbolic link is saved where the link points, so the
     // link keeps working (replacing the link itself would leave the real
     // file behind with the old content).
@@ -288,7 +292,7 @@ std::error_code AtomicWriteFile(const std::string& path, std::string_view conten
 
 bool IsBelow(const std::string& root, const std::string& path)
 {
-    if (root.empty() || path.empty())
+    if (root.empty() || path.empty() || HasControlCharacter(root) || HasControlCharacter(path))
         return false;
     const fs::path r = Normalised(root);
     const fs::path p = Normalised(path);
@@ -303,7 +307,7 @@ bool IsBelow(const std::string& root, const std::string& path)
 
 int RemoveEmptiedFolders(const std::string& folder, const std::string& stop)
 {
-    if (folder.empty() || stop.empty())
+    if (folder.empty() || stop.empty() || HasControlCharacter(folder) || HasControlCharacter(stop))
         return 0;
     // The path as given: its folders are the ones the caller names, not the
     // targets of links along it.
@@ -346,6 +350,8 @@ int RemoveEmptiedFolders(const std::string& folder, const std::string& stop)
 
 std::error_code RemoveRegularFile(const std::string& path)
 {
+    if (HasControlCharacter(path))
+        return Errno(EINVAL);
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0)
         return LastErrno();

@@ -27,7 +27,9 @@ namespace core {
 // flushing it and only then removing the source; a folder is not moved across
 // file systems (EXDEV). A rename that changes only the case of a name on a
 // case-insensitive file system is allowed. Answers an empty error code on
-// success.
+// success. A name with a control character (current_folder.h) is refused
+// with EINVAL, as by AtomicWriteFile, AtomicReplaceFile and RemoveRegularFile;
+// IsBelow answers false for it and RemoveEmptiedFolders removes nothing.
 std::error_code MoveFileNoReplace(const std::string& from, const std::string& to);
 
 // Writes `contents` to `path` atomically: the old file stays intact until the

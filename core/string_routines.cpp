@@ -1,8 +1,10 @@
 #include "core/string_routines.h"
 
 #include "core/errors.h"
+#include "core/text_encoding.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace core {
 
@@ -202,15 +204,38 @@ bool TryConvertInteger(std::string_view s, std::int32_t& value)
     return true;
 }
 
-std::int32_t StrToIntOk(std::string_view s, int /*base*/, bool& ok)
+std::int32_t StrToIntOk(std::string_view s, int /*base*/, bool& ok, NoInteger noInteger)
 {
     if (s.empty() || s == " ")
         return 0;
     std::int32_t value = 0;
-    if (!TryConvertInteger(s, value))
-        throw ConversionError("'" + std::string(s) + "' is not a valid integer value");
+    if (!TryConvertInteger(s, value)) {
+        if (noInteger == NoInteger::Raise)
+            throw ConversionError("'" + std::string(s) + "' is not a valid integer value");
+        ok = false;
+        return 0;
+    }
     ok = true;
     return value;
+}
+
+std::string PadToField(std::string_view text, std::int32_t width, char leftFill, char rightFill, bool overflowMarks,
+                       bool& fits)
+{
+    const auto field = static_cast<std::size_t>(std::llabs(static_cast<long long>(width)));
+    const std::size_t length = CountCharacters(text);
+    fits = field >= length || !overflowMarks;
+    if (!fits)
+        return std::string(field, '?');
+    const std::size_t fill = field > length ? field - length : 0;
+    std::string out;
+    out.reserve(text.size() + fill);
+    if (width > 0)
+        out.append(fill, leftFill);
+    out.append(text);
+    if (width < 0)
+        out.append(fill, rightFill);
+    return out;
 }
 
 std::uint32_t StrToCardinalOk(std::string_view s, int /*base*/, bool& ok)

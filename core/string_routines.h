@@ -42,12 +42,26 @@ void ExtractWord(std::string& word, std::string_view s, const CharSet& delimiter
 
 // Decimal text of value taken as unsigned 32-bit; ok := true. base has no effect.
 void IntToStrOk(std::int64_t value, std::string& s, int base, bool& ok);
-// "" and " " give 0 with ok unchanged; otherwise converts (ok := true) or
-// throws ConversionError (ok unchanged). base has no effect.
-std::int32_t StrToIntOk(std::string_view s, int base, bool& ok);
+
+// What StrToIntOk does with a text that is no integer: KorvaneEntry's
+// routines raise; the suite's settings and parameter files read it as 0.
+enum class NoInteger { Raise, Zero };
+// "" and " " give 0 with ok unchanged; otherwise converts (ok := true), or,
+// for a text that is no integer, throws ConversionError (ok unchanged) or,
+// with NoInteger::Zero, gives 0 with ok := false. base has no effect.
+std::int32_t StrToIntOk(std::string_view s, int base, bool& ok, NoInteger noInteger = NoInteger::Raise);
 // "", " " and "b" give 0 with ok unchanged; otherwise the value when it
 // converts and lies in 0..2147483647, else 0; ok := true. Never throws.
 std::uint32_t StrToCardinalOk(std::string_view s, int base, bool& ok);
+
+// text in a field of |width| characters (counted as characters, so "ä" is
+// one): a positive width puts leftFill before it, a negative one rightFill
+// after it, until the field is full. A longer text is answered whole, or,
+// with overflowMarks, as |width| "?" with fits := false; otherwise
+// fits := true. The padded writes of the text files and of the browser's
+// message log lay out their fields with it.
+std::string PadToField(std::string_view text, std::int32_t width, char leftFill, char rightFill, bool overflowMarks,
+                       bool& fits);
 
 // The shared integer conversion: leading blanks, optional sign, decimal
 // digits or "$" and hexadecimal digits, nothing after; must fit signed 32-bit.

@@ -109,6 +109,11 @@ std::size_t CharactersPrefixLength(std::string_view utf8, std::size_t count)
     return i;
 }
 
+std::string FirstCharacters(std::string_view utf8, std::size_t count)
+{
+    return std::string(utf8.substr(0, CharactersPrefixLength(utf8, count)));
+}
+
 std::u32string Characters(std::string_view utf8)
 {
     std::u32string result;

@@ -43,6 +43,8 @@ std::size_t CharacterLength(std::string_view utf8, std::size_t i);
 // Byte length of the first count characters of utf8 (all of it when it has
 // fewer), so a cut never falls inside a character.
 std::size_t CharactersPrefixLength(std::string_view utf8, std::size_t count);
+// The first count characters of utf8 (all of it when it has fewer).
+std::string FirstCharacters(std::string_view utf8, std::size_t count);
 // The characters of utf8, one element each.
 std::u32string Characters(std::string_view utf8);
 

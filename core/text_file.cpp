@@ -13,9 +13,9 @@ namespace core {
 std::string ReadWholeFile(const std::string& name)
 {
     const std::string path = ResolvePath(name);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        const int code = errno;
+        const int code = path.empty() ? EINVAL : errno;
         throw IoError(DescribeErrno("Cannot open " + name, code), code);
     }
     std::string bytes;

@@ -73,14 +73,7 @@ std::uint32_t TextToCardinal(std::string s, bool& isNumber)
 {
     TrimBlanks(s);
     isNumber = true;
-    if (s.empty())
-        return 0;
-    std::int32_t value = 0;
-    if (!TryConvertInteger(s, value)) {
-        isNumber = false;
-        return 0;
-    }
-    return static_cast<std::uint32_t>(value);
+    return static_cast<std::uint32_t>(StrToIntOk(s, 10, isNumber, NoInteger::Zero));
 }
 
 }  // namespace core

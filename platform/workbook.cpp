@@ -116,6 +116,7 @@ CellType Worksheet::TypeOf(std::uint32_t col, std::uint32_t row) const
     case xls::CellKind::Text: return CellType::Text;
     case xls::CellKind::Boolean: return CellType::Boolean;
     case xls::CellKind::Error: return CellType::Error;
+    case xls::CellKind::Unknown: return CellType::Unknown;
     case xls::CellKind::Blank: break;
     }
     return CellType::Empty;
@@ -141,7 +142,8 @@ std::string Worksheet::CellText(std::uint32_t col, std::uint32_t row) const
     case xls::CellKind::Text: return std::string(context_->data.strings.Get(cell->aux));
     case xls::CellKind::Boolean: return cell->aux != 0 ? context_->trueText : context_->falseText;
     case xls::CellKind::Error: return xls::ErrorCodeText(cell->aux);
-    case xls::CellKind::Blank: break;
+    case xls::CellKind::Blank:
+    case xls::CellKind::Unknown: break;
     }
     return {};
 }

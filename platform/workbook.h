@@ -11,7 +11,10 @@
 // formats, column widths, row heights, window settings, other streams of
 // the document); writing puts it back, so a header template's formatting
 // survives every save. Formulas are kept with their cached results; a
-// formula cell that is overwritten loses only its own formula.
+// formula cell that is overwritten loses only its own formula. There is no
+// formula engine: a formula whose result a row move may have changed
+// keeps no result (CellType::Unknown), and is calculated by the programs
+// that open the file.
 //
 // Errors: platform::xls::XlsError (derived from core::KorvaneError) for a
 // damaged, encrypted or older-format file and for the format's limits;
@@ -32,7 +35,11 @@ struct SheetData;
 struct WorkbookContext;
 
 // What a cell holds; a formula cell gives the type of its cached result.
-enum class CellType { Empty, Number, Text, Boolean, Error };
+// Unknown: a formula whose result is not known, because rows it reads (or
+// the cells it names) were inserted or deleted since it was calculated; its
+// CellText is "" and its NumberAt 0, and a file written with it asks other
+// programs to calculate it when they open it.
+enum class CellType { Empty, Number, Text, Boolean, Error, Unknown };
 
 class Worksheet {
 public:
@@ -48,7 +55,8 @@ public:
     // text, other numbers in general format (at most 15 significant
     // digits, "." as decimal point), text as it is, a boolean as the
     // workbook's boolean texts, an error as its text ("#DIV/0!"), a formula
-    // as its cached result by the same rules.
+    // as its cached result by the same rules ("" when it is unknown: TypeOf
+    // tells).
     std::string CellText(std::uint32_t col, std::uint32_t row) const;
     CellType TypeOf(std::uint32_t col, std::uint32_t row) const;
     // The value of a number cell (or a formula's cached number); 0 otherwise.
@@ -63,7 +71,8 @@ public:
     // Replace the cell with a number cell (finite values only).
     void SetNumber(std::uint32_t col, std::uint32_t row, double value);
 
-    // Inserts `count` empty rows at `row`: rows at and below move down.
+    // Inserts `count` empty rows at `row`: rows at and below move down, with
+    // what belongs to them as in DeleteRows (results of formulas too).
     // Fails with XlsError(SheetFull), changing nothing, when rows holding
     // values would be pushed beyond row 65,536.
     void InsertRows(std::uint32_t row, std::uint32_t count);
@@ -73,7 +82,12 @@ public:
     // is removed with a deleted row: comments, hyperlinks, data validations,
     // conditional formats, merged areas, drawing anchors, named ranges, the
     // autofilter, and the row references of formulas on every sheet (a
-    // reference to a deleted row becomes #REF!). A formula of this sheet
+    // reference to a deleted row becomes #REF!). A formula whose result the
+    // move may change becomes CellType::Unknown: one whose references now
+    // stand for other cells (#REF!, a range that gained or lost rows), one
+    // that reads such a result or a changed name, directly or through other
+    // formulas, and one that uses ROW, OFFSET, INDIRECT or CELL; the others
+    // keep their results. A formula of this sheet
     // whose references cannot be followed (array and table formulas that
     // move, unknown tokens) becomes its stored value; when it has none,
     // both fail with XlsError(RowsCannotMove) naming the cell, changing

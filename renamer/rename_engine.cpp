@@ -53,6 +53,13 @@ RowResult RenameOne(const RenamePair& pair)
     const std::string to = fs::path(pair.newName).lexically_normal().string();
     if (from == to)
         return result;  // Unchanged
+    // "/a/b/" names a folder to put things into, not the new name of this
+    // entry; taken as a name it would create the folder and then collide
+    // with it.
+    if (to.back() == '/') {
+        result.outcome = RowOutcome::NoTargetName;
+        return result;
+    }
 
     const bool sameFolder = FolderPart(from) == FolderPart(to);
     // The deepest folder that existed before missing target folders were
@@ -153,6 +160,8 @@ std::string DescribeOutcome(const RowResult& row)
         return "target folder could not be created: " + row.error.message();
     case RowOutcome::MoveFailed:
         return row.error.message();
+    case RowOutcome::NoTargetName:
+        return "the target must name a file or folder";
     }
     return {};
 }

@@ -23,6 +23,8 @@ enum class RowOutcome {
     NotAbsolute,        // source or target is not an absolute path (or holds a NUL); refused
     FolderNotCreated,   // the target folder could not be created
     MoveFailed,         // the move was refused (target exists, source missing, ...)
+    NoTargetName,       // the target ends in "/" (after "." and ".." are resolved): it names
+                        // no file or folder; refused before anything is created
 };
 
 struct RowResult {
@@ -37,7 +39,8 @@ struct RenameReport {
 };
 
 // Renames every pair in order (see the header comment). "." and ".." in a
-// target are resolved on its text first ("/a/new/../b" is "/a/b"). A pair
+// target are resolved on its text first ("/a/new/../b" is "/a/b"); a target
+// that then ends in "/" ("/a/b/", "/a/b/.", "/a/b/..") is refused. A pair
 // whose folder parts differ is a move: missing target folders are created
 // with their parents first (and removed again when the move then fails), and
 // after a successful move the emptied source folder and its emptied parents

@@ -159,6 +159,10 @@ void TRename::createControls()
     connect(AdvStringGrid2, &platform::StringGrid::pasteRefused, this, [this](const QString& reason) {
         guarded([&] { showMessage_(QMessageBox::Warning, reason, {}); });
     });
+    connect(AdvStringGrid2, &platform::StringGrid::pasteBroken, this,
+            [this](const QList<int>& lines, const QList<QStringList>& rows) {
+                guarded([&] { pasteBroken(lines, rows); });
+            });
     connect(AdvStringGrid2, &platform::StringGrid::copyRefused, this,
             [this](const QList<int>& rows) { guarded([&] { copyRefused(rows); }); });
     connect(PJFormDropFiles1, &platform::FileDropTarget::entriesRefused, this,
@@ -349,6 +353,18 @@ void TRename::copyRefused(const QList<int>& rows)
                QStringLiteral("Nothing was copied: the names of these rows contain a tab or a line break, "
                               "which would shift the rows when they are pasted back:"),
                lines);
+}
+
+void TRename::pasteBroken(const QList<int>& lines, const QList<QStringList>& rows)
+{
+    QStringList listed;
+    for (const int line : lines)
+        listed.append(QStringLiteral("Line %1: %2").arg(line + 1).arg(Shown(rows[line].join(QLatin1Char('\t')))));
+    ShowListed(showMessage_,
+               QStringLiteral("Nothing was pasted: these lines of the clipboard hold a line break inside the line "
+                              "(a vertical tab, form feed, U+0085, U+2028 or U+2029), which other programs take as "
+                              "the end of a line:"),
+               listed);
 }
 
 void TRename::dropRefused(const QStringList& names)

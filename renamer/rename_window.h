@@ -70,6 +70,9 @@ private:
     // stay within rows 1..n, and every line must be one full path.
     QString checkPaste(int firstRow, const QList<QStringList>& rows) const;
     void copyRefused(const QList<int>& rows);
+    // A paste refused by the grid: these lines hold a line break other than
+    // the line ends.
+    void pasteBroken(const QList<int>& lines, const QList<QStringList>& rows);
     void dropRefused(const QStringList& names);
 
     int entryCount_ = 0;

@@ -8,6 +8,7 @@
 #include "core/fio.h"
 #include "core/redirection.h"
 #include "core/suite_records.h"
+#include "core/text_encoding.h"
 #include "core/text_numbers.h"
 
 #include <span>
@@ -121,6 +122,18 @@ const KeyLine<AP> kArchPlotKeys[] = {
     {"WritePointLabels", Kind::Flag, &AP::WritePointLabels},
 };
 
+// A text of the project file as the log shows it: a line that is not what was
+// expected can be of any length, a log row keeps its first characters.
+constexpr std::size_t kLoggedCharacters = 100;
+
+std::string Logged(const std::string& text)
+{
+    std::string shown = core::FirstCharacters(text, kLoggedCharacters);
+    if (shown.size() < text.size())
+        shown += "...";
+    return shown;
+}
+
 bool IsBlank(const std::string& line)
 {
     return line.find_first_not_of(' ') == std::string::npos;
@@ -162,6 +175,10 @@ private:
     core::FileM2 file_;
     std::string line_;
     std::int32_t counter_ = 0;
+    // The sections read so far; DataSetCount and SiteMapCount are set from
+    // them only when the whole file was read.
+    std::int32_t dataSets_ = 0;
+    std::int32_t siteMaps_ = 0;
     bool writeSiteMapStructure_ = false;
 };
 
@@ -185,7 +202,7 @@ std::int32_t ProjectFileReader::ReadKeyValue(std::string_view key, std::string& 
     std::string found = line.substr(0, equals);
     core::TrimBlanks(found);
     if (found != key) {
-        LogWrite(LookupMessage(24, 37) + std::string(key) + "#" + line);
+        LogWrite(LookupMessage(24, 37) + std::string(key) + "#" + Logged(line));
         LogLn();
         LogWrite(LookupMessage(24, 38));
         LogLn();
@@ -228,7 +245,7 @@ void ProjectFileReader::Store(const KeyLine<R>& line, R& record, const std::stri
         },
         line.field);
     if (!isNumber) {
-        LogWrite(std::string(line.key) + " = " + value + ": no number, 0 stored");
+        LogWrite(std::string(line.key) + " = " + Logged(value) + ": no number, 0 stored");
         LogLn();
     }
 }
@@ -249,7 +266,7 @@ std::int32_t ProjectFileReader::ReadKeys(std::span<const KeyLine<R>> keys, R& re
 
 std::int32_t ProjectFileReader::ReadDataSetSection(bool starred)
 {
-    DS& dataSet = core::DataSetParas[static_cast<std::size_t>(++DataSetCount)];
+    DS& dataSet = core::DataSetParas[static_cast<std::size_t>(++dataSets_)];
     dataSet.Starred = starred;
     ++counter_;
     dataSet.Name = HeadName(line_, '=');
@@ -261,7 +278,7 @@ std::int32_t ProjectFileReader::ReadDataSetSection(bool starred)
 
 std::int32_t ProjectFileReader::ReadSiteMapSection()
 {
-    SM& siteMap = core::SiteMapParas[static_cast<std::size_t>(++SiteMapCount)];
+    SM& siteMap = core::SiteMapParas[static_cast<std::size_t>(++siteMaps_)];
     siteMap.Name = HeadName(line_, ':');
     if (const std::int32_t error = ReadKeys<SM>(kSiteMapKeys, siteMap))
         return error;
@@ -284,7 +301,7 @@ std::int32_t ProjectFileReader::ParseProjectSections()
         const bool starred = line_.starts_with("[DataSet* ");
         if (!siteMap && !dataSet && !starred)
             continue;
-        if (siteMap ? SiteMapCount >= core::kMaxSiteMaps : DataSetCount >= core::kMaxDataSets) {
+        if (siteMap ? siteMaps_ >= core::kMaxSiteMaps : dataSets_ >= core::kMaxDataSets) {
             LogTooMany(siteMap ? "10 [SiteMap" : "100 [DataSet");
             if (error == 0)
                 error = siteMap ? kTooManySiteMaps : kTooManyDataSets;
@@ -302,6 +319,8 @@ std::int32_t ProjectFileReader::ParseProjectSections()
         WriteSiteMapStructureFile();
         writeSiteMapStructure_ = false;
     }
+    DataSetCount = dataSets_;
+    SiteMapCount = siteMaps_;
     return 0;
 }
 
@@ -309,7 +328,7 @@ void ProjectFileReader::WriteStructureFile()
 {
     std::string name = core::ProjectNames.projectName + ".Structure";
     core::FileM2 out;
-    RedOpenWrite(name, out);
+    RedOpenWrite(name, out, core::FioLinks::Refuse);
     core::FioWriteStr(out, core::DataSetParas[1].Structure);
     core::FioWriteLn(out);
     RedClose(out);
@@ -319,8 +338,8 @@ void ProjectFileReader::WriteSiteMapStructureFile()
 {
     std::string name = core::ProjectNames.projectName + ".SiteMap.Structure";
     core::FileM2 out;
-    RedOpenWrite(name, out);
-    for (std::int32_t i = 1; i <= SiteMapCount; ++i) {
+    RedOpenWrite(name, out, core::FioLinks::Refuse);
+    for (std::int32_t i = 1; i <= siteMaps_; ++i) {
         core::FioWriteStr(out, core::SiteMapParas[static_cast<std::size_t>(i)].Structure);
         core::FioWriteLn(out);
     }
@@ -329,8 +348,6 @@ void ProjectFileReader::WriteSiteMapStructureFile()
 
 std::int32_t ProjectFileReader::Read(const std::string& fileName)
 {
-    DataSetCount = 0;
-    SiteMapCount = 0;
     SuiteFileNames.ProjectFile = fileName;
     std::string name = fileName;
     core::FioIOFailed(file_);  // forget an earlier result: the open below is tested

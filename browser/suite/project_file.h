@@ -5,13 +5,15 @@
 // ".Structure" (the Structure of data set 1) and project name +
 // ".SiteMap.Structure" (one line per site map, written when missing or older
 // than the project file). The project name is core::ProjectNames.projectName.
+// A derived file is never written through a symbolic link at its place.
 //
 // The format: the first non-blank line begins "[Project "; then sections
 // "[DataSet =name]", "[DataSet* =name]" and "[SiteMap:name]", each followed by
 // its key lines "key = value" in a fixed order (blank lines between them are
 // skipped); other lines between sections are skipped. Numbers are read
 // without regard to the locale; a value that is no number stores 0 and is
-// logged, and never stops the reading.
+// logged, and never stops the reading. A line logged as unexpected shows its
+// first 100 characters.
 
 #include <cstdint>
 #include <string>
@@ -24,7 +26,8 @@ inline constexpr std::int32_t kProjectFileNotOpened = -1;
 inline constexpr std::int32_t kTooManyDataSets = -2;  // more than 100 "[DataSet" sections
 inline constexpr std::int32_t kTooManySiteMaps = -3;  // more than 10 "[SiteMap" sections
 
-// The counts of the project file last read.
+// The counts of the project file last read whole: a read that fails leaves
+// them as they were.
 inline std::int32_t DataSetCount = 0;
 inline std::int32_t SiteMapCount = 0;
 

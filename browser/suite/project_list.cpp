@@ -28,9 +28,9 @@ void ReadProjectList(platform::Registry& registry, const std::function<std::stri
     BuildSuiteKeys();
     registry.OpenKey(SuiteProjectsKey, false);
     const std::string countText = registry.ReadString("activeProjects");
-    std::int32_t count = 0;
-    const bool valid = countText != "" && countText != " " && core::TryConvertInteger(countText, count) && count >= 0;
-    if (!valid) {
+    bool ok = false;  // stays false for "" and " "
+    std::int32_t count = core::StrToIntOk(countText, 10, ok, core::NoInteger::Zero);
+    if (!ok || count < 0) {
         count = 0;
         WriteDiagnostic(diagnosticFolder);
     }

@@ -27,26 +27,25 @@ bool InSlotRange(std::int32_t slot)
     return slot >= 0 && slot <= core::kFioLastSlot;
 }
 
-std::string& Record(std::int32_t slot)
+RedirectedName& Record(std::int32_t slot)
 {
     return RedirectedNames[RedirectedBank % kRedirectedBankCount][static_cast<std::size_t>(slot)];
+}
+
+// The record of this opening of the handle's slot, or nullptr when there is
+// none (also when the slot's record belongs to another opening).
+RedirectedName* RecordOf(const core::FileM2& file)
+{
+    if (!InSlotRange(file.Slot))
+        return nullptr;
+    RedirectedName& record = Record(file.Slot);
+    return !record.Path.empty() && record.Generation == file.Generation ? &record : nullptr;
 }
 
 void RecordPath(const core::FileM2& file, const std::string& path)
 {
     if (file.Slot >= 1 && file.Slot <= core::kFioLastSlot)
-        Record(file.Slot) = path;
-}
-
-// A handle that is no file and reads as at its end without a message.
-core::FileM2 NoFile(const std::string& name)
-{
-    core::FileM2 file;
-    file.Name = name;
-    file.ErrorCode = core::kFioInvalidHandle;
-    file.Eof = true;
-    file.Eoln = true;
-    return file;
+        Record(file.Slot) = {path, file.Generation};
 }
 
 std::string FirstFolder(const std::string& dir)
@@ -70,19 +69,7 @@ bool FoundIn(const std::string& name, const std::string& dir)
 void ReportNotOpened(core::FileM2& file, const std::string& name)
 {
     RedReportError("file.." + name + " cannot be opened!!!!!!");
-    file = NoFile(name);
-}
-
-// The first n characters of a UTF-8 text.
-std::string FirstCharacters(const std::string& text, int n)
-{
-    int characters = 0;
-    std::size_t end = 0;
-    for (; end < text.size(); ++end) {
-        if ((static_cast<unsigned char>(text[end]) & 0xC0) != 0x80 && characters++ == n)
-            break;
-    }
-    return text.substr(0, end);
+    file = core::FioNoFile(name);
 }
 
 }  // namespace
@@ -118,7 +105,7 @@ void RedOpenRead(std::string& name, core::FileM2& file)
     }
     if (!core::Found) {
         RedReportError("file.." + name + " not found!!!!!!");
-        file = NoFile(name);
+        file = core::FioNoFile(name);
         return;
     }
     const std::string path = core::FoundPath;
@@ -126,7 +113,7 @@ void RedOpenRead(std::string& name, core::FileM2& file)
     RecordPath(file, path);
 }
 
-void RedOpenWrite(std::string& name, core::FileM2& file)
+void RedOpenWrite(std::string& name, core::FileM2& file, core::FioLinks links)
 {
     RedCleanName(name);
     if (Refused(name)) {
@@ -143,7 +130,7 @@ void RedOpenWrite(std::string& name, core::FileM2& file)
         core::FoundPath = name;
     }
     const std::string path = core::FoundPath;
-    core::FioRewrite(path, file);
+    core::FioRewrite(path, file, links);
     if (file.Slot == 0) {
         ReportNotOpened(file, path);
         return;
@@ -178,17 +165,16 @@ void RedOpenAppend(std::string& name, core::FileM2& file)
 
 void RedClose(core::FileM2& file)
 {
-    const std::int32_t slot = file.Slot;
-    const std::string recorded = InSlotRange(slot) ? Record(slot) : std::string();
+    RedirectedName* record = RecordOf(file);
     if (core::FioIsValid(file)) {
-        if (!recorded.empty())
+        if (record != nullptr)
             core::FioClose(file);
-    } else if (!recorded.empty()) {
-        LogWrite(LookupMessage(20, 1) + ":" + recorded);
+    } else if (record != nullptr) {
+        LogWrite(LookupMessage(20, 1) + ":" + record->Path);
         LogLn();
     }
-    if (InSlotRange(slot))
-        Record(slot).clear();
+    if (record != nullptr)
+        *record = {};
     file.Slot = 0;
     file.Name.clear();
 }
@@ -196,7 +182,8 @@ void RedClose(core::FileM2& file)
 void RedCloseLogged(core::FileM2& file)
 {
     if (core::FioIsValid(file)) {
-        Record(file.Slot).clear();
+        if (RedirectedName* record = RecordOf(file))
+            *record = {};
         core::FioCloseChecked(file);
         return;
     }
@@ -207,10 +194,15 @@ void RedCloseLogged(core::FileM2& file)
 void RedCloseAll()
 {
     for (std::int32_t slot = 1; slot <= core::kFioLastSlot; ++slot) {
-        if (Record(slot).empty())
+        RedirectedName& record = Record(slot);
+        if (record.Path.empty())
             continue;
         core::FileM2 file = core::FioSlotHandle(slot);
-        file.Slot = slot;
+        if (file.Generation != record.Generation) {
+            // Closed with FioClose; the slot is free or holds a later file.
+            record = {};
+            continue;
+        }
         RedClose(file);
     }
 }
@@ -315,32 +307,29 @@ void ReadStructureFile(std::string name)
 void SplitStructureLines()
 {
     for (std::size_t i = 1; i <= StructureCount; ++i) {
-        const std::string& line = StructureLines[i];
-        const auto first = line.find('=');
-        const auto second = first == std::string::npos ? std::string::npos : line.find('=', first + 1);
-        DataName[i] = line.substr(0, first);
-        SiteDir[i] = first == std::string::npos ? std::string() : line.substr(first + 1, second - first - 1);
-        DataDirectory[i] = second == std::string::npos ? std::string() : FirstCharacters(line.substr(second + 1), 256);
-        core::TrimBlanks(DataName[i]);
-        core::TrimBlanks(SiteDir[i]);
-        core::TrimBlanks(DataDirectory[i]);
+        std::vector<std::string> parts = core::SplitEqualsLine(StructureLines[i], 3);
+        DataName[i] = std::move(parts[0]);
+        SiteDir[i] = std::move(parts[1]);
+        DataDirectory[i] = std::move(parts[2]);
     }
 }
 
 void LoadRedirection(const std::string& fileName, std::uint8_t reload)
 {
-    const bool current = fileName == core::CurrentRedirectionFile;
+    std::string name = fileName;
+    RedCleanName(name);
+    const bool current = name == core::CurrentRedirectionFile;
     bool read = false;
     try {
-        read = core::LoadRedirection(fileName, reload);
+        read = core::LoadRedirection(name, reload);
     } catch (const core::KorvaneError& error) {
-        RedReportError("RedirectionFile.." + fileName + " " + error.what());
+        RedReportError("RedirectionFile.." + name + " " + error.what());
         return;
     }
     if (read)
         RedirectionLoaded = true;
     else if (current && reload == 1)
-        RedReportError("RedirectionFile.." + fileName + " does not exist:");
+        RedReportError("RedirectionFile.." + name + " does not exist:");
 }
 
 void RedReportError(const std::string& text)

@@ -22,10 +22,17 @@ namespace browser {
 // both set. Set at start-up and by every LoadRedirection that read a file.
 inline bool RedirectionLoaded = true;
 
+// The path under which a handle was opened here, and which opening of its slot
+// it was (the handle's Generation): a file closed elsewhere leaves a record
+// that no later file in the same slot answers to.
+struct RedirectedName {
+    std::string Path;  // empty when none
+    std::uint64_t Generation = 0;
+};
+
 inline constexpr int kRedirectedBankCount = 3;
-// Per bank and slot, the path under which the handle in that slot was opened
-// here; empty when none.
-inline std::array<std::array<std::string, core::kFioSlotCount>, kRedirectedBankCount> RedirectedNames;
+// Per bank and slot, the record of the handle opened here in that slot.
+inline std::array<std::array<RedirectedName, core::kFioSlotCount>, kRedirectedBankCount> RedirectedNames;
 // The bank of RedirectedNames in use (0..2).
 inline std::uint8_t RedirectedBank = 0;
 
@@ -47,8 +54,10 @@ void RedCleanName(std::string& name);
 // handle with Slot 0 that is at its end.
 void RedOpenRead(std::string& name, core::FileM2& file);
 // Creates or empties name in the first folder of the first matching entry
-// (created when missing), or under the plain name when none matches.
-void RedOpenWrite(std::string& name, core::FileM2& file);
+// (created when missing), or under the plain name when none matches. With
+// FioLinks::Refuse a symbolic link at that place is not written through: the
+// open fails and is reported as a file that cannot be opened.
+void RedOpenWrite(std::string& name, core::FileM2& file, core::FioLinks links = core::FioLinks::Follow);
 // Appends to name where the table finds it; otherwise creates it in the first
 // folder of the last matching entry, or under the plain name when none
 // matches (or without the table).
@@ -56,13 +65,16 @@ void RedOpenAppend(std::string& name, core::FileM2& file);
 
 // Closes a valid handle that has a recorded path (one without stays open).
 // For an invalid handle with a recorded path logs message 1 of group 20, ":"
-// and the path. Always clears the record, Slot and Name.
+// and the path. Clears the handle's record (never that of a later opening of
+// its slot), Slot and Name.
 void RedClose(core::FileM2& file);
 // Closes a valid handle with FioCloseChecked (which raises IoError when the
 // close fails) and clears its record; an invalid handle logs message 1 of
 // group 20.
 void RedCloseLogged(core::FileM2& file);
-// RedClose of every slot that has a path recorded in the current bank.
+// RedClose of every handle that has a path recorded in the current bank and
+// is still open in its slot; the record of a file closed elsewhere (with
+// FioClose) is dropped, and a later file in its slot stays open.
 void RedCloseAll();
 
 // dir := the folder text of the first entry whose pattern matches name
@@ -90,14 +102,16 @@ bool RedForceDirectories(const std::string& path);
 // are logged and dropped), then SplitStructureLines.
 void ReadStructureFile(std::string name);
 // Each line "data name = site folder = data folder" into DataName, SiteDir
-// and DataDirectory (at most 256 characters), blanks trimmed; missing parts
-// are empty.
+// and DataDirectory (core::SplitEqualsLine: at most 256 characters), blanks
+// trimmed; missing parts are empty.
 void SplitStructureLines();
 
-// core::LoadRedirection; after a read RedirectionLoaded := true. A forced
-// reload (1) of the current file that is found nowhere reports
-// "RedirectionFile.." + fileName + " does not exist:"; a file that cannot be
-// read is reported, not raised.
+// core::LoadRedirection of fileName made a plain name (RedCleanName), so it is
+// read from the table's folders or the current folder and never from a folder
+// the name points to; after a read RedirectionLoaded := true. A forced reload
+// (1) of the current file that is found nowhere reports "RedirectionFile.." +
+// the name + " does not exist:"; a file that cannot be read is reported, not
+// raised.
 void LoadRedirection(const std::string& fileName, std::uint8_t reload);
 
 // Logs text as a row; when core::SuiteSettings.KillOnError is clear (the

@@ -39,6 +39,15 @@ void ReportHugeArrayError(const std::string& code)
 
 bool StopOnError()
 {
+    // An error reported while stopping (a page finisher of EndRun that
+    // fails) is stopped by the stop already under way.
+    static bool stopping = false;
+    if (stopping)
+        return false;
+    stopping = true;
+    struct Done {
+        ~Done() { stopping = false; }
+    } done;
     if (RunInProgress)
         EndRun(true);
     SetMainStatusText(1, LookupMessage(24, 16), 0);
@@ -93,17 +102,20 @@ std::int32_t LoadIndividualFindVector()
     if (!file.Eof)
         core::RdStr(file, line);  // the header
     const int levels = std::clamp(core::ProjectPara.SitePathMode, 0, 3);
-    std::uint32_t count = 0;
+    // A line is kept at its number in the data file, empty lines counted.
+    std::uint32_t lineNumber = 0;
+    std::uint32_t count = 0;  // the number of the last line kept
     bool dropped = false;
     while (!file.Eof) {
         core::RdStr(file, line);
+        ++lineNumber;
         if (line.empty())
             continue;
-        if (count >= kMaxIndividualFindLines) {
+        if (lineNumber > kMaxIndividualFindLines) {
             dropped = true;
             break;
         }
-        ++count;
+        count = lineNumber;
         core::NormaliseLine(line);
         std::string key;
         std::string field;

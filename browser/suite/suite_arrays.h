@@ -25,7 +25,9 @@ void ReportRangeError(const core::HugeArrayRangeError& error);
 void ReportHugeArrayError(const std::string& code);
 
 // Ends a running page run quietly, shows message 16 of group 24 in the main
-// status bar, closes every redirected file (RedCloseAll). Answers false.
+// status bar, closes every redirected file (RedCloseAll). Answers false. A
+// stop reached again while stopping (an error of the page finisher) does
+// nothing more.
 bool StopOnError();
 
 // The step is 1, total / 10 above 100 and total / 100 above 10000. When
@@ -53,9 +55,10 @@ inline core::HugeCardArray HashPointer2IndividualFindVector;       // the hash i
 // core::ProjectPara.SitePathMode, at most 3), find number, find letter, a
 // skipped field, S2 ("$" when empty), S3, S1, S5, S6, S4; the key is the
 // levels each followed by ".", the number padded to 4 with "0" and the
-// letter. Empty lines are skipped; lines after the 9999th are logged and
-// dropped. A missing file sets core::ProjectPara.IndividualDataMissing,
-// a loaded one clears it. Answers 0.
+// letter. Each line is kept at its number in the data file (the first line
+// after the header is 1); empty lines are skipped but counted, and lines
+// after the 9999th are logged and dropped. A missing file sets
+// core::ProjectPara.IndividualDataMissing, a loaded one clears it. Answers 0.
 std::int32_t LoadIndividualFindVector();
 
 }  // namespace browser

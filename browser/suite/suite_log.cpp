@@ -150,19 +150,7 @@ void LogWrite(const std::string& text)
 
 void LogWritePadded(const std::string& text, std::int32_t width)
 {
-    const std::size_t field = static_cast<std::size_t>(std::abs(static_cast<std::int64_t>(width)));
-    if (field < text.size() && LogOverflowMarks) {
-        LogPending.append(field, '?');
-        LogOk = false;
-        return;
-    }
-    LogOk = true;
-    const std::size_t fill = field > text.size() ? field - text.size() : 0;
-    if (width > 0)
-        LogPending.append(fill, LogFillLeft);
-    LogPending += text;
-    if (width < 0)
-        LogPending.append(fill, LogFillRight);
+    LogPending += core::PadToField(text, width, LogFillLeft, LogFillRight, LogOverflowMarks, LogOk);
 }
 
 void LogWriteInt(std::int64_t value, std::int32_t width)
@@ -221,6 +209,15 @@ void SetPageFinisher(std::function<void()> finisher)
 
 void EndRun(bool quiet)
 {
+    // The page finisher is not entered again from within itself (through an
+    // error it reports and the stop that follows).
+    static bool ending = false;
+    if (ending)
+        return;
+    ending = true;
+    struct Done {
+        ~Done() { ending = false; }
+    } done;
     ShowDataSetProgress(2, 0, 100, "");
     if (PageFinisher())
         PageFinisher()();

@@ -99,9 +99,10 @@ inline std::string LogProgramName;     // shown in the rows; "WinVantrel" when e
 void LogAppend(const std::string& text);
 // As LogAppend; LogOk := true.
 void LogWrite(const std::string& text);
-// text in a field of |width|: right-aligned for a positive width (LogFillLeft
-// before), left-aligned for a negative one (LogFillRight after). A longer text
-// is appended whole, or with LogOverflowMarks as width "?"s (LogOk := false).
+// text in a field of |width| characters (core::PadToField): right-aligned for
+// a positive width (LogFillLeft before), left-aligned for a negative one
+// (LogFillRight after). A longer text is appended whole, or with
+// LogOverflowMarks as width "?"s (LogOk := false).
 void LogWritePadded(const std::string& text, std::int32_t width);
 // The decimal text of value taken as unsigned 32-bit, padded.
 void LogWriteInt(std::int64_t value, std::int32_t width);
@@ -121,7 +122,8 @@ void ResetProgressBars();
 // Finishes the pages being written (set by the page writer); empty by default.
 void SetPageFinisher(std::function<void()> finisher);
 // Progress 0 of 100 on bar 2, finishes the pages; unless quiet, shows message
-// 16 of group 24 in the main status bar and resets the progress bars.
+// 16 of group 24 in the main status bar and resets the progress bars. Called
+// again while it runs (from the page finisher), it does nothing.
 void EndRun(bool quiet);
 
 // Start values of the log state (program start and tests).

@@ -8,14 +8,6 @@ namespace {
 
 constexpr const char* kGhostScriptPlaceholder = "%GhostScript%";
 
-std::int32_t IntegerOrZero(const std::string& text)
-{
-    std::int32_t value = 0;
-    if (text.empty() || text == " " || !core::TryConvertInteger(text, value))
-        return 0;
-    return value;
-}
-
 void DeriveGhostScriptFolders(core::VantrelPara& settings)
 {
     settings.GhostScriptFolder = settings.GhostScript;
@@ -65,7 +57,8 @@ void ReadSuiteRegistry(platform::Registry& registry)
     registry.OpenKey(SuiteParamsKey, false);
     core::VantrelPara& s = core::SuiteSettings;
     s.ACDSee = registry.ReadString("ACDSee");
-    s.Broadth = IntegerOrZero(registry.ReadString("Broadth"));
+    bool ok = false;
+    s.Broadth = core::StrToIntOk(registry.ReadString("Broadth"), 10, ok, core::NoInteger::Zero);
     s.Browser = registry.ReadString("Browser");
     s.Editor = registry.ReadString("Editor");
     s.Frequency = ParseOnFlag(registry.ReadString("Frequency"));

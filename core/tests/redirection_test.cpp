@@ -73,6 +73,31 @@ TEST_F(RedirectionTest, ReadsEntriesSkippingCommentsEmptyLinesAndLinesWithoutEqu
     EXPECT_EQ(RedirectionValues[1].size(), 16u + 240u * 2u);
 }
 
+TEST_F(RedirectionTest, SplitEqualsLineGivesTrimmedPartsAndCutsTheLastOne)
+{
+    const std::string ae = "\xC3\xA4";
+    std::string wide;
+    for (int i = 0; i < 300; ++i)
+        wide += ae;
+    struct Case {
+        std::string line;
+        std::size_t count;
+        std::vector<std::string> parts;
+    };
+    const std::vector<Case> cases = {
+        {" *.CSV = /data ", 2, {"*.CSV", "/data"}},
+        {"a=b=c", 2, {"a", "b=c"}},
+        {"D1 = S1 = P1", 3, {"D1", "S1", "P1"}},
+        {"D=S=P=Q", 3, {"D", "S", "P=Q"}},
+        {"only", 3, {"only", "", ""}},
+        {"D4=S4", 3, {"D4", "S4", ""}},
+        {"x=" + wide, 2, {"x", wide.substr(0, 256 * ae.size())}},
+        {"x=y=" + std::string(300, 'p') + "  ", 3, {"x", "y", std::string(256, 'p')}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SplitEqualsLine(c.line, c.count), c.parts) << c.line;
+}
+
 TEST_F(RedirectionTest, FilesAppendInOrderAndReloadAppendsAgain)
 {
     WriteFile(dir_ / "one.red", "a=/1\nb=/2\n");

@@ -131,3 +131,50 @@ TEST(StringRoutines, Conversions)
         EXPECT_FALSE(ok);
     }
 }
+
+TEST(StringRoutines, StrToIntOkReadingNoIntegerAsZeroNeverRaises)
+{
+    struct Case {
+        std::string text;
+        std::int32_t value;
+        bool ok;  // as left from true; "" and " " leave it unchanged
+    };
+    const Case cases[] = {
+        {"-5", -5, true}, {"$ff", 255, true}, {" 12", 12, true},    {"", 0, true},       {" ", 0, true},
+        {"12 ", 0, false}, {"x", 0, false},   {"2147483648", 0, false}, {"1.5", 0, false}, {"nan", 0, false},
+    };
+    for (const Case& c : cases) {
+        bool ok = true;
+        EXPECT_EQ(StrToIntOk(c.text, 10, ok, NoInteger::Zero), c.value) << c.text;
+        EXPECT_EQ(ok, c.ok) << c.text;
+    }
+}
+
+TEST(StringRoutines, PadToFieldCountsCharactersNotBytes)
+{
+    const std::string ae = "\xC3\xA4";  // one character, two bytes
+    struct Case {
+        std::string text;
+        std::int32_t width;
+        bool marks;
+        std::string expected;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"42", 5, false, "   42", true},
+        {"42", -5, false, "42...", true},
+        {"abcdef", 3, false, "abcdef", true},
+        {"abcdef", 3, true, "???", false},
+        {"abc", -3, true, "abc", true},
+        {ae, 4, false, "   " + ae, true},
+        {ae, -4, false, ae + "...", true},
+        {"Gr" + ae + "ber", 6, true, "Gr" + ae + "ber", true},
+        {ae + ae + ae, 2, true, "??", false},
+        {"", 0, false, "", true},
+    };
+    for (const Case& c : cases) {
+        bool fits = !c.fits;
+        EXPECT_EQ(PadToField(c.text, c.width, ' ', '.', c.marks, fits), c.expected) << c.text << "/" << c.width;
+        EXPECT_EQ(fits, c.fits) << c.text << "/" << c.width;
+    }
+}

@@ -30,3 +30,22 @@ TEST(TextEncoding, CountCharacters)
     EXPECT_EQ(core::CountCharacters("\xE2\x82\xAC"), 1u);
     EXPECT_EQ(core::CountCharacters("\xFF" "a"), 2u);
 }
+
+TEST(TextEncoding, FirstCharactersNeverCutsACharacter)
+{
+    struct Case {
+        std::string text;
+        std::size_t count;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"abc", 2, "ab"},
+        {"abc", 5, "abc"},
+        {"\xC3\xA4\xC3\xB6\xC3\xBC", 2, "\xC3\xA4\xC3\xB6"},
+        {"a\xE2\x82\xAC" "b", 2, "a\xE2\x82\xAC"},
+        {"\xFF" "ab", 1, "\xFF"},
+        {"abc", 0, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(core::FirstCharacters(c.text, c.count), c.expected) << c.text << "/" << c.count;
+}

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,20 @@ struct TempImage {
 // otherwise its modification time; nanoseconds since 1970, 0 when the file
 // cannot be examined.
 std::int64_t FileCreationTime(const std::string& path);
+
+// One state of a file: which file it is, its size and its modification
+// time. A file being written, or replaced by another, changes its stamp.
+struct FileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;  // nanoseconds since 1970
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of a regular file (a symbolic link is not followed); none when
+// there is no such file.
+std::optional<FileStamp> StampOf(const std::string& path);
 
 using CreationTimeSource = std::function<std::int64_t(const std::string& path)>;
 

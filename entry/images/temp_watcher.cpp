@@ -1,5 +1,7 @@
 #include "entry/images/temp_watcher.h"
 
+#include "entry/images/gif_completeness.h"
+
 namespace entry {
 
 TempWatcher::TempWatcher(Hooks hooks, CreationTimeSource creationTime, std::chrono::milliseconds pollInterval)
@@ -64,16 +66,14 @@ void TempWatcher::Work()
             return;
         runRequested_ = false;
         active_ = true;
+        RunState run;
         for (;;) {
             const std::uint64_t token = token_.load();
             const std::string folder = tempFolder_;
             const bool exitSet = exitFlag_.load();
             lock.unlock();
-            const auto images = ListTempImages(folder, creationTime_);
-            if (!images.empty())
-                hooks_.showTempImage(token, images.front().path);
-            else if (!exitSet)
-                hooks_.clearPicture(token);
+            if (!exitSet)
+                Look(run, token, folder);
             lock.lock();
             if (shutdown_)
                 return;
@@ -82,7 +82,7 @@ void TempWatcher::Work()
                 runRequested_ = false;
                 continue;
             }
-            if (!images.empty() || exitFlag_.load()) {
+            if (exitFlag_.load()) {
                 active_ = false;
                 break;
             }
@@ -91,6 +91,38 @@ void TempWatcher::Work()
                 return;
             runRequested_ = false;
         }
+    }
+}
+
+void TempWatcher::Look(RunState& run, std::uint64_t token, const std::string& folder)
+{
+    const auto images = ListTempImages(folder, creationTime_);
+    const auto stamp = images.empty() ? std::nullopt : StampOf(images.front().path);
+    if (!stamp) {
+        run = {};
+        hooks_.clearPicture(token);
+        return;
+    }
+    const Sighting now{images.front().path, *stamp};
+    // The window shows this picture as the file holds it now.
+    if (run.shownToken == token && run.shown == now)
+        return;
+    run.shownToken = 0;
+    if (run.seen != now) {
+        run.seen = now;
+        run.seenChecked = false;
+        run.seenComplete = false;
+    } else if (!run.seenChecked) {
+        // Steady since the last look: examined once at this stamp.
+        run.seenComplete = IsCompleteGifFile(now.path) && StampOf(now.path) == now.stamp;
+        run.seenChecked = true;
+    }
+    if (run.seenComplete) {
+        hooks_.showTempImage(token, now.path);
+        run.shown = now;
+        run.shownToken = token;
+    } else {
+        hooks_.clearPicture(token);
     }
 }
 

@@ -1,12 +1,20 @@
 #pragma once
-// The Temp-folder watcher: a thread that looks for a cut-out picture in the
-// Temp folder every 300 ms while the input mask waits for one. While there is
-// none it asks the window to clear its picture; once there is one it hands
-// the oldest one's path over and the run ends. The thread touches nothing of
-// the window: both requests go through hooks that post them to the GUI
-// thread, each with the token of its run. The GUI thread alone owns what it
-// shows and drops a request whose token is no longer current (IsCurrent), so
-// a request posted before edit mode was entered cannot act after it.
+// The Temp-folder watcher: a thread that looks at the Temp folder every
+// 300 ms while the input mask is in input mode. It hands the oldest GIF over
+// only when the picture is whole: the file walks as a complete GIF and its
+// stamp (size, modification time, identity) stayed the same between two
+// looks, so a picture the graphics program is still writing is neither shown
+// nor saved. Until then, and while there is no picture at all, it asks the
+// window to clear its picture (which disables Save). The picture handed over
+// stays watched: when the file changes it is cleared again and handed over
+// anew once it is whole and steady; when it goes, the picture is cleared. A
+// run ends when the exit flag is set.
+//
+// The thread touches nothing of the window: both requests go through hooks
+// that post them to the GUI thread, each with the token of its run. The GUI
+// thread alone owns what it shows and drops a request whose token is no
+// longer current (IsCurrent), so a request posted before edit mode was
+// entered cannot act after it.
 
 #include "entry/images/temp_images.h"
 
@@ -38,9 +46,9 @@ public:
     // The folder the next look searches (its full path).
     void SetTempFolder(const std::string& tempFolder);
 
-    // Starts a run, or lets the running one go on under a new token: one run
-    // at most, and a start that comes while a run is ending is honoured.
-    // Answers the run's token.
+    // Starts a run, or lets the running one go on under a new token (the
+    // picture it shows is handed over again): one run at most, and a start
+    // that comes while a run is ending is honoured. Answers the run's token.
     std::uint64_t StartWatcher();
 
     // WatcherExitFlag. Setting it ends a run at its next look (a waiting run
@@ -55,7 +63,28 @@ public:
     bool Running() const;
 
 private:
+    // A picture as one look found it.
+    struct Sighting {
+        std::string path;
+        FileStamp stamp;
+        bool operator==(const Sighting&) const = default;
+    };
+    // What a run knows between its looks.
+    struct RunState {
+        // The first picture at the last look, and whether it was examined at
+        // that stamp and found whole.
+        Sighting seen;
+        bool seenChecked = false;
+        bool seenComplete = false;
+        // The picture handed over, as it was then, and the token it went
+        // under (0: none under the current token).
+        Sighting shown;
+        std::uint64_t shownToken = 0;
+    };
+
     void Work();
+    // One look at folder: the requests for the window under token.
+    void Look(RunState& run, std::uint64_t token, const std::string& folder);
 
     Hooks hooks_;
     CreationTimeSource creationTime_;

@@ -160,6 +160,8 @@ bool EditModeController::StorePiece(Piece piece)
     // (2) The new picture into the tree, beside the one it replaces.
     PictureSteps steps(trash_, log_, images, operation, sheetRow);
     const std::string landing = ownExists && final == own ? StoringName(target) : final;
+    if (!mask_.TempImageComplete(source))
+        return false;
     const MoveOutcome moved = steps.Move(source, landing);
     if (!moved.Moved()) {
         ShowEditError(FailureMessage(operation, sheetRow, MoveError(source, landing, moved), {}));

@@ -3,6 +3,7 @@
 #include "core/my_lib.h"
 #include "core/fio.h"
 #include "core/safe_files.h"
+#include "entry/images/gif_completeness.h"
 #include "entry/images/image_moves.h"
 #include "entry/mask/choice_lists.h"
 #include "entry/mask/culture_change.h"
@@ -136,6 +137,7 @@ void MaskController::ShowTempImage(const std::string& path)
     }
     view_.ShowPicture(path);
     view_.ShowImageStatus(MaskSaveText("IDS_2"), path);
+    view_.ShowImageSize(MaskSaveText("IDS_7"), MaskSaveText("IDS_8"));
     view_.SetMaskChanged(true);
 }
 
@@ -200,6 +202,16 @@ bool MaskController::ListTempImages(int count, const std::string& mode)
         return true;
     if (mode != ListModeShow)
         ShowMaskError(MaskSaveText("IDS_38"), MaskSaveText("IDS_39"));
+    return false;
+}
+
+bool MaskController::TempImageComplete(const std::string& path)
+{
+    if (IsCompleteGifFile(path))
+        return true;
+    ClearPicture();
+    view_.SetMaskChanged(false);
+    ShowMaskError(EnglishMaskText("StillWritten"), GermanMaskText("StillWritten"));
     return false;
 }
 
@@ -305,6 +317,8 @@ SaveOutcome MaskController::CopyAndCheckAll()
             }
             return SaveOutcome::NothingSaved;
         }
+        if (!TempImageComplete(source))
+            return SaveOutcome::NothingSaved;
         const MoveOutcome moved = MoveImage(sourceName, path.fileName, temp, path.folder);
         if (moved.Moved())
             break;

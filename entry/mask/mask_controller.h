@@ -155,8 +155,8 @@ public:
     // ---- Pictures ----
 
     void ClearPicture();
-    // An existing file is shown with its path in the status bar and Save
-    // enabled; a missing one only disables Save.
+    // An existing file is shown with its path and size in the status bar and
+    // Save enabled; a missing one only disables Save.
     void ShowTempImage(const std::string& path);
     // The current row's own picture, or the placeholder when it is missing,
     // with its expected path and size in the status bar; true when found. A
@@ -175,6 +175,11 @@ public:
     // TempImages := the Temp folder's pictures, oldest first. True when there
     // is one; otherwise false, with a message unless mode is "Show".
     bool ListTempImages(int count, const std::string& mode);
+    // Whether the Temp picture at path is whole, looked at again just before
+    // a save moves it. When it is not (still being written), the picture is
+    // cleared, Save disabled until the watcher hands it over whole, and the
+    // user told so; false.
+    bool TempImageComplete(const std::string& path);
 
     // ---- Watcher ----
 

@@ -33,6 +33,8 @@ constexpr platform::FormText Texts[] = {
     {"PictureOutOfStep",
      "The row could not be written and the picture could not be put back. It is stored without a row at: ",
      "Die Zeile konnte nicht geschrieben und das Bild nicht zurückgelegt werden. Es liegt ohne Zeile unter: "},
+    {"StillWritten", "The picture is still being written and was not saved; save again once it is shown.",
+     "Das Bild wird noch geschrieben und wurde nicht gespeichert; bitte erneut speichern, sobald es angezeigt wird."},
     {"NothingCut",
      "No new picture was saved in the Temp folder; nothing was changed. Choose the operation again to retry.",
      "Im Temp-Ordner wurde kein neues Bild gespeichert; nichts wurde geändert. Zum Wiederholen den Vorgang erneut "

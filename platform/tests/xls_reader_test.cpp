@@ -90,6 +90,57 @@ TEST(XlsReader, SharedStringsContinueWithAFreshFlagsByte)
     EXPECT_EQ(s.CellText(0, 2), "ab");
 }
 
+// The phonetic block Excel stores after a Japanese text (an ExtRst): its
+// header, the phonetic font and type, the reading as a length-prefixed
+// UTF-16 text, and one run tying it to the first `base` characters.
+std::string PhoneticBlock(const std::u16string& reading, std::uint16_t base)
+{
+    const std::string readingText = U16(static_cast<std::uint16_t>(reading.size())) + Utf16(reading);
+    const std::string rest = U16(1) + U16(0x0030) +                                           // font, type
+                             U16(1) + U16(static_cast<std::uint16_t>(reading.size())) + readingText +  // reading
+                             U16(0) + U16(0) + U16(base);                                      // one run
+    return U16(1) + U16(static_cast<std::uint16_t>(rest.size())) + rest;
+}
+
+TEST(XlsReader, SharedStringsSkipThePhoneticBlockWhereverTheRecordEnds)
+{
+    // Texts with a phonetic block, plain and with formatting runs, each
+    // followed by a further text: the block must be skipped whole, also
+    // when the SST record ends inside it (the rest comes in a CONTINUE,
+    // which then has no flags byte of its own).
+    const std::string block1 = PhoneticBlock(u"ニホン", 2);
+    const std::string block3 = PhoneticBlock(u"ジョウモン", 2);
+    const std::string string1 = U16(2) + U8(0x05) + U32(static_cast<std::uint32_t>(block1.size())) + Utf16(u"日本");
+    const std::string string2 = U16(10) + U8(0) + "Tonscherbe";
+    const std::string string3 = U16(2) + U8(0x0D) + U16(1) + U32(static_cast<std::uint32_t>(block3.size())) +
+                                Utf16(u"縄文") + U32(0x00050001);
+    const std::string string4 = U16(4) + U8(0) + "Ende";
+    const std::string strings = string1 + block1 + string2 + string3 + block3 + string4;
+    const std::string head = U32(4) + U32(4);
+    const std::size_t block1At = head.size() + string1.size();
+    const std::size_t block3At = block1At + block1.size() + string2.size() + string3.size();
+    std::vector<std::size_t> splits{0};  // 0: one record
+    for (std::size_t at = block1At; at <= block1At + block1.size(); ++at)
+        splits.push_back(at);
+    for (std::size_t at = block3At; at <= block3At + block3.size(); ++at)
+        splits.push_back(at);
+
+    const std::string sheet = LabelSst(0, 0, 0) + LabelSst(1, 0, 1) + LabelSst(2, 0, 2) + LabelSst(3, 0, 3);
+    for (const std::size_t split : splits) {
+        const std::string payload = head + strings;
+        const std::string sst = split == 0 ? Record(0x00FC, payload)
+                                           : Record(0x00FC, payload.substr(0, split)) +
+                                                 Record(0x003C, payload.substr(split));
+        Workbook book;
+        Load(book, BuildStream(MinimalGlobals() + sst, {{"Daten", sheet}}));
+        const auto s = book.Sheet(0);
+        EXPECT_EQ(s.CellText(0, 0), "日本") << "record ends at " << split;
+        EXPECT_EQ(s.CellText(0, 1), "Tonscherbe") << "record ends at " << split;
+        EXPECT_EQ(s.CellText(0, 2), "縄文") << "record ends at " << split;
+        EXPECT_EQ(s.CellText(0, 3), "Ende") << "record ends at " << split;
+    }
+}
+
 TEST(XlsReader, NumberRecordsInAllTheirForms)
 {
     const std::string sheet =
@@ -153,10 +204,10 @@ TEST(XlsReader, BlankCellsAndWrongDimensionsDoNotMoveTheLastRowOrColumn)
     EXPECT_EQ(s.CellText(11, 60), "");
 }
 
-std::string Formula(std::uint16_t row, std::uint16_t col, const std::string& result)
+std::string Formula(std::uint16_t row, std::uint16_t col, const std::string& result, std::uint16_t flags = 0)
 {
     // Tokens: the integer 7 (ptgInt).
-    return Record(0x0006, Cell3(row, col) + result + U16(0) + U32(0) + U16(3) + U8(0x1E) + U16(7));
+    return Record(0x0006, Cell3(row, col) + result + U16(flags) + U32(0) + U16(3) + U8(0x1E) + U16(7));
 }
 
 std::string SpecialResult(std::uint8_t type, std::uint8_t value)
@@ -170,7 +221,9 @@ TEST(XlsReader, FormulasGiveTheirCachedResults)
         Formula(0, 0, F64(2.5)) +
         // Text result in STRING, carried on in a CONTINUE that switches to UTF-16.
         Formula(1, 0, SpecialResult(0, 0)) + Record(0x0207, U16(6) + U8(0) + "abc") + Record(0x003C, U8(1) + Utf16(u"Ωde")) +
-        Formula(2, 0, SpecialResult(1, 1)) + Formula(3, 0, SpecialResult(2, 0x0F)) + Formula(4, 0, SpecialResult(3, 0));
+        Formula(2, 0, SpecialResult(1, 1)) + Formula(3, 0, SpecialResult(2, 0x0F)) + Formula(4, 0, SpecialResult(3, 0))
+        // An empty result with the calculate-on-open flag: not known.
+        + Formula(5, 0, SpecialResult(3, 0), 0x0003) + Formula(6, 0, F64(4), 0x0003);
     Workbook book;
     Load(book, BuildStream(MinimalGlobals(), {{"Daten", sheet}}));
     const auto s = book.Sheet(0);
@@ -179,7 +232,12 @@ TEST(XlsReader, FormulasGiveTheirCachedResults)
     EXPECT_EQ(s.CellText(0, 2), "WAHR");
     EXPECT_EQ(s.CellText(0, 3), "#VALUE!");
     EXPECT_EQ(s.CellText(0, 4), "");
-    EXPECT_EQ(s.LastRow(), 4u);  // a formula with an empty result is still a used cell
+    EXPECT_EQ(s.TypeOf(0, 4), CellType::Empty);
+    EXPECT_EQ(s.CellText(0, 5), "");
+    EXPECT_EQ(s.TypeOf(0, 5), CellType::Unknown);
+    EXPECT_EQ(s.NumberAt(0, 5), 0);
+    EXPECT_EQ(s.CellText(0, 6), "4");
+    EXPECT_EQ(s.LastRow(), 6u);  // a formula with an empty or unknown result is still a used cell
 }
 
 TEST(XlsReader, CellsInAnyOrderAndCellsNamedTwice)

@@ -297,6 +297,154 @@ TEST(RowMovesComments, ACommentWhoseDrawingCannotBeRemovedRefusesTheDelete)
     }
 }
 
+// ---- results of formulas after a move ----
+
+std::string Int(std::uint16_t value) { return U8(0x1E) + U16(value); }
+std::string Area(std::uint16_t first, std::uint16_t last, std::uint16_t col)
+{
+    return U8(0x25) + U16(first) + U16(last) + U16(col) + U16(col);
+}
+std::string Ref3d(std::uint16_t ixti, std::uint16_t row, std::uint16_t col)
+{
+    return U8(0x5A) + U16(ixti) + U16(row) + U16(col);
+}
+std::string Area3d(std::uint16_t ixti, std::uint16_t first, std::uint16_t last, std::uint16_t col)
+{
+    return U8(0x3B) + U16(ixti) + U16(first) + U16(last) + U16(col) + U16(col);
+}
+std::string Function(std::uint8_t arguments, std::uint16_t number) { return U8(0x42) + U8(arguments) + U16(number); }
+std::string Sum() { return Function(1, 4); }
+
+// Daten: A2 = 7, A5:A14 = 20, 40, ... 200; B1 =A8 (80), C1 =SUM(A5:A14)
+// (1100), D1 =C1*2, E1 =A2, F1 =SUM(A:A) (1107), G1 =ROW(A14), H1 =A8&""
+// (the text "80"), B20 =A14. Zweite: A1 =Daten!A14, A2 =SUM(Daten!A5:A14),
+// A3 =SUM(Werte) (the name of Daten!$A$5:$A$14), A4 =Daten!E1, A5 =A2+1,
+// A6 =Daten!D1, B1:B2 =A1+1 (shared), C1 {=Daten!C1*1}.
+std::string ResultsSample()
+{
+    std::string globals = MinimalGlobals();
+    globals += Record(0x01AE, U16(2) + U16(0x0401));
+    globals += Record(0x0017, U16(2) + U16(0) + U16(0) + U16(0) + U16(0) + U16(1) + U16(1));
+    const std::string werte = Area3d(0, 4, 13, 0);
+    globals += Record(0x0018, U16(0) + U8(0) + U8(5) + U16(static_cast<std::uint16_t>(werte.size())) + U16(0) +
+                                  U16(0) + U32(0) + U8(0) + "Werte" + werte);
+
+    std::string daten = Number(1, 0, 7);
+    for (std::uint16_t i = 0; i < 10; ++i)
+        daten += Number(4 + i, 0, 20.0 * (i + 1));
+    daten += Formula(0, 1, Ref(7, 0), 80);
+    daten += Formula(0, 2, Area(4, 13, 0) + Sum(), 1100);
+    daten += Formula(0, 3, Ref(0, 2) + Int(2) + U8(0x05), 2200);
+    daten += Formula(0, 4, Ref(1, 0), 7);
+    daten += Formula(0, 5, Area(0, 65535, 0) + Sum(), 1107);
+    daten += Formula(0, 6, U8(0x24) + U16(13) + U16(0) + Function(1, 8), 14);
+    const std::string concat = Ref(7, 0) + U8(0x17) + U8(0) + U8(0) + U8(0x08);
+    daten += Record(0x0006, U16(0) + U16(7) + U16(15) + U8(0) + std::string(5, '\0') + U16(0xFFFF) + U16(0) + U32(0) +
+                                U16(static_cast<std::uint16_t>(concat.size())) + concat) +
+             Record(0x0207, U16(2) + U8(0) + "80");
+    daten += Formula(19, 1, Ref(13, 0), 200);
+
+    std::string zweite = Formula(0, 0, Ref3d(0, 13, 0), 200);
+    zweite += Formula(1, 0, Area3d(0, 4, 13, 0) + Sum(), 1100);
+    zweite += Formula(2, 0, U8(0x23) + U16(1) + U16(0) + Sum(), 1100);
+    zweite += Formula(3, 0, Ref3d(0, 0, 4), 7);
+    zweite += Formula(4, 0, Ref(1, 0) + Int(1) + U8(0x03), 1101);
+    zweite += Formula(5, 0, Ref3d(0, 0, 3), 2200);
+    const std::string plusOne = U8(0x4C) + U16(0) + U16(0xC0FF) + Int(1) + U8(0x03);
+    zweite += Formula(0, 1, Exp(0, 1), 201, 0x08) +
+              Record(0x04BC, U16(0) + U16(1) + U8(1) + U8(1) + U8(0) + U8(2) + U16(9) + plusOne) +
+              Formula(1, 1, Exp(0, 1), 1101, 0x08);
+    const std::string timesOne = Ref3d(0, 0, 2) + Int(1) + U8(0x05);
+    zweite += Formula(0, 2, Exp(0, 2), 1100) +
+              Record(0x0221, U16(0) + U16(0) + U8(2) + U8(2) + U16(0) + U32(0) + U16(11) + timesOne);
+    return BuildStream(globals, {{"Daten", daten}, {"Zweite", zweite}});
+}
+
+struct ExpectedResult {
+    int sheet;
+    std::uint32_t col, row;
+    std::string text;  // "?": not known
+};
+
+// Checks the results as held, as read back by us and as read by xlrd.
+void ExpectResults(const Workbook& book, const std::string& saved, const std::vector<ExpectedResult>& expected,
+                   const std::string& label)
+{
+    Workbook reread;
+    reread.Read(saved);
+    RunPeer({"dump", saved, saved + ".txt"});
+    const auto peer = ParseCells(testing_support::ReadFile(saved + ".txt"));
+    const WorkbookData data = ReadData(saved);
+    for (const ExpectedResult& e : expected) {
+        const std::string at = label + ": sheet " + std::to_string(e.sheet) + " column " + std::to_string(e.col) +
+                               " row " + std::to_string(e.row);
+        const bool unknown = e.text == "?";
+        for (const Workbook* b : {&book, static_cast<const Workbook*>(&reread)}) {
+            const auto sheet = b->Sheet(e.sheet);
+            EXPECT_EQ(sheet.TypeOf(e.col, e.row) == platform::CellType::Unknown, unknown) << at;
+            EXPECT_EQ(sheet.CellText(e.col, e.row), unknown ? "" : e.text) << at;
+        }
+        // xlrd reads an unknown result as an empty text.
+        const auto cell = peer.find(CellKey{e.sheet, static_cast<int>(e.row), static_cast<int>(e.col)});
+        ASSERT_NE(cell, peer.end()) << at;
+        if (unknown) {
+            EXPECT_EQ(cell->second.type, 1) << at;
+        }
+        EXPECT_EQ(cell->second.value, unknown ? "" : cell->second.type == 2 ? e.text + ".0" : e.text) << at;
+        // The record asks for a calculation on open and brings no text.
+        const auto& records = data.sheets.at(e.sheet).worksheet->formulas.at(platform::xls::FormulaKey(e.row, e.col));
+        EXPECT_EQ(platform::xls::LoadU16(records.front().data.data() + 14) & 0x0003, unknown ? 3 : 1) << at;
+        EXPECT_TRUE(std::none_of(records.begin(), records.end(), [](const RawRecord& r) { return r.id == 0x0207; }) ||
+                    !unknown)
+            << at;
+    }
+}
+
+TEST(RowMovesResults, FormulasThatReadOtherCellsAfterTheMoveKeepNoResult)
+{
+    ASSERT_TRUE(PeersAvailable()) << "/usr/bin/python3 needs python3-xlrd and python3-xlwt (scripts/deps)";
+    struct Case {
+        const char* name;
+        bool insert;
+        std::uint32_t row, countOrLast;
+        std::uint32_t b20;  // the row B20 moves to
+        std::vector<std::string> daten;   // B1 C1 D1 E1 F1 G1 H1, then B20
+        std::vector<std::string> zweite;  // A1..A6, B1, B2, C1
+    };
+    const Case cases[] = {
+        // A8 goes: =A8 is #REF!, the sum loses it, and what reads them follows.
+        {"a row of the range deleted", false, 7, 7, 18, {"?", "?", "?", "7", "?", "?", "?", "200"},
+         {"200", "?", "?", "7", "?", "?", "201", "?", "?"}},
+        {"a row inserted into the range", true, 6, 1, 20, {"80", "?", "?", "7", "?", "?", "80", "200"},
+         {"200", "?", "?", "7", "?", "?", "201", "?", "?"}},
+        // References that move with their cells keep their results; only
+        // the whole column and ROW cannot tell.
+        {"rows inserted above the range", true, 2, 2, 21, {"80", "1100", "2200", "7", "?", "?", "80", "200"},
+         {"200", "1100", "1100", "7", "1101", "2200", "201", "1101", "1100"}},
+        {"rows deleted below every reference", false, 15, 16, 17, {"80", "1100", "2200", "7", "?", "?", "80", "200"},
+         {"200", "1100", "1100", "7", "1101", "2200", "201", "1101", "1100"}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        WriteXlsFile(dir / "in.xls", ResultsSample());
+        Workbook book;
+        book.Read(dir / "in.xls");
+        c.insert ? book.Sheet(0).InsertRows(c.row, c.countOrLast) : book.Sheet(0).DeleteRows(c.row, c.countOrLast);
+        book.Write(dir / "moved.xls");
+
+        std::vector<ExpectedResult> expected;
+        for (std::uint32_t col = 1; col <= 7; ++col)
+            expected.push_back({0, col, 0, c.daten[col - 1]});
+        expected.push_back({0, 1, c.b20, c.daten[7]});
+        for (std::uint32_t row = 0; row < 6; ++row)
+            expected.push_back({1, 0, row, c.zweite[row]});
+        expected.push_back({1, 1, 0, c.zweite[6]});
+        expected.push_back({1, 1, 1, c.zweite[7]});
+        expected.push_back({1, 2, 0, c.zweite[8]});
+        ExpectResults(book, dir / "moved.xls", expected, c.name);
+    }
+}
+
 // ---- a workbook written by xlwt ----
 
 TEST_F(RowMoves, FormulasOfXlwtFollowTheirRowsOnEverySheet)

@@ -25,18 +25,23 @@ QString FormatCellBlock(const QList<QStringList>& rows)
     return text;
 }
 
-QList<QStringList> ParseCellBlock(const QString& source)
+QList<QStringList> ParseCellBlock(const QString& text)
 {
-    QString text = source;
-    text.remove(QLatin1Char('\r'));
+    // CR, LF and CRLF each end a line: editors and clipboards use all three,
+    // and a CR dropped instead of taken as a line end would join two lines.
     QList<QStringList> rows;
-    if (text.isEmpty())
-        return rows;
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (text.endsWith(QLatin1Char('\n')))
-        lines.removeLast();
-    for (const QString& line : lines)
-        rows.append(line.split(QLatin1Char('\t')));
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        rows.append(text.mid(start, i - start).split(QLatin1Char('\t')));
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        rows.append(text.mid(start).split(QLatin1Char('\t')));
     return rows;
 }
 
@@ -258,6 +263,17 @@ int StringGrid::pasteText(const QString& text)
     if (rect.isEmpty())
         rect.left = rect.top = 1;
     const QList<QStringList> rows = ParseCellBlock(text);
+    // A line that still holds a line break (VT, FF, NEL, U+2028, U+2029)
+    // would be read as several lines elsewhere, as a copied cell would.
+    QList<int> broken;
+    for (int r = 0; r < rows.size(); ++r) {
+        if (std::any_of(rows[r].begin(), rows[r].end(), BreaksCellText))
+            broken.append(r);
+    }
+    if (!broken.isEmpty()) {
+        emit pasteBroken(broken, rows);
+        return -1;
+    }
     if (pasteCheck_) {
         const QString refusal = pasteCheck_(rect.top, rows);
         if (!refusal.isEmpty()) {

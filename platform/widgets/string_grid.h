@@ -86,10 +86,12 @@ public:
     // text to allow it or the reason for refusing it.
     using PasteCheck = std::function<QString(int firstRow, const QList<QStringList>& rows)>;
     void setPasteCheck(PasteCheck check) { pasteCheck_ = std::move(check); }
-    // Writes text (tab-separated columns, LF or CRLF lines) into the cells
-    // starting at the top-left selected cell; what lies outside the grid is
-    // left out. Answers the number of rows written, or -1 when the paste
-    // check refused it (pasteRefused gives the reason; nothing is written).
+    // Writes text (tab-separated columns; lines ended by CR, LF or CRLF)
+    // into the cells starting at the top-left selected cell; what lies
+    // outside the grid is left out. Answers the number of rows written, or
+    // -1 when the paste was refused and nothing was written: pasteBroken
+    // when a line holds another line break (one that copy refuses too),
+    // pasteRefused with the reason when the paste check refused it.
     int pasteText(const QString& text);
     int pasteSelectionFromClipboard();
 
@@ -107,6 +109,9 @@ signals:
     void pasted(int rows);
     void copyRefused(const QList<int>& rows);
     void pasteRefused(const QString& reason);
+    // The indexes (from 0) of the pasted lines that hold a line break, and
+    // all pasted lines.
+    void pasteBroken(const QList<int>& lines, const QList<QStringList>& rows);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -125,7 +130,9 @@ private:
 // and an editor.
 bool BreaksCellText(const QString& text);
 
-// The text format of the grid's clipboard, separate for testing.
+// The text format of the grid's clipboard, separate for testing: cells
+// separated by tabs, lines ended by LF (CR and CRLF are read as well; a line
+// end after the last line is optional).
 QString FormatCellBlock(const QList<QStringList>& rows);
 QList<QStringList> ParseCellBlock(const QString& text);
 

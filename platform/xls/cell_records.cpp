@@ -6,6 +6,7 @@
 #include "platform/xls/record_writer.h"
 #include "platform/xls/xls_error.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -203,7 +204,8 @@ std::uint32_t ReadFormula(CellReadContext& ctx, std::string_view data, bool& wan
     ByteReader in(data);
     const CellAddress at = ReadCellAddress(in);
     const std::string_view result = in.Bytes(8);
-    in.Skip(2 + 4 + 2);  // option flags, chn, token length
+    const std::uint16_t flags = in.U16();
+    in.Skip(4 + 2);  // chn, token length
     Cell& cell = PlaceCell(ctx, at);
     wantsString = false;
     if (LoadU16(result.data() + 6) != 0xFFFF) {
@@ -218,7 +220,10 @@ std::uint32_t ReadFormula(CellReadContext& ctx, std::string_view data, bool& wan
             break;
         case 1: SetBoolErr(cell, value, false); break;
         case 2: SetBoolErr(cell, value, true); break;
-        default: cell.Set(CellKind::Blank); break;  // empty result
+        case kEmptyResult:
+            cell.Set((flags & kResultUnknownFlag) != 0 ? CellKind::Unknown : CellKind::Blank);
+            break;
+        default: cell.Set(CellKind::Blank); break;
         }
     }
     cell.kindBits |= Cell::kFormulaFlag;
@@ -241,6 +246,44 @@ void ReadFormulaString(CellReadContext& ctx, SheetBuilder::Place place, const st
         cell.aux = ctx.pool.Add(text);
 }
 
+bool HasFormulaTokens(const RawRecord& formula)
+{
+    return formula.id == rid::kFormula && formula.data.size() >= kFormulaTokens &&
+           kFormulaTokens + LoadU16(formula.data.data() + 20) <= formula.data.size();
+}
+
+std::string FormulaTokens(const RawRecord& formula)
+{
+    return formula.data.substr(kFormulaTokens, LoadU16(formula.data.data() + 20));
+}
+
+std::optional<std::uint32_t> ExpTarget(const RawRecord& formula)
+{
+    constexpr std::uint8_t kExpToken = 0x01;
+    if (!HasFormulaTokens(formula) || LoadU16(formula.data.data() + 20) != 5 ||
+        static_cast<std::uint8_t>(formula.data[kFormulaTokens]) != kExpToken)
+        return std::nullopt;
+    return FormulaKey(LoadU16(formula.data.data() + kFormulaTokens + 1),
+                      LoadU16(formula.data.data() + kFormulaTokens + 3) & 0xFF);
+}
+
+void MarkResultUnknown(std::vector<RawRecord>& records, Cell& cell)
+{
+    cell.kindBits = static_cast<std::uint8_t>(CellKind::Unknown) | Cell::kFormulaFlag;
+    cell.aux = 0;
+    cell.number = 0;
+    if (records.empty() || records.front().id != rid::kFormula || records.front().data.size() < 16)
+        return;
+    std::string& data = records.front().data;
+    // The empty result (as engine-less writers leave it), with the bit that
+    // asks for a calculation on open; no STRING record follows it.
+    data.replace(6, 8, std::string("\x03\0\0\0\0\0\xFF\xFF", 8));
+    StoreU16(data, 14, static_cast<std::uint16_t>(LoadU16(data.data() + 14) | kResultUnknownFlag));
+    records.erase(std::remove_if(records.begin() + 1, records.end(),
+                                 [](const RawRecord& r) { return r.id == rid::kString; }),
+                  records.end());
+}
+
 std::size_t CellRecordSize(const Cell& cell)
 {
     switch (cell.kind()) {
@@ -251,7 +294,8 @@ std::size_t CellRecordSize(const Cell& cell)
     }
     case CellKind::Boolean:
     case CellKind::Error: return 4 + 8;
-    case CellKind::Blank: break;
+    case CellKind::Blank:
+    case CellKind::Unknown: break;
     }
     return 4 + 6;
 }
@@ -287,7 +331,8 @@ void AppendCellRecord(std::string& out, std::uint32_t row, const Cell& cell, con
         PutU8(out, static_cast<std::uint8_t>(cell.aux));
         PutU8(out, cell.kind() == CellKind::Error ? 1 : 0);
         return;
-    case CellKind::Blank: break;
+    case CellKind::Blank:
+    case CellKind::Unknown: break;
     }
     head(rid::kBlank, 6);
 }

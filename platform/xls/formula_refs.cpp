@@ -27,6 +27,17 @@ constexpr std::uint8_t kArea3d = 0x3B;
 constexpr std::uint8_t kRefErr3d = 0x3C;
 constexpr std::uint8_t kAreaErr3d = 0x3D;
 
+constexpr std::uint8_t kFunc = 0x21;
+constexpr std::uint8_t kFuncVar = 0x22;
+constexpr std::uint8_t kName = 0x23;
+constexpr std::uint8_t kNameX = 0x39;
+
+// Functions whose results depend on where cells stand.
+constexpr std::uint16_t kFunctionRow = 8;
+constexpr std::uint16_t kFunctionOffset = 78;
+constexpr std::uint16_t kFunctionCell = 125;
+constexpr std::uint16_t kFunctionIndirect = 148;
+
 constexpr std::uint16_t kRowRelative = 0x8000;
 constexpr std::uint16_t kColRelative = 0x4000;
 
@@ -61,9 +72,9 @@ std::size_t TokenSize(const std::string& rgce, std::size_t pos)
     case 0x1E: size = 3; break;   // integer
     case 0x1F: size = 9; break;   // number
     case kArray: size = 8; break; // its values follow the tokens
-    case 0x21: size = 3; break;   // function
-    case 0x22: size = 4; break;   // function with argument count
-    case 0x23: size = 5; break;   // name
+    case kFunc: size = 3; break;
+    case kFuncVar: size = 4; break;  // with argument count
+    case kName: size = 5; break;
     case kRef:
     case kRefErr:
     case kRefN: size = 5; break;
@@ -74,7 +85,7 @@ std::size_t TokenSize(const std::string& rgce, std::size_t pos)
     case 0x27:
     case 0x28: size = 7; break;   // cached area, error, no memory
     case 0x29: size = 3; break;   // sub-expression length
-    case 0x39: size = 7; break;   // external name
+    case kNameX: size = 7; break;
     case kRef3d:
     case kRefErr3d: size = 7; break;
     case kArea3d:
@@ -118,11 +129,20 @@ bool MoveRow(std::string& rgce, std::size_t rowAt, const RowShift& shift)
     return true;
 }
 
-bool MoveRange(std::string& rgce, std::size_t firstAt, const RowShift& shift)
+// A row range at `firstAt`; false when all its rows were deleted. `reshaped`
+// is set when rows were inserted into it or deleted from it, so that it
+// stands for other cells than before (a range over every row of the sheet
+// always is: its cells move inside it).
+bool MoveRange(std::string& rgce, std::size_t firstAt, const RowShift& shift, bool& reshaped)
 {
-    const auto range = shift.Range(LoadU16(rgce.data() + firstAt), LoadU16(rgce.data() + firstAt + 2));
+    const std::uint32_t first = LoadU16(rgce.data() + firstAt);
+    const std::uint32_t last = LoadU16(rgce.data() + firstAt + 2);
+    const auto range = shift.Range(first, last);
     if (!range)
         return false;
+    if ((first == 0 && last == kMaxRows - 1) ||
+        static_cast<std::int64_t>(range->first) - first != static_cast<std::int64_t>(range->second) - last)
+        reshaped = true;
     StoreU16(rgce, firstAt, static_cast<std::uint16_t>(range->first));
     StoreU16(rgce, firstAt + 2, static_cast<std::uint16_t>(range->second));
     return true;
@@ -177,10 +197,17 @@ std::uint32_t RowShift::AnchorRow(std::uint32_t row) const
     return count > 0 ? kMaxRows - 1 : std::min<std::uint32_t>(at, kMaxRows - 1);
 }
 
-TokenResult MoveRowReferences(std::string& rgce, FormulaUse use, const RowShift& shift, const SheetOfRef& sheetOf)
+TokenResult MoveRowReferences(std::string& rgce, FormulaUse use, const RowShift& shift, const SheetOfRef& sheetOf,
+                              bool* otherCells)
 {
     std::string moved = rgce;
     const bool onMovedSheet = use != FormulaUse::OtherPlace;
+    bool reshaped = false;
+    // A reference to deleted rows: its #REF! form.
+    auto lost = [&](std::size_t pos, std::uint8_t errorKind) {
+        SetKind(moved, pos, errorKind);
+        reshaped = true;
+    };
     const bool understood = ForEachToken(moved, [&](std::uint8_t kind, std::size_t pos) {
         switch (kind) {
         case kExp:
@@ -191,11 +218,11 @@ TokenResult MoveRowReferences(std::string& rgce, FormulaUse use, const RowShift&
             return use != FormulaUse::MovedSheetCell;
         case kRef:
             if (onMovedSheet && !MoveRow(moved, pos + 1, shift))
-                SetKind(moved, pos, kRefErr);
+                lost(pos, kRefErr);
             return true;
         case kArea:
-            if (onMovedSheet && !MoveRange(moved, pos + 1, shift))
-                SetKind(moved, pos, kAreaErr);
+            if (onMovedSheet && !MoveRange(moved, pos + 1, shift, reshaped))
+                lost(pos, kAreaErr);
             return true;
         case kRefN:
         case kAreaN: {
@@ -206,15 +233,15 @@ TokenResult MoveRowReferences(std::string& rgce, FormulaUse use, const RowShift&
             // Relative rows follow their range; absolute ones move.
             if (kind == kRefN) {
                 if ((LoadU16(moved.data() + pos + 3) & kRowRelative) == 0 && !MoveRow(moved, pos + 1, shift))
-                    SetKind(moved, pos, kRefErr);
+                    lost(pos, kRefErr);
                 return true;
             }
             const bool firstRelative = (LoadU16(moved.data() + pos + 5) & kRowRelative) != 0;
             const bool lastRelative = (LoadU16(moved.data() + pos + 7) & kRowRelative) != 0;
             if (firstRelative != lastRelative)
                 return false;
-            if (!firstRelative && !MoveRange(moved, pos + 1, shift))
-                SetKind(moved, pos, kAreaErr);
+            if (!firstRelative && !MoveRange(moved, pos + 1, shift, reshaped))
+                lost(pos, kAreaErr);
             return true;
         }
         case kRef3d:
@@ -228,8 +255,8 @@ TokenResult MoveRowReferences(std::string& rgce, FormulaUse use, const RowShift&
             const std::size_t lastColAt = kind == kRef3d ? pos + 5 : pos + 9;
             if (use == FormulaUse::MovedSheetRange && (LoadU16(moved.data() + lastColAt) & kRowRelative) != 0)
                 return true;
-            if (kind == kRef3d ? !MoveRow(moved, pos + 3, shift) : !MoveRange(moved, pos + 3, shift))
-                SetKind(moved, pos, kind == kRef3d ? kRefErr3d : kAreaErr3d);
+            if (kind == kRef3d ? !MoveRow(moved, pos + 3, shift) : !MoveRange(moved, pos + 3, shift, reshaped))
+                lost(pos, kind == kRef3d ? kRefErr3d : kAreaErr3d);
             return true;
         }
         default: return true;
@@ -237,6 +264,8 @@ TokenResult MoveRowReferences(std::string& rgce, FormulaUse use, const RowShift&
     });
     if (!understood)
         return TokenResult::NotUnderstood;
+    if (otherCells != nullptr)
+        *otherCells = reshaped;
     if (moved == rgce)
         return TokenResult::Unchanged;
     rgce = std::move(moved);
@@ -276,6 +305,46 @@ std::optional<std::string> ExpandSharedTokens(const std::string& rgce, std::uint
     if (!understood)
         return std::nullopt;
     return out;
+}
+
+std::optional<FormulaInputs> ReadFormulaInputs(const std::string& rgce)
+{
+    FormulaInputs inputs;
+    auto area = [&](std::optional<std::uint16_t> ixti, std::size_t rowsAt, std::size_t colsAt, bool single) {
+        CellArea a;
+        a.ixti = ixti;
+        a.firstRow = LoadU16(rgce.data() + rowsAt);
+        a.lastRow = single ? a.firstRow : LoadU16(rgce.data() + rowsAt + 2);
+        a.firstCol = LoadU16(rgce.data() + colsAt) & 0xFF;
+        a.lastCol = single ? a.firstCol : LoadU16(rgce.data() + colsAt + 2) & 0xFF;
+        inputs.areas.push_back(a);
+    };
+    auto function = [&](std::uint16_t index) {
+        index &= 0x7FFF;
+        if (index == kFunctionRow || index == kFunctionOffset || index == kFunctionCell || index == kFunctionIndirect)
+            inputs.positional = true;
+    };
+    const bool understood = ForEachToken(rgce, [&](std::uint8_t kind, std::size_t pos) {
+        switch (kind) {
+        case kExp:
+        case kTbl:
+        case kRefN:
+        case kAreaN: return false;
+        case kRef: area(std::nullopt, pos + 1, pos + 3, true); break;
+        case kArea: area(std::nullopt, pos + 1, pos + 5, false); break;
+        case kRef3d: area(LoadU16(rgce.data() + pos + 1), pos + 3, pos + 5, true); break;
+        case kArea3d: area(LoadU16(rgce.data() + pos + 1), pos + 3, pos + 7, false); break;
+        case kName: inputs.names.push_back(LoadU16(rgce.data() + pos + 1)); break;
+        case kNameX: inputs.names.push_back(LoadU16(rgce.data() + pos + 3)); break;
+        case kFunc: function(LoadU16(rgce.data() + pos + 1)); break;
+        case kFuncVar: function(LoadU16(rgce.data() + pos + 2)); break;
+        default: break;
+        }
+        return true;
+    });
+    if (!understood)
+        return std::nullopt;
+    return inputs;
 }
 
 }  // namespace platform::xls

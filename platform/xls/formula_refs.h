@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace platform::xls {
 
@@ -46,8 +47,32 @@ enum class TokenResult { Unchanged, Changed, NotUnderstood };
 // reference to deleted rows becomes its #REF! form, of the same size).
 // NotUnderstood, with `rgce` unchanged, when a token is unknown or is one
 // whose rows cannot be followed at this place (array and table formulas,
-// cached areas, 3-D references over several sheets).
-TokenResult MoveRowReferences(std::string& rgce, FormulaUse use, const RowShift& shift, const SheetOfRef& sheetOf);
+// cached areas, 3-D references over several sheets). `otherCells`, when
+// given, tells whether a reference now stands for other cells than before:
+// one became #REF!, or a range gained or lost rows (a range over every row
+// of the moved sheet always does: its cells move inside it). A reference
+// that only moved with its cells stands for the same cells.
+TokenResult MoveRowReferences(std::string& rgce, FormulaUse use, const RowShift& shift, const SheetOfRef& sheetOf,
+                              bool* otherCells = nullptr);
+
+// What a formula reads, as far as its tokens tell.
+struct CellArea {
+    std::optional<std::uint16_t> ixti;  // a 3-D reference's EXTERNSHEET entry; none: the formula's own sheet
+    std::uint32_t firstRow = 0, lastRow = 0, firstCol = 0, lastCol = 0;
+};
+struct FormulaInputs {
+    std::vector<CellArea> areas;
+    // NAME records, counted from 1 (a tNameX is taken as one of ours too,
+    // whichever book it names: at worst a result is taken as unknown
+    // needlessly).
+    std::vector<std::uint16_t> names;
+    // ROW, OFFSET, INDIRECT or CELL: the result depends on where cells
+    // stand, not only on what they hold.
+    bool positional = false;
+};
+// Nothing when a token is unknown, or the tokens are those of a cell of an
+// array, table or shared formula (tExp, tTbl) or of a shared formula itself.
+std::optional<FormulaInputs> ReadFormulaInputs(const std::string& rgce);
 
 // The tokens of a shared formula as the cell (row, col) sees them: the
 // relative references (tRefN, tAreaN) become plain references to the cells

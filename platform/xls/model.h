@@ -21,7 +21,9 @@ struct RawRecord {
     std::string data;
 };
 
-enum class CellKind : std::uint8_t { Blank = 0, Number, Text, Boolean, Error };
+// Unknown: the result of a formula that is not known (see
+// MarkResultUnknown); only formula cells have it.
+enum class CellKind : std::uint8_t { Blank = 0, Number, Text, Boolean, Error, Unknown };
 
 // One cell, 16 bytes. A formula cell holds its cached result as its kind
 // and value and has kFormulaFlag set; its records are in SheetData::formulas.

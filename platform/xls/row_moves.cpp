@@ -1,10 +1,12 @@
 #include "platform/xls/row_moves.h"
 
 #include "platform/xls/byte_order.h"
+#include "platform/xls/cell_records.h"
 #include "platform/xls/formula_refs.h"
 #include "platform/xls/record_ids.h"
 #include "platform/xls/sheet_cells.h"
 #include "platform/xls/sheet_objects.h"
+#include "platform/xls/stale_results.h"
 #include "platform/xls/xls_error.h"
 
 #include <algorithm>
@@ -19,11 +21,9 @@ namespace {
 
 using FormulaMap = std::unordered_map<std::uint32_t, std::vector<RawRecord>>;
 
-// FORMULA record: cell (row, column, XF), result, flags at 14, token
-// length at 20, tokens from 22, then extra data of array constants.
-constexpr std::size_t kFormulaTokens = 22;
+// FORMULA record: cell (row, column, XF), result, flags at 14, tokens
+// (see kFormulaTokens).
 constexpr std::uint16_t kSharedFlag = 0x0008;
-constexpr std::uint8_t kExpToken = 0x01;
 
 std::string ColumnName(std::uint32_t col)
 {
@@ -37,28 +37,6 @@ std::string ColumnName(std::uint32_t col)
 std::string CellName(const std::string& sheetName, std::uint32_t row, std::uint32_t col)
 {
     return "\"" + sheetName + "\"!" + ColumnName(col) + std::to_string(row + 1);
-}
-
-bool HasTokens(const RawRecord& formula)
-{
-    return formula.id == rid::kFormula && formula.data.size() >= kFormulaTokens &&
-           kFormulaTokens + LoadU16(formula.data.data() + 20) <= formula.data.size();
-}
-
-std::string TokensOf(const RawRecord& formula)
-{
-    return formula.data.substr(kFormulaTokens, LoadU16(formula.data.data() + 20));
-}
-
-// The cell a formula made of one tExp token points to (the first cell of
-// its shared or array formula).
-std::optional<std::uint32_t> ExpTarget(const RawRecord& formula)
-{
-    if (!HasTokens(formula) || LoadU16(formula.data.data() + 20) != 5 ||
-        static_cast<std::uint8_t>(formula.data[kFormulaTokens]) != kExpToken)
-        return std::nullopt;
-    return FormulaKey(LoadU16(formula.data.data() + kFormulaTokens + 1),
-                      LoadU16(formula.data.data() + kFormulaTokens + 3) & 0xFF);
 }
 
 struct SharedFormula {
@@ -148,18 +126,26 @@ SheetOfRef ReferenceResolver(const WorkbookData& book, std::size_t movedSheet)
 
 struct NameChange {
     std::size_t global = 0;
+    std::uint16_t number = 0;  // among the NAME records, from 1
     std::string data;
-    bool filterGone = false;  // the sheet's autofilter range was deleted
+    bool changed = false;      // `data` holds moved references
+    bool filterGone = false;   // the sheet's autofilter range was deleted
+    bool otherCells = false;   // its references now stand for other cells
 };
 
-// The NAME records whose references follow the moved rows.
+// The NAME records whose references follow the moved rows or now stand for
+// other cells.
 std::vector<NameChange> MoveNames(const WorkbookData& book, std::size_t sheet, const RowShift& shift,
                                   const SheetOfRef& sheetOf)
 {
     std::vector<NameChange> changes;
+    std::uint16_t number = 0;
     for (std::size_t i = 0; i < book.globals.size(); ++i) {
         const RawRecord& r = book.globals[i].record;
-        if (book.globals[i].slot != GlobalsSlot::Record || r.id != rid::kName || r.data.size() < 15)
+        if (book.globals[i].slot != GlobalsSlot::Record || r.id != rid::kName)
+            continue;
+        ++number;
+        if (r.data.size() < 15)
             continue;
         const std::size_t chars = static_cast<std::uint8_t>(r.data[3]);
         const std::size_t nameBytes = chars * ((static_cast<std::uint8_t>(r.data[14]) & 0x01) != 0 ? 2 : 1);
@@ -168,15 +154,18 @@ std::vector<NameChange> MoveNames(const WorkbookData& book, std::size_t sheet, c
         if (tokensAt + size > r.data.size())
             continue;
         std::string tokens = r.data.substr(tokensAt, size);
-        if (MoveRowReferences(tokens, FormulaUse::OtherPlace, shift, sheetOf) != TokenResult::Changed)
+        bool otherCells = false;
+        const TokenResult result = MoveRowReferences(tokens, FormulaUse::OtherPlace, shift, sheetOf, &otherCells);
+        if (result != TokenResult::Changed && !otherCells)
             continue;
-        NameChange change{i, r.data, false};
+        NameChange change{i, number, r.data, result == TokenResult::Changed, false, otherCells};
         change.data.replace(tokensAt, size, tokens);
         const bool filterDatabase = (LoadU16(r.data.data()) & 0x0020) != 0 && chars == 1 &&
                                     static_cast<std::uint8_t>(r.data[15]) == 0x0D &&
                                     LoadU16(r.data.data() + 8) == sheet + 1;
         const std::uint8_t kind = tokens.empty() ? 0 : static_cast<std::uint8_t>(tokens[0]) & 0x1F;
-        change.filterGone = filterDatabase && (kind == 0x1C || kind == 0x1D);  // tRefErr3d, tAreaErr3d
+        // tRefErr3d, tAreaErr3d
+        change.filterGone = change.changed && filterDatabase && (kind == 0x1C || kind == 0x1D);
         changes.push_back(std::move(change));
     }
     return changes;
@@ -185,6 +174,8 @@ std::vector<NameChange> MoveNames(const WorkbookData& book, std::size_t sheet, c
 struct FormulaPlan {
     FormulaMap formulas;                    // keyed by the rows after the move
     std::vector<std::uint32_t> toValues;    // keys (before the move) of cells that keep only their value
+    std::vector<std::uint32_t> otherCells;  // keys (after the move) of formulas whose references now
+                                            // stand for other cells
 };
 
 // Whether the formula cell (before the move) has a value to keep.
@@ -192,7 +183,7 @@ bool HasStoredValue(const SheetData& sheet, std::uint32_t key, const std::vector
 {
     const Row* row = FindRow(sheet, key >> 8);
     const Cell* cell = row != nullptr ? FindCell(*row, key & 0xFF) : nullptr;
-    if (cell == nullptr || cell->kind() == CellKind::Blank)
+    if (cell == nullptr || cell->kind() == CellKind::Blank || cell->kind() == CellKind::Unknown)
         return false;
     if (cell->kind() == CellKind::Text)
         return std::any_of(records.begin(), records.end(), [](const RawRecord& r) { return r.id == rid::kString; });
@@ -200,9 +191,10 @@ bool HasStoredValue(const SheetData& sheet, std::uint32_t key, const std::vector
 }
 
 // An array formula (tExp to a cell whose records hold an ARRAY record) that
-// lies above the moved rows and refers only to rows above them stays.
+// lies above the moved rows and refers only to rows above them stays (or to
+// every row: then `otherCells` is set).
 bool ArrayUntouched(const FormulaMap& formulas, const std::vector<RawRecord>& records, const RowShift& shift,
-                    const SheetOfRef& sheetOf)
+                    const SheetOfRef& sheetOf, bool& otherCells)
 {
     const std::optional<std::uint32_t> target = records.empty() ? std::nullopt : ExpTarget(records.front());
     const auto anchor = target ? formulas.find(*target) : formulas.end();
@@ -213,7 +205,8 @@ bool ArrayUntouched(const FormulaMap& formulas, const std::vector<RawRecord>& re
             continue;
         std::string tokens = r.data.substr(14, LoadU16(r.data.data() + 12));
         return LoadU16(r.data.data() + 2) < shift.at &&
-               MoveRowReferences(tokens, FormulaUse::MovedSheetCell, shift, sheetOf) == TokenResult::Unchanged;
+               MoveRowReferences(tokens, FormulaUse::MovedSheetCell, shift, sheetOf, &otherCells) ==
+                   TokenResult::Unchanged;
     }
     return false;
 }
@@ -229,13 +222,14 @@ FormulaPlan PlanFormulas(const SheetData& sheet, const std::string& sheetName, c
         if (!row)
             continue;  // deleted with its row
         TokenResult result = TokenResult::NotUnderstood;
-        if (!records.empty() && HasTokens(records.front())) {
-            std::string tokens = TokensOf(records.front());
-            result = MoveRowReferences(tokens, FormulaUse::MovedSheetCell, shift, sheetOf);
+        bool otherCells = false;
+        if (!records.empty() && HasFormulaTokens(records.front())) {
+            std::string tokens = FormulaTokens(records.front());
+            result = MoveRowReferences(tokens, FormulaUse::MovedSheetCell, shift, sheetOf, &otherCells);
             if (result == TokenResult::Changed)
                 records.front().data.replace(kFormulaTokens, tokens.size(), tokens);
         }
-        if (result == TokenResult::NotUnderstood && ArrayUntouched(work, records, shift, sheetOf))
+        if (result == TokenResult::NotUnderstood && ArrayUntouched(work, records, shift, sheetOf, otherCells))
             result = TokenResult::Unchanged;
         if (result == TokenResult::NotUnderstood) {
             if (!HasStoredValue(sheet, key, records))
@@ -245,16 +239,22 @@ FormulaPlan PlanFormulas(const SheetData& sheet, const std::string& sheetName, c
             continue;
         }
         StoreU16(records.front().data, 0, static_cast<std::uint16_t>(*row));
+        if (otherCells)
+            plan.otherCells.push_back(FormulaKey(*row, key & 0xFF));
         plan.formulas.emplace(FormulaKey(*row, key & 0xFF), std::move(records));
     }
     return plan;
 }
 
+// The cell keeps its result as a value (an unknown one: none).
 void ClearFormulaFlag(SheetData& sheet, std::uint32_t key)
 {
     if (Row* row = FindRow(sheet, key >> 8)) {
-        if (Cell* cell = FindCell(*row, key & 0xFF))
+        if (Cell* cell = FindCell(*row, key & 0xFF)) {
             cell->kindBits &= static_cast<std::uint8_t>(~Cell::kFormulaFlag);
+            if (cell->kind() == CellKind::Unknown)
+                cell->Set(CellKind::Blank);
+        }
     }
 }
 
@@ -298,20 +298,32 @@ void MoveRows(WorkbookData& book, std::size_t sheetIndex, const RowShift& shift)
     sheet.formulas = std::move(plan.formulas);
     sheet.head = std::move(head);
     sheet.tail = std::move(tail);
-    for (NameChange& change : names)
-        book.globals[change.global].record.data = std::move(change.data);
+    ChangedInputs changed;
+    changed.formulas.resize(book.sheets.size());
+    changed.formulas[sheetIndex] = std::move(plan.otherCells);
+    for (NameChange& change : names) {
+        if (change.changed)
+            book.globals[change.global].record.data = std::move(change.data);
+        if (change.otherCells)
+            changed.names.push_back(change.number);
+    }
     // Formulas of the other sheets that name the moved sheet.
     for (std::size_t s = 0; s < book.sheets.size(); ++s) {
         if (s == sheetIndex || !book.sheets[s].worksheet)
             continue;
         for (auto& [key, records] : book.sheets[s].worksheet->formulas) {
-            if (records.empty() || !HasTokens(records.front()))
+            if (records.empty() || !HasFormulaTokens(records.front()))
                 continue;
-            std::string tokens = TokensOf(records.front());
-            if (MoveRowReferences(tokens, FormulaUse::OtherPlace, shift, sheetOf) == TokenResult::Changed)
+            std::string tokens = FormulaTokens(records.front());
+            bool otherCells = false;
+            if (MoveRowReferences(tokens, FormulaUse::OtherPlace, shift, sheetOf, &otherCells) == TokenResult::Changed)
                 records.front().data.replace(kFormulaTokens, tokens.size(), tokens);
+            if (otherCells)
+                changed.formulas[s].push_back(key);
         }
     }
+    // Without a formula engine, results that may have changed become unknown.
+    MarkStaleResults(book, changed);
 }
 
 SheetData& WorksheetAt(WorkbookData& book, std::size_t sheet)

@@ -23,6 +23,9 @@ void InsertRows(WorkbookData& book, std::size_t sheet, std::uint32_t row, std::u
 // values; when one of them has no stored value, both fail with
 // XlsError(RowsCannotMove) naming the cell. Every failure leaves the
 // workbook unchanged.
+//
+// Formulas whose results the move may change (see MarkStaleResults) keep
+// no result: it becomes unknown. The others keep theirs.
 void DeleteRows(WorkbookData& book, std::size_t sheet, std::uint32_t first, std::uint32_t last);
 
 // The formula of cell (row, col) is replaced by a value: it is forgotten,

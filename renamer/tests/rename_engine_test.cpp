@@ -28,12 +28,12 @@ std::vector<renamer::RenamePair> Pairs(const QString& root, const QStringList& r
 }
 
 // One letter per row: Renamed, Unchanged, Not absolute, folder not Created,
-// Move failed.
+// Move failed, target names no entry (Slash at its end).
 QString Outcomes(const renamer::RenameReport& report)
 {
     QString letters;
     for (const renamer::RowResult& row : report.rows)
-        letters += QStringLiteral("RUNCM").at(static_cast<int>(row.outcome));
+        letters += QStringLiteral("RUNCMS").at(static_cast<int>(row.outcome));
     return letters;
 }
 
@@ -111,8 +111,22 @@ void RenameEngineTest::renamesRowsInOrderAndNeverReplaces_data()
         << QStringList{"d/f=F"} << QStringList{"d>d/sub/d"} << 0 << "M" << QStringList{"d/", "d/f=F"};
     QTest::newRow("folder renamed before its child's row") << QStringList{"d/f=F"} << QStringList{"d>e", "d/f>d/g"}
                                                            << 1 << "RM" << QStringList{"e/", "e/f=F"};
+    // A target ending in "/" names no entry: refused before a folder is made.
     QTest::newRow("file onto a target with a trailing slash")
-        << QStringList{"a=A"} << QStringList{"a>b/"} << 0 << "M" << QStringList{"a=A"};
+        << QStringList{"a=A"} << QStringList{"a>b/"} << 0 << "S" << QStringList{"a=A"};
+    QTest::newRow("trailing slash onto missing folders")
+        << QStringList{"a=A"} << QStringList{"a>new/deeper/"} << 0 << "S" << QStringList{"a=A"};
+    QTest::newRow("trailing slash onto an existing empty folder")
+        << QStringList{"a=A", "e/"} << QStringList{"a>e/"} << 0 << "S" << QStringList{"a=A", "e/"};
+    QTest::newRow("target ending in '.' or '..'")
+        << QStringList{"a=A", "b=B", "e/"} << QStringList{"a>new/.", "b>e/new/.."} << 0 << "SS"
+        << QStringList{"a=A", "b=B", "e/"};
+    QTest::newRow("folder onto its own name with a trailing slash")
+        << QStringList{"d/f=F"} << QStringList{"d>d/"} << 0 << "S" << QStringList{"d/", "d/f=F"};
+    QTest::newRow("the root as the target") << QStringList{"a=A"} << QStringList{"a>=/"} << 0 << "S"
+                                            << QStringList{"a=A"};
+    QTest::newRow("rows after a refused one go on")
+        << QStringList{"a=A", "b=B"} << QStringList{"a>x/", "b>y"} << 1 << "SR" << QStringList{"a=A", "y=B"};
     QTest::newRow("'..' in the target creates no detour folder")
         << QStringList{"a=A", "x/"} << QStringList{"a>new/../x/a"} << 1 << "R" << QStringList{"x/", "x/a=A"};
     QTest::newRow("'..' in a refused target keeps an existing empty folder")

@@ -300,6 +300,12 @@ void RenameWindowTest::clipboardRoundTrip_data()
                                                 << QStringList{"{}/x", "{}/y", "{}/z"} << "";
     QTest::newRow("CRLF, by key") << "{}/x\r\n{}/y\r\n{}/z\r\n" << 1 << true << QStringList{"{}/x", "{}/y", "{}/z"}
                                   << "";
+    QTest::newRow("CR-only line ends") << "{}/x\r{}/y\r{}/z\r" << 1 << false
+                                       << QStringList{"{}/x", "{}/y", "{}/z"} << "";
+    QTest::newRow("mixed line ends, by key") << "{}/x\r\n{}/y\r{}/z\n" << 1 << true
+                                             << QStringList{"{}/x", "{}/y", "{}/z"} << "";
+    QTest::newRow("CR-only lines, one more than the list") << "{}/x\r{}/y\r{}/z\r{}/w" << 1 << false << edited
+                                                           << pastRows.arg(4).arg(1);
     QTest::newRow("no trailing newline, from row 2") << "{}/x\n{}/y" << 2 << false
                                                      << QStringList{"a", "{}/x", "{}/y"} << "";
     QTest::newRow("a line more than the list") << "{}/x\n{}/y\n{}/z\n{}/w\n" << 1 << false << edited
@@ -314,6 +320,28 @@ void RenameWindowTest::clipboardRoundTrip_data()
                                      << notPaths + "\nLine 1: {}/x\\0y";
     QTest::newRow("bare names") << "x\n{}/y\n z\n" << 1 << true << edited
                                 << notPaths + "\nLine 1: x\nLine 3:  z";
+    // Line breaks that are no line ends here but are elsewhere: copy refuses
+    // them, and so does paste.
+    const QString breaks = QStringLiteral("Nothing was pasted: these lines of the clipboard hold a line break "
+                                          "inside the line (a vertical tab, form feed, U+0085, U+2028 or U+2029), "
+                                          "which other programs take as the end of a line:");
+    const struct {
+        const char* name;
+        char16_t character;
+        const char* shown;
+    } lineBreaks[] = {{"vertical tab", u'\v', "\\u000b"},
+                      {"form feed", u'\f', "\\u000c"},
+                      {"next line", 0x85, "\\u0085"},
+                      {"line separator", 0x2028, "\\u2028"},
+                      {"paragraph separator", 0x2029, "\\u2029"}};
+    for (const auto& lineBreak : lineBreaks) {
+        const QString split = QStringLiteral("{}/y") + QChar(lineBreak.character) + "{}/z";
+        QTest::newRow(lineBreak.name) << "{}/x\n" + split + "\n" << 1 << false << edited
+                                      << breaks + "\nLine 2: {}/y" + QLatin1String(lineBreak.shown) + "{}/z";
+    }
+    QTest::newRow("line separator, by key, before the other checks")
+        << QStringLiteral("x\n{}/y") + QChar(0x2028) + "\n{}/z\n{}/w\n" << 1 << true << edited
+        << breaks + "\nLine 2: {}/y\\u2028";
 }
 
 void RenameWindowTest::clipboardRoundTrip()
@@ -581,7 +609,11 @@ void RenameWindowTest::renameWarnsWhenRowsWereNotRenamed_data()
     QTest::newRow("two not renamed")
         << QStringList{"{}/x", "{}/A", "{}/c2\nwith a break"} << int(QMessageBox::Warning)
         << "1 Files have been successfully renamed!\n2 rows were not renamed."
-        << "Row 2: {}/b -> {}/A: File exists\nRow 3: {}/c -> {}/c2\\nwith a break: File exists";
+        << "Row 2: {}/b -> {}/A: File exists\nRow 3: {}/c -> {}/c2\\nwith a break: Invalid argument";
+    QTest::newRow("target ending in a slash")
+        << QStringList{"{}/a2", "{}/new/", "{}/c"} << int(QMessageBox::Warning)
+        << "1 Files have been successfully renamed!\n1 row was not renamed."
+        << "Row 2: {}/b -> {}/new/: the target must name a file or folder";
     QTest::newRow("none renamed") << QStringList{"", "b", "{}/A"} << int(QMessageBox::Warning)
                                   << "0 Files have been successfully renamed!\n3 rows were not renamed."
                                   << "Row 1: {}/a -> : not a full path\nRow 2: {}/b -> b: not a full path\n"
@@ -608,6 +640,7 @@ void RenameWindowTest::renameWarnsWhenRowsWereNotRenamed()
     QCOMPARE(messages.icons, QList<QMessageBox::Icon>{QMessageBox::Icon(icon)});
     QCOMPARE(messages.texts, QStringList{Filled(text, dir.path())});
     QCOMPARE(messages.details, QStringList{Filled(details, dir.path())});
+    QVERIFY(!QFileInfo::exists(dir.path() + "/new"));  // no folder made for a refused row
 }
 
 QTEST_MAIN(RenameWindowTest)

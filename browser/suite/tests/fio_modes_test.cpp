@@ -40,6 +40,10 @@ TEST_F(FioQuiet, PaddedAndIntegerWritesFillToTheFieldWithoutTruncating)
         {"left-aligned", [](core::FileM2& f) { core::FioWritePadded(f, "42", -5); }, "42   "},
         {"field too narrow", [](core::FileM2& f) { core::FioWritePadded(f, "42", 1); }, "42"},
         {"longer text whole", [](core::FileM2& f) { core::FioWritePadded(f, "abcdef", 3); }, "abcdef"},
+        {"umlaut right-aligned", [](core::FileM2& f) { core::FioWritePadded(f, "\xC3\xA4", 4); }, "   \xC3\xA4"},
+        {"umlaut left-aligned", [](core::FileM2& f) { core::FioWritePadded(f, "\xC3\xA4", -4); }, "\xC3\xA4   "},
+        {"word with umlauts",
+         [](core::FileM2& f) { core::FioWritePadded(f, "Gr\xC3\xA4" "ber", 8); }, "  Gr\xC3\xA4" "ber"},
         {"unsigned -1", [](core::FileM2& f) { core::FioWriteInt(f, -1, 0); }, "4294967295"},
         {"signed -1", [](core::FileM2& f) { core::FioWriteSignedInt(f, -1, 4); }, "  -1"},
         {"char, string, line end",
@@ -145,6 +149,53 @@ TEST_F(FioQuiet, MoveNeverReplacesAnExistingFile)
     EXPECT_EQ(core::LastError, core::kFioOk);
     EXPECT_EQ(Read("new.txt"), "old");
     EXPECT_FALSE(Exists("old.txt"));
+}
+
+TEST_F(FioQuiet, NameWithAControlCharacterOpensNothing)
+{
+    Write("a.txt", "content\n");
+    for (const std::string& suffix : {std::string("\0x", 2), std::string("\n")}) {
+        SCOPED_TRACE(suffix == "\n" ? "line feed" : "NUL");
+        core::FileM2 file;
+        EXPECT_NO_THROW(core::FioReset(Path("a.txt") + suffix, file));
+        EXPECT_TRUE(core::FioIOFailed(file));
+        std::string line = "old";
+        core::RdStr(file, line);
+        EXPECT_EQ(line, "");
+        EXPECT_TRUE(file.Eof);
+        core::FioClose(file);
+
+        core::FioRewrite(Path("a.txt") + suffix, file);
+        EXPECT_EQ(file.Slot, 0);
+        core::FioWriteStr(file, "overwritten");
+        EXPECT_EQ(Read("a.txt"), "content\n");
+        EXPECT_FALSE(Exists("a.txt\n"));
+    }
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+TEST_F(FioQuiet, RewriteThatRefusesLinksLeavesTheLinkAndItsTarget)
+{
+    Write("target.txt", "precious");
+    std::filesystem::create_symlink(Path("target.txt"), Path("link.txt"));
+    std::filesystem::create_symlink(Path("nowhere.txt"), Path("dangling.txt"));
+    for (const char* name : {"link.txt", "dangling.txt"}) {
+        SCOPED_TRACE(name);
+        core::FileM2 file;
+        core::FioRewrite(Path(name), file, core::FioLinks::Refuse);
+        EXPECT_EQ(file.Slot, 0);
+        EXPECT_TRUE(core::FioIOFailed(file));
+        core::FioWriteStr(file, "written");
+        EXPECT_TRUE(std::filesystem::is_symlink(Path(name)));
+    }
+    EXPECT_EQ(Read("target.txt"), "precious");
+    EXPECT_FALSE(Exists("nowhere.txt"));
+
+    core::FileM2 file;
+    core::FioRewrite(Path("link.txt"), file);  // by default a link is followed
+    core::FioWriteStr(file, "written");
+    core::FioClose(file);
+    EXPECT_EQ(Read("target.txt"), "written");
 }
 
 TEST_F(FioQuiet, FileThatCannotBeOpenedReadsAsEmptyWithoutRaising)

@@ -5,6 +5,7 @@
 #include "browser/suite/tests/suite_test_support.h"
 #include "core/suite_records.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -208,5 +209,126 @@ TEST_F(ProjectFile, SiteMapStructureIsWrittenOnlyWhenMissingOrOlder)
         }
         ASSERT_EQ(ReadProjectFile("Alpha.SPRO"), 0);
         EXPECT_EQ(Read("Alpha.SiteMap.Structure"), c.rewritten ? "M1=M2=M3\n" : "old\n");
+    }
+}
+
+TEST_F(ProjectFile, NameWithANulByteNeverReachesTheFileItsFrontNames)
+{
+    // The system would read "Alpha.SPRO<NUL>x..." as "Alpha.SPRO".
+    const std::string cut("Alpha.SPRO\0x", 12);
+    struct Case {
+        const char* what;
+        std::string fileName;
+        std::int32_t result;
+    };
+    const Case cases[] = {
+        {"the project file", cut + ".SPRO", kProjectFileNotOpened},
+        {"the derived files", "Beta.SPRO", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write("Alpha.SPRO", kValid);
+        Write("Beta.SPRO", kValid);
+        core::ProjectNames.projectName = cut;
+        EXPECT_EQ(ReadProjectFile(c.fileName), c.result);
+        EXPECT_EQ(Read("Alpha.SPRO"), kValid);
+        std::vector<std::string> files;
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            files.push_back(entry.path().filename().string());
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ(files, (std::vector<std::string>{"Alpha.SPRO", "Beta.SPRO"}));
+    }
+}
+
+TEST_F(ProjectFile, FailedReadLeavesTheCountsOfTheLastWholeRead)
+{
+    std::string wrongKey = DataSetSection("[DataSet =X]", "P");
+    wrongKey.replace(wrongKey.find("Title"), 5, "Tytle");
+    struct Step {
+        const char* what;
+        std::string text;
+        bool read;
+        std::int32_t dataSets, siteMaps;
+    };
+    const Step steps[] = {
+        {"failing first read", "[Project A]\n" + DataSetSection("[DataSet =A]", "P") + wrongKey, false, 0, 0},
+        {"whole read", kValid, true, 2, 1},
+        {"three sections, then one that fails",
+         kValid + SiteMapSection("[SiteMap:Second]") + DataSetSection("[DataSet =Third]", "P") + wrongKey, false, 2,
+         1},
+        {"another whole read", "[Project A]\n" + DataSetSection("[DataSet =Only]", "P"), true, 1, 0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        EXPECT_EQ(ReadProject(s.text) == 0, s.read);
+        EXPECT_EQ(DataSetCount, s.dataSets);
+        EXPECT_EQ(SiteMapCount, s.siteMaps);
+    }
+}
+
+TEST_F(ProjectFile, DerivedFilesAreNeverWrittenThroughASymbolicLink)
+{
+    const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(5);
+    struct Case {
+        const char* what;
+        std::string link;
+        bool dangling;
+    };
+    const Case cases[] = {
+        {"structure file", "Alpha.Structure", false},
+        {"site-map structure file", "Alpha.SiteMap.Structure", false},
+        {"structure file, dangling link", "Alpha.Structure", true},
+        {"site-map structure file, dangling link", "Alpha.SiteMap.Structure", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            fs::remove_all(entry.path());
+        log->rows.clear();
+        if (!c.dangling) {
+            Write("victim.txt", "precious\n");
+            fs::last_write_time(Path("victim.txt"), longAgo);  // older than the project file
+        }
+        fs::create_symlink(Path("victim.txt"), Path(c.link));
+        EXPECT_EQ(ReadProject(kValid), 0);
+        EXPECT_TRUE(fs::is_symlink(Path(c.link)));
+        if (c.dangling)
+            EXPECT_FALSE(Exists("victim.txt"));
+        else
+            EXPECT_EQ(Read("victim.txt"), "precious\n");
+        const auto texts = log->Texts();
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "file.." + c.link + " cannot be opened!!!!!!"), texts.end());
+    }
+}
+
+TEST_F(ProjectFile, UnexpectedTextIsLoggedWithItsFirstHundredCharacters)
+{
+    const std::string ae = "\xC3\xA4";
+    std::string longWord;
+    for (int i = 0; i < 5000; ++i)
+        longWord += ae;
+    std::string hundred;
+    for (int i = 0; i < 100; ++i)
+        hundred += ae;
+    struct Case {
+        const char* what;
+        std::string from, to;  // replaced in a valid data-set section
+        std::int32_t result;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"a line with another key", "Title = A = B", longWord, 3, "Title#" + hundred + "..."},
+        {"a value that is no number", "NextNeiN = x5", "NextNeiN = " + longWord, 0,
+         "NextNeiN = " + hundred + "...: no number, 0 stored"},
+        {"a short line whole", "Title = A = B", "Tytle = A", 3, "Title#Tytle = A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log->rows.clear();
+        std::string section = DataSetSection("[DataSet =X]", "P");
+        section.replace(section.find(c.from), c.from.size(), c.to);
+        EXPECT_EQ(ReadProject("[Project A]\n" + section), c.result);
+        ASSERT_FALSE(log->rows.empty());
+        EXPECT_EQ(log->rows.front().text, c.logged);
     }
 }

@@ -1,6 +1,7 @@
 #include "browser/suite/redirected_files.h"
 
 #include "browser/suite/tests/suite_test_support.h"
+#include "core/current_folder.h"
 #include "core/errors.h"
 #include "core/redirection.h"
 #include "core/suite_records.h"
@@ -82,7 +83,7 @@ TEST_F(RedirectedFiles, ReadTakesTheFirstMatchingFolderThatHoldsTheFile)
     core::FileM2 file;
     RedOpenRead(name, file);
     EXPECT_EQ(ReadAll(file), "second|");
-    EXPECT_EQ(RedirectedNames[0][static_cast<std::size_t>(file.Slot)], Path("second") + "/x.CSV");
+    EXPECT_EQ(RedirectedNames[0][static_cast<std::size_t>(file.Slot)].Path, Path("second") + "/x.CSV");
     RedClose(file);
 
     Write("first/x.CSV", "first\n");
@@ -284,7 +285,7 @@ TEST_F(RedirectedFiles, ReportWithKillOnErrorOnStopsAndClosesTheRedirectedFiles)
     RedOpenRead(name, open);
     const std::int32_t slot = open.Slot;
     RedCloseLogged(open);
-    EXPECT_EQ(RedirectedNames[0][static_cast<std::size_t>(slot)], "");
+    EXPECT_EQ(RedirectedNames[0][static_cast<std::size_t>(slot)].Path, "");
     EXPECT_FALSE(core::FioIsValid(open));
 }
 
@@ -307,4 +308,75 @@ TEST_F(RedirectedFiles, CopyWithDirectoriesCreatesTheTargetFolder)
     EXPECT_EQ(core::RedirectedDir, Path("site/pages/"));
     EXPECT_TRUE(core::Found);
     EXPECT_THROW(RedCopyWithDirectories(Path("missing.html"), Path("site/x.html")), core::StreamError);
+}
+
+TEST_F(RedirectedFiles, RedirectFileIsLoadedOnlyUnderItsPlainName)
+{
+    struct Case {
+        const char* what;
+        bool table;
+    };
+    for (const Case& c : {Case{"without a table", false}, Case{"through the table", true}}) {
+        SCOPED_TRACE(c.what);
+        core::SetCurrentFolder(dir.path());
+        TearDownFolder();
+        Write("outside.Redirect", "*.x=" + Path("x") + "\n");
+        Write("sub/.keep", "");
+        if (c.table)
+            Table({{"*.Redirect", "sub"}});
+        const std::uint16_t entries = core::RedirectionCount;
+        core::SetCurrentFolder(Path("sub"));
+        LoadRedirection("../outside.Redirect", 0);
+        EXPECT_EQ(core::RedirectionCount, entries);
+        EXPECT_NE(core::CurrentRedirectionFile, "../outside.Redirect");
+
+        // The plain name is found where plain names are.
+        Write("sub/..-outside.Redirect", "*.y=" + Path("y") + "\n");
+        LoadRedirection("../outside.Redirect", 0);
+        EXPECT_EQ(core::RedirectionCount, entries + 1);
+        EXPECT_EQ(core::RedirectionNames[core::RedirectionCount], "*.y");
+        EXPECT_EQ(core::CurrentRedirectionFile, "..-outside.Redirect");
+    }
+}
+
+TEST_F(RedirectedFiles, CloseAllLeavesALaterFileInTheSlotOfOneClosedElsewhere)
+{
+    struct Case {
+        const char* what;
+        bool redirected;  // the later file opened through this module too
+        void (*open)(const std::string& path, core::FileM2& file);
+    };
+    const Case cases[] = {
+        {"read directly", false, [](const std::string& path, core::FileM2& f) { core::FioReset(path, f); }},
+        {"written directly", false, [](const std::string& path, core::FileM2& f) { core::FioRewrite(path, f); }},
+        {"read redirected", true,
+         [](const std::string& path, core::FileM2& f) {
+             std::string name = fs::path(path).filename().string();
+             RedOpenRead(name, f);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write("a.txt", "a\n");
+        Write("b.txt", "b\n");
+        std::string name = "a.txt";
+        core::FileM2 first;
+        RedOpenRead(name, first);
+        const core::FileM2 stale = first;
+        core::FioClose(first);  // not RedClose: its record stays behind
+        core::FileM2 later;
+        c.open(Path("b.txt"), later);
+        ASSERT_EQ(later.Slot, stale.Slot);
+        if (c.redirected) {
+            // A close of the stale handle leaves the later file's record.
+            core::FileM2 again = stale;
+            RedClose(again);
+            EXPECT_TRUE(core::FioIsValid(later));
+        }
+        RedCloseAll();
+        EXPECT_EQ(core::FioIsValid(later), !c.redirected);
+        EXPECT_EQ(RedirectedNames[0][static_cast<std::size_t>(stale.Slot)].Path, "");
+        EXPECT_TRUE(log->rows.empty());
+        core::FioClose(later);
+    }
 }

@@ -99,7 +99,7 @@ TEST_F(SuiteArrays, ProgressStepsWithTheTotalAndShowsNothingForTotalZero)
     EXPECT_EQ(log->panels.at({1, 6}), "00100");
 }
 
-TEST_F(SuiteArrays, IndividualFindsAreKeyedBySiteLevelsNumberAndLetter)
+TEST_F(SuiteArrays, IndividualFindsAreKeyedBySiteLevelsNumberAndLetterAtTheirLineNumbers)
 {
     core::ProjectNames.siteMapName = "Map";
     core::ProjectNames.dataName = "D";
@@ -109,18 +109,29 @@ TEST_F(SuiteArrays, IndividualFindsAreKeyedBySiteLevelsNumberAndLetter)
           "L1;L2;No;Let;x;S2;S3;S1;S5;S6;S4\n"
           "Ost;Hof;12;a;skip;two;three;one;five;six;four\n"
           "\n"
+          "\n"
           "West;Feld;7;;skip; ;c;a;e;f;d\n");
     EXPECT_EQ(LoadIndividualFindVector(), 0);
     EXPECT_FALSE(core::ProjectPara.IndividualDataMissing);
+    // Line 4 of the data (after the header) stays line 4: the empty lines
+    // between are skipped, not closed up.
     EXPECT_EQ(IndividualFinds[1], (IndividualFind{"one", "two", "three", "four", "five", "six"}));
-    EXPECT_EQ(IndividualFinds[2], (IndividualFind{"a", "$", "c", "d", "e", "f"}));
-    std::uint32_t position = 0;
-    EXPECT_TRUE(core::HashLookup(IndividualFindVector, HashPointer2IndividualFindVector, "Ost.Hof.0012a", position,
-                                 5));
-    EXPECT_EQ(position, 1u);
-    EXPECT_TRUE(core::HashLookup(IndividualFindVector, HashPointer2IndividualFindVector, "West.Feld.0007", position,
-                                 5));
-    EXPECT_EQ(position, 2u);
+    EXPECT_EQ(IndividualFinds[2], IndividualFind{});
+    EXPECT_EQ(IndividualFinds[3], IndividualFind{});
+    EXPECT_EQ(IndividualFinds[4], (IndividualFind{"a", "$", "c", "d", "e", "f"}));
+    struct Lookup {
+        const char* key;
+        std::uint32_t line;
+    };
+    for (const Lookup& l : {Lookup{"Ost.Hof.0012a", 1}, Lookup{"West.Feld.0007", 4}}) {
+        std::uint32_t position = 0;
+        EXPECT_TRUE(core::HashLookup(IndividualFindVector, HashPointer2IndividualFindVector, l.key, position, 5))
+            << l.key;
+        EXPECT_EQ(position, l.line) << l.key;
+        std::string key;
+        EXPECT_TRUE(core::GetItem(IndividualFindVector, l.line, key));
+        EXPECT_EQ(key, l.key);
+    }
     EXPECT_TRUE(log->rows.empty());
 }
 
@@ -155,4 +166,44 @@ TEST_F(SuiteArrays, DataLinesAfterTheLastRecordAreLoggedAndDropped)
     std::uint32_t position = 0;
     EXPECT_TRUE(core::HashLookup(IndividualFindVector, HashPointer2IndividualFindVector, "9999a", position, 5));
     EXPECT_EQ(position, 9999u);
+}
+
+TEST_F(SuiteArrays, AnErrorOfThePageFinisherWhileStoppingStopsNothingTwice)
+{
+    struct Case {
+        const char* what;
+        void (*run)();
+        // Whether the redirected files are still open when the finisher's
+        // report returns: a stop under way closes them only after the pages
+        // are finished; a report from a plain end of a run is a stop of its own.
+        bool openAfterReport;
+    };
+    const Case cases[] = {
+        {"stop on error", [] { StopOnError(); }, true},
+        {"end of a run", [] { EndRun(false); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write("a.txt", "a\n");
+        std::string name = "a.txt";
+        core::FileM2 file;
+        RedOpenRead(name, file);
+        RunInProgress = true;
+        core::SuiteSettings.KillOnError = false;  // "On": every report stops
+        int finished = 0;
+        bool openAfterReport = false;
+        SetPageFinisher([&] {
+            if (++finished > 3)
+                return;  // a stop that calls itself again would go on without end
+            RedReportError("page cannot be finished");
+            core::FileM2 copy = file;
+            openAfterReport = core::FioIsValid(copy);
+        });
+        c.run();
+        EXPECT_EQ(finished, 1);
+        EXPECT_EQ(openAfterReport, c.openAfterReport);
+        EXPECT_FALSE(core::FioIsValid(file));
+        EXPECT_EQ(log->Texts(), std::vector<std::string>{"page cannot be finished"});
+        log->rows.clear();
+    }
 }

@@ -86,6 +86,11 @@ TEST_F(SuiteLog, PaddedWritesAlignAndMarkOverflowOnlyWhenAsked)
         {"7", 2, false, " 7", true},     {"7", -3, false, "7  ", true},  {"123", 2, false, "123", true},
         {"123", 2, true, "??", false},   {"123", -2, true, "??", false}, {"12", 2, true, "12", true},
         {"", 0, false, "", true},
+        // A field counts characters: "ä" is one, though two bytes.
+        {"\xC3\xA4", 4, false, "   \xC3\xA4", true},
+        {"\xC3\xA4", -4, false, "\xC3\xA4   ", true},
+        {"\xC3\xA4\xC3\xB6", 2, true, "\xC3\xA4\xC3\xB6", true},
+        {"\xC3\xA4\xC3\xB6\xC3\xBC", 2, true, "??", false},
     };
     for (const Case& c : cases) {
         LogPending.clear();

@@ -258,6 +258,36 @@ TEST_F(PictureOperation, ReplaceOfAnUnchangedRecordTakesTheOldPlaceAndLeavesTheW
     EXPECT_EQ(Disk(), disk);
 }
 
+TEST_F(PictureOperation, AReplacementStillBeingWrittenReplacesNothingUntilItIsWhole)
+{
+    MakeQuotations({"Q1", "Q2"});
+    edit.EditRadioButtonClick();
+    ASSERT_TRUE(edit.GotoButtonClick("2"));
+    const std::string old = Picture(2);
+    ASSERT_EQ(Start(&EditModeController::ReplaceImageClick, {"new.gif"}), InputStart::Replace);
+    const std::string piece = job.Temp() + "/new.gif";
+    const std::string whole = ReadFile(piece);
+    testing_support::WriteFile(piece, whole.substr(0, whole.size() / 2));
+    const auto tree = Tree();
+    const std::string disk = Disk();
+    view.saveEnabled = true;
+    DialogRecorder recorder;
+    mask.SaveButtonClick(view.shown);
+    ASSERT_EQ(recorder.dialogs().size(), 1u);
+    EXPECT_EQ(recorder.dialogs()[0].text,
+              "The picture is still being written and was not saved; save again once it is shown.");
+    EXPECT_EQ(Tree(), tree);
+    EXPECT_EQ(Disk(), disk);
+    EXPECT_EQ(trash.Held(), 0);
+    EXPECT_TRUE(Exists(piece));
+    EXPECT_FALSE(view.saveEnabled);
+
+    testing_support::WriteFile(piece, whole);
+    mask.SaveButtonClick(view.shown);
+    EXPECT_EQ(ReadFile(old), whole);
+    EXPECT_EQ(trash.Held(), 1);
+}
+
 TEST_F(PictureOperation, ReplaceWithAChangedPathWritesTheRowAndKeepsItsNumber)
 {
     MakeQuotations({"Q1", "Q2", "Q3"});

@@ -305,9 +305,7 @@ TEST_F(SaveRecord, TheWatchersHandOverShowsTheGifAndAStaleOneIsDropped)
     view.ClearPicture();
     view.saveEnabled = false;
     mask.StartWatcher();
-    for (int i = 0; i < 300 && !mask.Watcher().Running(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    for (int i = 0; i < 300 && mask.Watcher().Running(); ++i)
+    for (int i = 0; i < 300 && view.Pending() == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     mask.SetWatcherExitFlag(true);
     EXPECT_GE(view.RunPosted(), 1);

@@ -53,6 +53,12 @@ public:
         editControls = editMode;
         adminControls = editMode && administrator;
     }
+    // How many posted functions wait to be run.
+    std::size_t Pending()
+    {
+        std::lock_guard lock(mutex_);
+        return posted_.size();
+    }
     // Runs what other threads posted, as the GUI thread's event loop would.
     int RunPosted()
     {

@@ -1,0 +1,187 @@
+// The input mask window, offscreen, meeting a picture that the graphics
+// program is still writing into Temp: nothing is shown and Save stays off
+// until the file is whole, a picture rewritten after it was shown is shown
+// again as it is now, and a Save that comes while the picture is rewritten
+// moves nothing.
+
+#include "entry/ui/tmask.h"
+
+#include "entry/mask/tests/mask_test_support.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+
+using entry_testing::MaskJob;
+using entry_testing::TinyGif;
+
+class TMaskTempPictureTest : public QObject {
+    Q_OBJECT
+
+private:
+    static void Type(entry::TMask& mask, const entry::MaskFields& fields)
+    {
+        for (const auto& [name, text] : fields) {
+            QWidget* control = mask.Control(name);
+            QVERIFY2(control, name.c_str());
+            if (auto* edit = qobject_cast<QLineEdit*>(control))
+                edit->setText(QString::fromStdString(text));
+            else if (auto* combo = qobject_cast<QComboBox*>(control))
+                combo->setCurrentText(QString::fromStdString(text));
+        }
+    }
+
+    static QPushButton* SaveButton(entry::TMask& mask)
+    {
+        return qobject_cast<QPushButton*>(mask.Control("SaveButton"));
+    }
+
+    static QSize Shown(entry::TMask& mask)
+    {
+        const QPixmap pixmap = qobject_cast<QLabel*>(mask.Control("ImageView"))->pixmap();
+        return pixmap.isNull() ? QSize() : pixmap.size();
+    }
+
+    static QString Panel(entry::TMask& mask, int index)
+    {
+        auto* bar = qobject_cast<QStatusBar*>(mask.Control("TntStatusBar1"));
+        return bar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly).at(index)->text();
+    }
+
+    // The first half of gif into path, replacing what it held, as a
+    // graphics program's first write leaves it.
+    static void WriteFirstHalf(const std::string& path, const std::string& gif)
+    {
+        testing_support::WriteFile(path, gif.substr(0, gif.size() / 2));
+    }
+
+    static void WriteSecondHalf(const std::string& path, const std::string& gif)
+    {
+        std::ofstream(path, std::ios::binary | std::ios::app) << gif.substr(gif.size() / 2);
+    }
+
+    // Long enough for the watcher to look at Temp several times.
+    static void SeveralLooks() { QTest::qWait(1200); }
+
+    static const std::string StoredPicture;
+
+private slots:
+    void aGifWrittenInTwoHalvesIsShownAndSavableOnlyOnceWhole()
+    {
+        MaskJob job;
+        entry::TMask mask(job.defs, *job.form);
+        mask.show();
+        mask.Controller().ShowRowInMask();
+        mask.Controller().StartWatcher();
+        const std::string path = job.Temp() + "/cut.gif";
+        const std::string gif = TinyGif(200, 150);
+
+        WriteFirstHalf(path, gif);
+        SeveralLooks();
+        QVERIFY(!SaveButton(mask)->isEnabled());
+        QCOMPARE(Shown(mask), QSize());
+
+        WriteSecondHalf(path, gif);
+        QTRY_VERIFY(SaveButton(mask)->isEnabled());
+        QCOMPARE(Shown(mask), QSize(200, 150));
+        QCOMPARE(Panel(mask, 1), QString::fromStdString(path));
+        QCOMPARE(Panel(mask, 3), QString("200"));
+        QCOMPARE(Panel(mask, 5), QString("150"));
+    }
+
+    void aPictureRewrittenAfterItWasShownIsShownAndSavedAsItIsNow()
+    {
+        testing_support::DialogRecorder dialogs;
+        MaskJob job;
+        entry::TMask mask(job.defs, *job.form);
+        mask.show();
+        mask.Controller().ShowRowInMask();
+        const std::string path = job.Temp() + "/cut.gif";
+        testing_support::WriteFile(path, TinyGif(200, 150));
+        mask.Controller().StartWatcher();
+        QTRY_VERIFY(SaveButton(mask)->isEnabled());
+        QCOMPARE(Panel(mask, 3), QString("200"));
+
+        // The user goes back to the graphics program and saves a new cut.
+        const std::string second = TinyGif(120, 90);
+        WriteFirstHalf(path, second);
+        QTRY_VERIFY(!SaveButton(mask)->isEnabled());
+        QCOMPARE(Shown(mask), QSize());
+        SeveralLooks();
+        QVERIFY(!SaveButton(mask)->isEnabled());
+
+        WriteSecondHalf(path, second);
+        QTRY_VERIFY(SaveButton(mask)->isEnabled());
+        QCOMPARE(Shown(mask), QSize(120, 90));
+        QCOMPARE(Panel(mask, 3), QString("120"));
+        QCOMPARE(Panel(mask, 5), QString("90"));
+
+        Type(mask, MaskJob::Fields());
+        QTest::mouseClick(SaveButton(mask), Qt::LeftButton);
+        for (const auto& dialog : dialogs.dialogs())
+            QFAIL(dialog.text.c_str());
+        QCOMPARE(testing_support::ReadFile(job.Images() + "/" + StoredPicture), second);
+        QCOMPARE(job.RowsOnDisk().size(), std::size_t{1});
+    }
+
+    void aSaveWhileThePictureIsRewrittenMovesNothingAndWorksOnceItIsWhole()
+    {
+        testing_support::DialogRecorder dialogs;
+        MaskJob job;
+        entry::TMask mask(job.defs, *job.form);
+        mask.show();
+        mask.Controller().ShowRowInMask();
+        const std::string path = job.Temp() + "/cut.gif";
+        testing_support::WriteFile(path, TinyGif(200, 150));
+        mask.Controller().StartWatcher();
+        QTRY_VERIFY(SaveButton(mask)->isEnabled());
+        Type(mask, MaskJob::Fields());
+
+        // Rewritten, and Save pressed before the mask has noticed.
+        const std::string second = TinyGif(120, 90);
+        WriteFirstHalf(path, second);
+        QTest::mouseClick(SaveButton(mask), Qt::LeftButton);
+        QCOMPARE(dialogs.dialogs().size(), std::size_t{1});
+        QCOMPARE(QString::fromStdString(dialogs.dialogs()[0].text),
+                 QString("The picture is still being written and was not saved; save again once it is shown."));
+        QVERIFY(testing_support::Exists(path));
+        QVERIFY(!testing_support::Exists(job.Images() + "/" + StoredPicture));
+        QVERIFY(job.RowsOnDisk().empty());
+        QVERIFY(!SaveButton(mask)->isEnabled());
+
+        WriteSecondHalf(path, second);
+        QTRY_VERIFY(SaveButton(mask)->isEnabled());
+        QTest::mouseClick(SaveButton(mask), Qt::LeftButton);
+        QCOMPARE(dialogs.dialogs().size(), std::size_t{1});
+        QCOMPARE(testing_support::ReadFile(job.Images() + "/" + StoredPicture), second);
+        QVERIFY(!testing_support::Exists(path));
+        QCOMPARE(job.RowsOnDisk().size(), std::size_t{1});
+    }
+
+    void aShownPictureThatGoesDisablesSave()
+    {
+        MaskJob job;
+        entry::TMask mask(job.defs, *job.form);
+        mask.show();
+        mask.Controller().ShowRowInMask();
+        const std::string path = job.PutGif("cut.gif");
+        mask.Controller().StartWatcher();
+        QTRY_VERIFY(SaveButton(mask)->isEnabled());
+
+        std::filesystem::remove(path);
+        QTRY_VERIFY(!SaveButton(mask)->isEnabled());
+        QCOMPARE(Shown(mask), QSize());
+    }
+};
+
+const std::string TMaskTempPictureTest::StoredPicture =
+    "W1/03/Q1/Awaren/Settlement/Testsite/0012a/P007.05.Q1.gif";
+
+QTEST_MAIN(TMaskTempPictureTest)
+#include "tmask_temp_picture_test.moc"
