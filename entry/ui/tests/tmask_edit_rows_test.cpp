@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QTest>
@@ -194,6 +195,11 @@ private slots:
         const std::string moved = PicturePath(job, onDisk[0]);
         QVERIFY(moved != picture);
         QVERIFY(std::filesystem::exists(moved));
+        // The status bar follows the picture to its new place.
+        const auto panels = mask.Control("TntStatusBar1")->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+        QCOMPARE(panels.at(1)->text(), QString::fromStdString(moved));
+        QCOMPARE(panels.at(3)->text(), QString("3"));
+        QCOMPARE(panels.at(5)->text(), QString("2"));
         QVERIFY(!std::filesystem::exists(picture));
         QVERIFY(!std::filesystem::exists(std::filesystem::path(picture).parent_path()));
         QVERIFY(dialogs.dialogs().empty());

@@ -93,7 +93,8 @@ private slots:
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("question");
-        QTest::newRow("picture exists") << true << "TafelEdit" << "7" << "Picture already exists! Increment Number?!!!!";
+        QTest::newRow("picture exists") << true << "TafelEdit" << "7"
+                                        << "Picture already exists! Increment Number?!!!!";
         // The plate edit lets a number such as 1.5 pass; the check at Save refuses it.
         QTest::newRow("plate no number") << false << "TafelEdit" << "1.5"
                                          << "Field no Number, Field Name: Plate, with value: 1.5";
@@ -151,7 +152,8 @@ private slots:
         QTest::mouseClick(Button(mask, "SaveButton"), Qt::LeftButton);
 
         QCOMPARE(dialogs.dialogs().size(), std::size_t{1});
-        QCOMPARE(QString::fromStdString(dialogs.dialogs()[0].text), QString("Picture already exists! Increment Number?!!!!"));
+        QCOMPARE(QString::fromStdString(dialogs.dialogs()[0].text),
+                 QString("Picture already exists! Increment Number?!!!!"));
         const auto rows = job.RowsOnDisk();
         QCOMPARE(rows.size(), std::size_t{1});
         QCOMPARE(rows[0].Cell[40], std::string("05"));
