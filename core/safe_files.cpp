@@ -4,11 +4,14 @@
 #include "core/current_folder.h"
 #include "core/fd_io.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -29,6 +32,52 @@ std::error_code LastErrno()
     return Errno(errno);
 }
 
+std::mutex& HookMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+FileStepHook& Hook()
+{
+    static FileStepHook hook;
+    return hook;
+}
+
+FileStepHook CurrentHook()
+{
+    std::lock_guard lock(HookMutex());
+    return Hook();
+}
+
+// Does one file step: announces it to the hook, lets the hook fail it, runs
+// `op` (a system call answering -1 with errno set on failure) and announces
+// that it succeeded. Answers what `op` answered, or -1 with the hook's errno.
+template <typename Op>
+int Step(std::string_view name, std::string_view path, std::string_view to, Op op)
+{
+    const FileStepHook hook = CurrentHook();
+    if (hook) {
+        if (const int refused = hook(FileStep{name, path, to, false})) {
+            errno = refused;
+            return -1;
+        }
+    }
+    const int result = op();
+    if (result >= 0 && hook) {
+        const int saved = errno;
+        hook(FileStep{name, path, to, true});
+        errno = saved;
+    }
+    return result;
+}
+
+template <typename Op>
+int Step(std::string_view name, std::string_view path, Op op)
+{
+    return Step(name, path, {}, op);
+}
+
 int RenameNoReplace(const char* from, const char* to)
 {
 #ifdef SYS_renameat2
@@ -46,7 +95,7 @@ void SyncFolderOf(const std::string& path)
         folder = fs::path(".");
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
-        ::fsync(fd);
+        Step("sync-folder", folder.native(), [fd] { return ::fsync(fd); });
         ::close(fd);
     }
 }
@@ -77,21 +126,32 @@ std::error_code CopyToNewFile(const std::string& from, const std::string& to, co
     if (in < 0)
         return LastErrno();
     // Created without set-ID bits; those follow with the owner once it is
-    // written.
-    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0777);
-    if (out < 0) {
+    // written. O_EXCL: a file that appeared at `to` meanwhile is never
+    // replaced.
+    int out = -1;
+    const int created = Step("copy", from, to, [&] {
+        out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0777);
+        if (out < 0)
+            return -1;
+        if (const int err = CopyAll(in, out)) {
+            errno = err;
+            return -1;
+        }
+        return 0;
+    });
+    if (created != 0 && out < 0) {
         const auto ec = LastErrno();
         ::close(in);
         return ec;
     }
     std::error_code ec;
-    if (const int err = CopyAll(in, out))
-        ec = Errno(err);
+    if (created != 0)
+        ec = LastErrno();
     if (!ec) {
         CopyOwnerAndMode(out, st);
         const struct timespec times[2] = {st.st_atim, st.st_mtim};
         ::futimens(out, times);
-        if (::fsync(out) != 0)
+        if (Step("flush", to, [out] { return ::fsync(out); }) != 0)
             ec = LastErrno();
     }
     if (::close(out) != 0 && !ec)
@@ -109,7 +169,7 @@ std::error_code MoveAcrossFileSystems(const std::string& from, const std::string
     if (auto ec = CopyToNewFile(from, to, st))
         return ec;
     SyncFolderOf(to);
-    if (::unlink(from.c_str()) != 0) {
+    if (Step("unlink", from, [&] { return ::unlink(from.c_str()); }) != 0) {
         // The copy is complete; keep the source rather than lose either.
         const auto ec = LastErrno();
         ::unlink(to.c_str());
@@ -167,12 +227,14 @@ std::error_code MoveFileNoReplace(const std::string& fromName, const std::string
         const bool singleName = S_ISDIR(src.st_mode) || src.st_nlink == 1;
         if (!(sameEntry && caseOnly && singleName))
             return Errno(EEXIST);
-        if (::rename(from.c_str(), to.c_str()) != 0)
+        if (Step("rename", from, to, [&] { return ::rename(from.c_str(), to.c_str()); }) != 0)
             return LastErrno();
         return {};
     }
 
-    if (RenameNoReplace(from.c_str(), to.c_str()) == 0)
+    // Another program may create `to` at any moment after the check above:
+    // the rename itself refuses to replace it.
+    if (Step("rename", from, to, [&] { return RenameNoReplace(from.c_str(), to.c_str()); }) == 0)
         return {};
     const int err = errno;
     if (err == EXDEV)
@@ -183,7 +245,7 @@ std::error_code MoveFileNoReplace(const std::string& fromName, const std::string
     // The file system does not know RENAME_NOREPLACE. A file can still be moved
     // without replacing through link + unlink (link never replaces).
     if (!S_ISDIR(src.st_mode)) {
-        if (::link(from.c_str(), to.c_str()) != 0) {
+        if (Step("link", from, to, [&] { return ::link(from.c_str(), to.c_str()); }) != 0) {
             const int linkErr = errno;
             if (linkErr == EXDEV)
                 return MoveAcrossFileSystems(from, to, src);
@@ -191,7 +253,7 @@ std::error_code MoveFileNoReplace(const std::string& fromName, const std::string
                 return Errno(EEXIST);
             // No hard links here (for example FAT): fall through to the check.
         } else {
-            if (::unlink(from.c_str()) != 0) {
+            if (Step("unlink", from, [&] { return ::unlink(from.c_str()); }) != 0) {
                 const auto ec = LastErrno();
                 ::unlink(to.c_str());
                 return ec;
@@ -203,13 +265,48 @@ std::error_code MoveFileNoReplace(const std::string& fromName, const std::string
     // both RENAME_NOREPLACE and hard links.
     if (::lstat(to.c_str(), &dst) == 0)
         return Errno(EEXIST);
-    if (::rename(from.c_str(), to.c_str()) != 0)
+    if (Step("rename", from, to, [&] { return ::rename(from.c_str(), to.c_str()); }) != 0)
         return LastErrno();
     return {};
 }
 
-std::error_code AtomicReplaceFile(const std::string& pathName,
-                                  const std::function<bool(const std::string& tempPath)>& write)
+namespace {
+
+// A name for a new temporary file next to the target: "." + base + ".tmp-"
+// and six random letters or digits.
+std::string TemporaryName(const std::string& folder, const std::string& base)
+{
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static std::atomic<unsigned> counter{0};
+    unsigned char random[6] = {};
+    if (::getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
+        // No random bytes yet (early at boot): a counter and the process id,
+        // which O_EXCL and the retries make safe as well.
+        const unsigned n = counter++ ^ static_cast<unsigned>(::getpid()) * 2654435761u;
+        for (std::size_t i = 0; i < sizeof random; ++i)
+            random[i] = static_cast<unsigned char>(n >> (i * 5));
+    }
+    std::string name = folder + "/." + base + ".tmp-";
+    for (const unsigned char byte : random)
+        name += kLetters[byte % (sizeof kLetters - 1)];
+    return name;
+}
+
+// The mode of the new content: an existing file's permissions, or those of
+// a new file the process creates (0666 less the umask).
+mode_t ModeForSave(const std::string& path)
+{
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0)
+        return old.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// AtomicReplaceFile with a writer that answers the error it met.
+std::error_code ReplaceFile(const std::string& pathName,
+                            const std::function<std::error_code(const std::string& tempPath)>& write)
 {
     std::string path = ResolvePath(pathName);
     if (path.empty())
@@ -224,54 +321,53 @@ std::error_code AtomicReplaceFile(const std::string& pathName,
         if (!ec)
             path = target.string();
     }
-    std::string folder = fs::path(path).parent_path().string();
-    std::string base = fs::path(path).filename().string();
+    const std::string folder = fs::path(path).parent_path().string();
+    const std::string base = fs::path(path).filename().string();
     if (base.empty())
         return Errno(EISDIR);
-    std::string pattern = folder + "/." + base + ".tmp-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0)
-        return LastErrno();
-    const std::string temp(name.data());
 
-    // Keep the permissions of the file being replaced; a new file gets the
-    // usual mode under the process's umask.
-    struct stat old {};
-    mode_t mode;
-    if (::stat(path.c_str(), &old) == 0) {
-        mode = old.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
+    // A new name (O_EXCL, no link followed), created for the user only and
+    // given the saved file's mode before anything is written into it.
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temp = TemporaryName(folder, base);
+        if (Step("create", temp, [&] {
+                return fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            }) < 0 &&
+            errno != EEXIST)
+            return LastErrno();
     }
-    ::fchmod(fd, mode);
+    if (fd < 0)
+        return Errno(EEXIST);
+    const bool modeSet = ::fchmod(fd, ModeForSave(path)) == 0;
     ::close(fd);
+    if (!modeSet) {
+        const auto ec = LastErrno();
+        ::unlink(temp.c_str());
+        return ec;
+    }
 
-    bool ok = false;
+    std::error_code ec;
     try {
-        ok = write(temp);
+        ec = write(temp);
     } catch (...) {
         ::unlink(temp.c_str());
         throw;
     }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return Errno(EIO);
-    }
-    const int syncFd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
-    if (syncFd < 0 || ::fsync(syncFd) != 0) {
-        const auto ec = LastErrno();
+    if (!ec) {
+        // The content must be on the disk before the rename makes it the
+        // file: after a crash the target is either the old or the new file,
+        // never an empty one.
+        const int syncFd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+        if (syncFd < 0 || Step("flush", temp, [syncFd] { return ::fsync(syncFd); }) != 0)
+            ec = LastErrno();
         if (syncFd >= 0)
             ::close(syncFd);
-        ::unlink(temp.c_str());
-        return ec;
     }
-    ::close(syncFd);
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        const auto ec = LastErrno();
+    if (!ec && Step("rename", temp, path, [&] { return ::rename(temp.c_str(), path.c_str()); }) != 0)
+        ec = LastErrno();
+    if (ec) {
         ::unlink(temp.c_str());
         return ec;
     }
@@ -279,14 +375,38 @@ std::error_code AtomicReplaceFile(const std::string& pathName,
     return {};
 }
 
+}  // namespace
+
+std::error_code AtomicReplaceFile(const std::string& path,
+                                  const std::function<bool(const std::string& tempPath)>& write)
+{
+    return ReplaceFile(path, [&](const std::string& temp) {
+        bool written = false;
+        Step("write", temp, [&] {
+            written = write(temp);
+            return written ? 0 : -1;
+        });
+        return written ? std::error_code() : Errno(EIO);
+    });
+}
+
 std::error_code AtomicWriteFile(const std::string& path, std::string_view contents)
 {
-    return AtomicReplaceFile(path, [&](const std::string& temp) {
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-        if (fd < 0)
-            return false;
-        const bool written = WriteAll(fd, contents.data(), contents.size());
-        return ::close(fd) == 0 && written;
+    return ReplaceFile(path, [&](const std::string& temp) {
+        const int written = Step("write", temp, [&] {
+            const int fd = ::open(temp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+            if (fd < 0)
+                return -1;
+            const bool complete = WriteAll(fd, contents.data(), contents.size());
+            const int err = errno;
+            if (::close(fd) != 0 || !complete) {
+                if (!complete)
+                    errno = err;
+                return -1;
+            }
+            return 0;
+        });
+        return written == 0 ? std::error_code() : LastErrno();
     });
 }
 
@@ -337,7 +457,10 @@ int RemoveEmptiedFolders(const std::string& folder, const std::string& stop)
     if (folders.back() >= 0) {
         // rmdir never follows a link in the last name.
         for (std::size_t i = names.size(); i-- > 0; ++removed) {
-            if (::unlinkat(folders[i], names[i].c_str(), AT_REMOVEDIR) != 0)
+            std::string emptied = base.string();
+            for (std::size_t k = 0; k <= i; ++k)
+                emptied += "/" + names[k];
+            if (Step("rmdir", emptied, [&] { return ::unlinkat(folders[i], names[i].c_str(), AT_REMOVEDIR); }) != 0)
                 break;
         }
     }
@@ -359,9 +482,16 @@ std::error_code RemoveRegularFile(const std::string& path)
         return Errno(EISDIR);
     if (!S_ISREG(info.st_mode))
         return Errno(EPERM);
-    if (::unlink(path.c_str()) != 0)
+    if (Step("unlink", path, [&] { return ::unlink(path.c_str()); }) != 0)
         return LastErrno();
     return {};
+}
+
+FileStepHook SetFileStepHook(FileStepHook hook)
+{
+    std::lock_guard lock(HookMutex());
+    std::swap(Hook(), hook);
+    return hook;
 }
 
 }  // namespace core

@@ -12,11 +12,17 @@
 //    folder and never through a symbolic link;
 //  - RemoveRegularFile: the one place a file is deleted for good, only a
 //    regular file, never a folder or through a link.
+//
+// Each step of these primitives that changes the file system is announced to
+// a file-step hook when one is set (see SetFileStepHook below): tests use it
+// to see the order of the steps, to fail a step, to let another program
+// create a file at the worst moment or to end the process there.
 
 #include <functional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 namespace core {
 
@@ -33,13 +39,17 @@ namespace core {
 std::error_code MoveFileNoReplace(const std::string& from, const std::string& to);
 
 // Writes `contents` to `path` atomically: the old file stays intact until the
-// new one is complete on disk. An existing file keeps its permissions.
+// new one is complete on disk. An existing file keeps its permissions; a new
+// one gets 0666 less the process's umask, as a file the program created
+// itself. A failure answers the system's own error ("No space left on
+// device"), and the temporary file is gone again.
 std::error_code AtomicWriteFile(const std::string& path, std::string_view contents);
 
 // As AtomicWriteFile, for writers that need a file name: `write` is given the
 // name of a fresh temporary file in the target's folder and answers whether it
 // wrote it completely. Only then is it renamed over `path`; otherwise it is
-// removed and `path` is left as it was.
+// removed, `path` is left as it was and the answer is EIO (the writer does not
+// tell why it failed).
 std::error_code AtomicReplaceFile(const std::string& path,
                                   const std::function<bool(const std::string& tempPath)>& write);
 
@@ -63,5 +73,59 @@ int RemoveEmptiedFolders(const std::string& folder, const std::string& stop);
 // EPERM for anything else); ENOENT when nothing is there. Callers delete only
 // what the user chose to delete, after its replacement is stored.
 std::error_code RemoveRegularFile(const std::string& path);
+
+// ---- The file-step hook ----
+//
+// One step of the primitives above, announced to the hook before it is done
+// and again after it succeeded. The steps and their paths:
+//   "create"      AtomicWriteFile / AtomicReplaceFile create the temporary
+//                 file `path` next to the target
+//   "write"       they write the temporary file `path` (AtomicReplaceFile:
+//                 the caller's writer runs)
+//   "flush"       fsync of the file `path`: the temporary file of a save, or
+//                 the copy a move across file systems made
+//   "rename"      `path` is renamed to `to`: a save's temporary file over its
+//                 target, or a move (with RENAME_NOREPLACE)
+//   "link"        a move on a file system without RENAME_NOREPLACE links
+//                 `path` to `to`
+//   "copy"        a move across file systems copies `path` to the new file `to`
+//   "unlink"      the source `path` of a move is removed after its link or
+//                 copy, or RemoveRegularFile deletes `path`
+//   "rmdir"       RemoveEmptiedFolders removes the empty folder `path`
+//   "sync-folder" fsync of the folder `path` after a rename or copy into it
+struct FileStep {
+    std::string_view name;
+    std::string_view path;
+    std::string_view to;  // "rename", "link" and "copy" only; "" otherwise
+    bool after = false;   // false: the step is about to be done; true: it was
+};
+
+// Called before each step (after == false) and after each step that
+// succeeded (after == true). Before a step, answering an errno value fails
+// the step with that error as if the system had refused it (the step is not
+// done, and the primitive handles the failure as it handles a real one);
+// answering 0 lets it run. The answer after a step is ignored. The hook may
+// do anything else there as well: record the order of the steps, create a
+// file where the step is going to put one (a racing program), or end the
+// process (a crash between two steps).
+using FileStepHook = std::function<int(const FileStep& step)>;
+
+// Sets the hook of the whole process (an empty function removes it) and
+// answers the one set before. Only tests set a hook; the programs never do.
+// The hook is called on the thread doing the step, outside any lock, so it
+// may call the primitives itself.
+FileStepHook SetFileStepHook(FileStepHook hook);
+
+// Sets a hook for its lifetime and puts the previous one back afterwards.
+class ScopedFileStepHook {
+public:
+    explicit ScopedFileStepHook(FileStepHook hook) : previous_(SetFileStepHook(std::move(hook))) {}
+    ~ScopedFileStepHook() { SetFileStepHook(std::move(previous_)); }
+    ScopedFileStepHook(const ScopedFileStepHook&) = delete;
+    ScopedFileStepHook& operator=(const ScopedFileStepHook&) = delete;
+
+private:
+    FileStepHook previous_;
+};
 
 }  // namespace core

@@ -183,9 +183,17 @@ void OnFatalSignal(int signal)
         const int frameCount = ::backtrace(frames, kMaxFrames);
         SignalPathState& state = State();
         if (state.logPath[0] != '\0') {
-            const int fd = ::open(state.logPath.data(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+            // As every log of the user's: for the user only, never through a
+            // symbolic link, only a regular file.
+            const int fd = ::open(state.logPath.data(),
+                                  O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
             if (fd >= 0) {
-                WriteSignalReport(fd, signal, frames, frameCount);
+                struct stat info {};
+                if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+                    if ((info.st_mode & 077) != 0)
+                        ::fchmod(fd, 0600);
+                    WriteSignalReport(fd, signal, frames, frameCount);
+                }
                 ::close(fd);
             }
         }
@@ -307,10 +315,19 @@ std::string LastCrashReport()
 
 void InstallFatalSignalHandlers()
 {
+    // A stack overflow leaves no stack to run the handler on; it runs on a
+    // stack of its own (of the thread that installs the handlers, the main
+    // thread).
+    static std::array<char, 256 * 1024> signalStack;
+    stack_t stack{};
+    stack.ss_sp = signalStack.data();
+    stack.ss_size = signalStack.size();
+    ::sigaltstack(&stack, nullptr);
+
     struct sigaction action {};
     action.sa_handler = OnFatalSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND | SA_NODEFER;
+    action.sa_flags = SA_RESETHAND | SA_NODEFER | SA_ONSTACK;
     for (const int signal : kFatalSignals)
         ::sigaction(signal, &action, nullptr);
 }

@@ -46,7 +46,10 @@ std::string LastCrashReport();
 
 // Installs the handler of the fatal signals (SIGSEGV, SIGBUS, SIGFPE,
 // SIGILL, SIGABRT): it writes a report, starts the dialog program, and lets
-// the signal end the process as it would have.
+// the signal end the process as it would have. The handler runs on a stack
+// of its own, so a stack overflow of the calling thread is reported too. The
+// log is opened as AppendLogLine opens it: created for the user only, never
+// through a symbolic link.
 void InstallFatalSignalHandlers();
 
 // The line that starts every report in the log.

@@ -167,7 +167,10 @@ private:
                              "\"; the store keeps HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE");
         st.root = *root;
         if (slash != std::string_view::npos) {
-            for (const std::string& part : SplitKeyPath(inner.substr(slash + 1))) {
+            const std::vector<std::string> parts = SplitKeyPath(inner.substr(slash + 1));
+            if (parts.size() > kMaxKeyDepth)
+                Fail(number, "a key nested more than " + std::to_string(kMaxKeyDepth) + " levels deep");
+            for (const std::string& part : parts) {
                 if (!st.keyPath.empty())
                     st.keyPath += '\\';
                 st.keyPath += part;
@@ -432,18 +435,32 @@ void AppendValue(std::string& out, const RegistryKey::Value& entry)
     out += '\n';
 }
 
-void AppendKey(std::string& out, const RegistryKey& key, const std::string& path)
+// The key `root` (named rootName) and every key below it, each after its
+// parent and the subkeys in their order; walked with a list of its own
+// rather than by recursion, so no depth of keys can exhaust the stack.
+void AppendKeys(std::string& out, const RegistryKey& root, const std::string& rootName)
 {
-    if (path.find('\\') != std::string::npos || !key.values().empty()) {
-        out += '[';
-        out += path;
-        out += "]\n";
-        for (const RegistryKey::Value& entry : key.values())
-            AppendValue(out, entry);
-        out += '\n';
+    struct Pending {
+        const RegistryKey* key;
+        std::string path;
+    };
+    std::vector<Pending> pending{{&root, rootName}};
+    while (!pending.empty()) {
+        Pending item = std::move(pending.back());
+        pending.pop_back();
+        const RegistryKey& key = *item.key;
+        if (item.path.find('\\') != std::string::npos || !key.values().empty()) {
+            out += '[';
+            out += item.path;
+            out += "]\n";
+            for (const RegistryKey::Value& entry : key.values())
+                AppendValue(out, entry);
+            out += '\n';
+        }
+        // Pushed last first, so the first subkey is written next.
+        for (auto sub = key.subkeys().rbegin(); sub != key.subkeys().rend(); ++sub)
+            pending.push_back({&*sub, item.path + '\\' + sub->name()});
     }
-    for (const RegistryKey& sub : key.subkeys())
-        AppendKey(out, sub, path + '\\' + sub.name());
 }
 
 }  // namespace
@@ -492,7 +509,7 @@ std::string FormatRegistryExport(const RegistryTree& tree, RootKey root)
 {
     std::string out(kHeader5);
     out += "\n\n";
-    AppendKey(out, tree.root(), std::string(RootKeyName(root)));
+    AppendKeys(out, tree.root(), std::string(RootKeyName(root)));
     return out;
 }
 

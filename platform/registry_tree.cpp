@@ -167,8 +167,14 @@ RegistryKey* RegistryTree::FindKey(std::string_view keyPath)
 
 RegistryKey& RegistryTree::CreateKey(std::string_view keyPath)
 {
+    const std::vector<std::string> parts = SplitKeyPath(keyPath);
+    if (parts.size() > kMaxKeyDepth)
+        throw RegistryError(kErrorInvalidParameter,
+                            "A settings key can lie " + std::to_string(kMaxKeyDepth) + " levels deep at most; \"" +
+                                parts[0] + "\\" + parts[1] + "\\" + parts[2] + "\\...\" has " +
+                                std::to_string(parts.size()) + " levels and is not stored.");
     RegistryKey* key = &root_;
-    for (const std::string& part : SplitKeyPath(keyPath))
+    for (const std::string& part : parts)
         key = &key->CreateSubkey(part);
     return *key;
 }

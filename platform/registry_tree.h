@@ -7,7 +7,8 @@
 // ignored. Key and value names are compared without regard to case, as on
 // the original platform, and keep the spelling they were first written with.
 // A key can exist without values. The empty value name is the key's default
-// value ("@" in the export format).
+// value ("@" in the export format). As on the original platform, a key lies
+// at most 512 levels below its root.
 
 #include "platform/registry_value.h"
 
@@ -16,6 +17,9 @@
 #include <vector>
 
 namespace platform {
+
+// How many levels below its root a key may lie.
+inline constexpr std::size_t kMaxKeyDepth = 512;
 
 // The form in which names are compared: upper case for ASCII, Latin-1,
 // Latin Extended-A, Greek and Cyrillic letters; other characters unchanged.
@@ -69,7 +73,9 @@ public:
     // The root key itself for an empty path.
     const RegistryKey* FindKey(std::string_view keyPath) const;
     RegistryKey* FindKey(std::string_view keyPath);
-    // Creates the key and any missing keys above it.
+    // Creates the key and any missing keys above it. Throws RegistryError
+    // (kErrorInvalidParameter) for a path of more than kMaxKeyDepth keys or
+    // a name SetValue refuses.
     RegistryKey& CreateKey(std::string_view keyPath);
     // Removes the key with everything below it; the root cannot be removed.
     bool DeleteKey(std::string_view keyPath);

@@ -11,6 +11,7 @@
 #include <map>
 #include <pwd.h>
 #include <sys/file.h>
+#include <thread>
 #include <unistd.h>
 #include <fcntl.h>
 
@@ -63,17 +64,27 @@ std::string ReadAll(int fd, const std::string& path)
 
 // Holds the exclusive lock of a settings file while it lives. The lock is
 // taken on a companion file, which is never replaced, so the lock stays
-// valid while the settings file itself is renamed over.
+// valid while the settings file itself is renamed over. Another program's
+// lock is waited for up to `wait`, trying again every few milliseconds.
 class StoreLock {
 public:
-    explicit StoreLock(const std::string& filePath) : fd_(::open((filePath + ".lock").c_str(),
-                                                                 O_RDWR | O_CREAT | O_CLOEXEC, 0666))
+    StoreLock(const std::string& filePath, std::chrono::milliseconds wait)
+        : fd_(::open((filePath + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666))
     {
         if (fd_.get() < 0)
             throw core::IoError(core::DescribeErrno("Cannot lock the settings file " + filePath, errno), errno);
-        while (::flock(fd_.get(), LOCK_EX) != 0) {
-            if (errno != EINTR)
+        const auto deadline = std::chrono::steady_clock::now() + wait;
+        while (::flock(fd_.get(), LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno != EWOULDBLOCK)
                 throw core::IoError(core::DescribeErrno("Cannot lock the settings file " + filePath, errno), errno);
+            if (std::chrono::steady_clock::now() >= deadline)
+                throw core::IoError("Cannot write the settings file " + filePath +
+                                        ": another program has kept it locked (" + filePath +
+                                        ".lock); the file is left as it was",
+                                    EWOULDBLOCK);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
 
@@ -164,7 +175,7 @@ void SettingsStore::Update(const std::function<void(RegistryTree&)>& change)
 
     // The file is read again under the lock, so the change builds on what it
     // holds now and drops no other writer's values.
-    StoreLock lock(filePath_);
+    StoreLock lock(filePath_, lockWait_);
     const std::shared_ptr<const RegistryTree> current = Read();
     RegistryTree changed = *current;
     change(changed);

@@ -14,13 +14,17 @@
 // A change is one transaction: under an exclusive lock (flock on the file's
 // ".lock" companion) the file is read again, the change is applied to what it
 // holds now and the result is written atomically (temporary file, rename).
-// Two programs changing different values therefore lose nothing. A file that
-// cannot be parsed is reported (RegistryFileError with file and line) and
-// never replaced. Reads need no lock: the file is only ever replaced whole.
+// Two programs changing different values therefore lose nothing. A write
+// waits a few seconds for another program's lock; a program that holds it
+// longer (stopped, hanging) makes the write fail with the file left as it
+// was, instead of stopping this program too. A file that cannot be parsed is
+// reported (RegistryFileError with file and line) and never replaced. Reads
+// need no lock: the file is only ever replaced whole.
 
 #include "platform/registry_tree.h"
 #include "platform/registry_value.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -59,8 +63,14 @@ public:
     // writes the result when it differs. Throws RegistryError
     // (kErrorAccessDenied) on a read-only store, RegistryFileError when the
     // file cannot be parsed (it is left as it is), core::IoError when it
-    // cannot be written, and whatever `change` throws (nothing is written).
+    // cannot be written or its lock is not free within lockWait(), and
+    // whatever `change` throws (nothing is written).
     void Update(const std::function<void(RegistryTree&)>& change);
+
+    // How long Update waits for the lock that another program holds.
+    static constexpr std::chrono::milliseconds kDefaultLockWait{5000};
+    std::chrono::milliseconds lockWait() const noexcept { return lockWait_; }
+    void SetLockWait(std::chrono::milliseconds wait) noexcept { lockWait_ = wait; }
 
     // Applies an export file (as regedit imports one) in one transaction. Its
     // keys must belong to this store's root.
@@ -70,6 +80,7 @@ private:
     RootKey root_;
     std::string filePath_;
     bool writable_;
+    std::chrono::milliseconds lockWait_ = kDefaultLockWait;
     mutable std::mutex mutex_;
     // The tree last parsed and the text it was parsed from.
     mutable std::shared_ptr<const RegistryTree> cached_;

@@ -1,5 +1,6 @@
 #include "renamer/rename_engine.h"
 
+#include "core/current_folder.h"
 #include "core/safe_files.h"
 
 #include <filesystem>
@@ -9,11 +10,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A full path the system can take as it stands: absolute, and without a NUL
-// byte (the system would end the name there and act on another path).
 bool IsAbsolute(const std::string& path)
 {
-    return !path.empty() && path.front() == '/' && path.find('\0') == std::string::npos;
+    return !path.empty() && path.front() == '/';
 }
 
 // The folder part without its trailing "/" (the root stays "/").
@@ -43,6 +42,12 @@ RowResult RenameOne(const RenamePair& pair)
         return result;  // Unchanged
     if (!IsAbsolute(from) || !IsAbsolute(pair.newName)) {
         result.outcome = RowOutcome::NotAbsolute;
+        return result;
+    }
+    // The file primitives refuse such names (a NUL would cut the name short);
+    // say so rather than pass on their bare error.
+    if (core::HasControlCharacter(from) || core::HasControlCharacter(pair.newName)) {
+        result.outcome = RowOutcome::ControlCharacter;
         return result;
     }
     // A typed target is taken as its text reads: "." and ".." are resolved
@@ -162,6 +167,8 @@ std::string DescribeOutcome(const RowResult& row)
         return row.error.message();
     case RowOutcome::NoTargetName:
         return "the target must name a file or folder";
+    case RowOutcome::ControlCharacter:
+        return "a name holds a control character such as a line break, which is not allowed";
     }
     return {};
 }

@@ -20,11 +20,13 @@ struct RenamePair {
 enum class RowOutcome {
     Renamed,            // renamed or moved; counted
     Unchanged,          // target equals source; skipped, not counted
-    NotAbsolute,        // source or target is not an absolute path (or holds a NUL); refused
+    NotAbsolute,        // source or target is not an absolute path; refused
     FolderNotCreated,   // the target folder could not be created
     MoveFailed,         // the move was refused (target exists, source missing, ...)
     NoTargetName,       // the target ends in "/" (after "." and ".." are resolved): it names
                         // no file or folder; refused before anything is created
+    ControlCharacter,   // source or target holds a control character (a line break, a NUL
+                        // ...), which no file operation takes; refused
 };
 
 struct RowResult {

@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace testing_support;
 namespace fs = std::filesystem;
@@ -97,21 +100,16 @@ TEST(MoveFileNoReplace, HardLinkedSecondNameIsNotReplaced)
     EXPECT_TRUE(Exists(dir / "a.gif"));
 }
 
-TEST(MoveFileNoReplace, AcrossFileSystemsWhenShmIsAvailable)
+TEST(MoveFileNoReplace, AcrossFileSystemsCopiesAndRemovesTheSource)
 {
-    // /dev/shm is a different file system from the temporary folder on most
-    // machines; the move must then copy, flush and remove the source.
-    if (!fs::is_directory("/dev/shm"))
-        GTEST_SKIP() << "no /dev/shm";
+    // The move must then copy, flush and remove the source.
+    const std::string other = SecondFileSystem();
+    if (other.empty())
+        GTEST_SKIP() << kNoSecondFileSystem;
     TempDir dir;
-    struct stat a {}, b {};
-    ::stat(dir.path().c_str(), &a);
-    ::stat("/dev/shm", &b);
-    if (a.st_dev == b.st_dev)
-        GTEST_SKIP() << "same file system";
+    TempDir there(other);
     WriteFile(dir / "p.gif", std::string(200000, 'x'));
-    const std::string target = "/dev/shm/korvane-move-test-" + std::to_string(::getpid());
-    fs::remove(target);
+    const std::string target = there / "p.gif";
     EXPECT_FALSE(core::MoveFileNoReplace(dir / "p.gif", target));
     EXPECT_EQ(ReadFile(target), std::string(200000, 'x'));
     EXPECT_FALSE(Exists(dir / "p.gif"));
@@ -119,25 +117,22 @@ TEST(MoveFileNoReplace, AcrossFileSystemsWhenShmIsAvailable)
     WriteFile(dir / "q.gif", "q");
     EXPECT_EQ(core::MoveFileNoReplace(target, dir / "q.gif"), std::errc::file_exists);
     EXPECT_EQ(ReadFile(dir / "q.gif"), "q");
-    fs::remove(target);
+    EXPECT_EQ(ReadFile(target), std::string(200000, 'x'));
 }
 
 TEST(MoveFileNoReplace, AcrossFileSystemsKeepsModeAndOwner)
 {
     // As mv does: the umask does not narrow the mode, and the owner stays
     // where the process may set it (as root).
-    if (!fs::is_directory("/dev/shm"))
-        GTEST_SKIP() << "no /dev/shm";
+    const std::string other = SecondFileSystem();
+    if (other.empty())
+        GTEST_SKIP() << kNoSecondFileSystem;
     TempDir dir;
-    struct stat a {}, b {};
-    ::stat(dir.path().c_str(), &a);
-    ::stat("/dev/shm", &b);
-    if (a.st_dev == b.st_dev)
-        GTEST_SKIP() << "same file system";
+    TempDir there(other);
     const bool root = ::geteuid() == 0;
     const uid_t owner = root ? 1234 : ::geteuid();
     const gid_t group = root ? 2345 : ::getegid();
-    const std::string target = "/dev/shm/korvane-mode-test-" + std::to_string(::getpid());
+    const std::string target = there / "p.gif";
     const mode_t oldMask = ::umask(022);
     for (const mode_t mode : {mode_t{0664}, mode_t{0640}, mode_t{0400}, mode_t{02775}}) {
         SCOPED_TRACE(mode);
@@ -157,21 +152,55 @@ TEST(MoveFileNoReplace, AcrossFileSystemsKeepsModeAndOwner)
         EXPECT_EQ(ReadFile(target), "p");
     }
     ::umask(oldMask);
-    fs::remove(target);
 }
 
-TEST(AtomicWriteFile, CreatesAndReplacesKeepingMode)
+namespace {
+
+// The entries of a folder, sorted.
+std::vector<std::string> NamesIn(const std::string& folder)
 {
-    TempDir dir;
-    EXPECT_FALSE(core::AtomicWriteFile(dir / "f.txt", "one"));
-    EXPECT_EQ(ReadFile(dir / "f.txt"), "one");
-    fs::permissions(dir / "f.txt", fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_FALSE(core::AtomicWriteFile(dir / "f.txt", "two"));
-    EXPECT_EQ(ReadFile(dir / "f.txt"), "two");
-    EXPECT_EQ(fs::status(dir / "f.txt").permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::owner_write);
-    // No temporary file is left behind.
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+TEST(AtomicWriteFile, ANewFileGetsTheUmasksModeAndAReplacedFileKeepsItsOwn)
+{
+    struct Case {
+        const char* name;
+        mode_t umask;
+        mode_t before;  // 0: no file yet
+        mode_t after;
+    };
+    for (const Case& c : {
+             Case{"new, umask 022", 022, 0, 0644},
+             Case{"new, umask 027", 027, 0, 0640},
+             Case{"new, umask 077", 077, 0, 0600},
+             Case{"replaced 0640", 022, 0640, 0640},
+             Case{"replaced 0604", 022, 0604, 0604},
+             Case{"replaced 0755", 077, 0755, 0755},
+             Case{"replaced 0600", 022, 0600, 0600},
+         }) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        if (c.before != 0) {
+            WriteFile(dir / "f.txt", "one");
+            ASSERT_EQ(::chmod((dir / "f.txt").c_str(), c.before), 0);
+        }
+        const mode_t oldMask = ::umask(c.umask);
+        const auto ec = core::AtomicWriteFile(dir / "f.txt", "two");
+        ::umask(oldMask);
+        EXPECT_FALSE(ec) << ec.message();
+        EXPECT_EQ(ReadFile(dir / "f.txt"), "two");
+        struct stat st {};
+        ASSERT_EQ(::stat((dir / "f.txt").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.after);
+        EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"f.txt"});  // no temporary file left
+    }
 }
 
 TEST(AtomicReplaceFile, InterruptedWriteLeavesOldFile)
@@ -192,7 +221,7 @@ TEST(AtomicReplaceFile, InterruptedWriteLeavesOldFile)
                                          }),
                  std::runtime_error);
     EXPECT_EQ(ReadFile(dir / "book.xls"), "old contents");
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+    EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"book.xls"});
 }
 
 TEST(AtomicWriteFile, SavesThroughASymbolicLink)

@@ -4,14 +4,18 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace testing_support {
 
-TempDir::TempDir()
+TempDir::TempDir() : TempDir(std::filesystem::temp_directory_path().string()) {}
+
+TempDir::TempDir(const std::string& parent)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "korvane-test-XXXXXX").string();
+    std::string pattern = parent + "/korvane-test-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("cannot create temporary folder");
+        throw std::runtime_error("cannot create temporary folder in " + parent);
     path_ = pattern;
 }
 
@@ -24,6 +28,16 @@ TempDir::~TempDir()
         std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ec);
     std::filesystem::remove_all(path_, ec);
+}
+
+std::string SecondFileSystem()
+{
+    const std::string candidate = "/dev/shm";
+    struct stat other {}, temp {};
+    if (::stat(candidate.c_str(), &other) != 0 || !S_ISDIR(other.st_mode) || ::access(candidate.c_str(), W_OK) != 0 ||
+        ::stat(std::filesystem::temp_directory_path().c_str(), &temp) != 0 || other.st_dev == temp.st_dev)
+        return {};
+    return candidate;
 }
 
 void WriteFile(const std::string& path, const std::string& contents)

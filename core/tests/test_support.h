@@ -13,6 +13,9 @@ namespace testing_support {
 class TempDir {
 public:
     TempDir();
+    // A temporary folder inside `parent` instead of the system's temporary
+    // folder.
+    explicit TempDir(const std::string& parent);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
@@ -24,6 +27,15 @@ public:
 private:
     std::string path_;
 };
+
+// A folder on another file system than the system's temporary folder
+// (/dev/shm on most machines), for a TempDir of moves across file systems;
+// "" when the machine has none. A test that needs one skips without it:
+//   const std::string other = SecondFileSystem();
+//   if (other.empty())
+//       GTEST_SKIP() << kNoSecondFileSystem;
+std::string SecondFileSystem();
+inline constexpr const char* kNoSecondFileSystem = "no second file system for the test";
 
 void WriteFile(const std::string& path, const std::string& contents);
 std::string ReadFile(const std::string& path);

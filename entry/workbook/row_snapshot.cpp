@@ -11,7 +11,8 @@ RowSnapshot RowSnapshot::Take(const platform::Workbook& book, std::uint32_t row)
     const std::uint32_t last = sheet.LastCol();
     for (std::uint32_t column = 0; column <= last; ++column) {
         const platform::CellType type = sheet.TypeOf(column, row);
-        if (type == platform::CellType::Empty)
+        // A formula without a known result has no value to put back.
+        if (type == platform::CellType::Empty || type == platform::CellType::Unknown)
             continue;
         snapshot.cells_.push_back({column, type, sheet.CellText(column, row),
                                    type == platform::CellType::Number ? sheet.NumberAt(column, row) : 0.0});

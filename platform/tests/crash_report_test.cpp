@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <ctime>
+#include <fcntl.h>
 #include <regex>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -28,6 +29,12 @@ std::string UtcNow()
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &parts);
     return text;
+}
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
 platform::CrashReportSetup EntrySetup()
@@ -110,6 +117,7 @@ TEST_P(FatalSignal, WritesAReportAndEndsByTheSignal)
     setup.dialogArguments = {mark};
     const std::string log = platform::ConfigureCrashReports(setup);
 
+    const mode_t oldMask = ::umask(022);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -117,10 +125,12 @@ TEST_P(FatalSignal, WritesAReportAndEndsByTheSignal)
         ::raise(signal);
         ::_exit(0);
     }
+    ::umask(oldMask);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), signal);
+    EXPECT_EQ(ModeOf(log), 0600u);  // created for the user only, whatever the umask
 
     const std::string contents = ReadFile(log);
     EXPECT_EQ(contents.find("==== Crash report\nTime: "), 0u) << contents;
@@ -131,6 +141,92 @@ TEST_P(FatalSignal, WritesAReportAndEndsByTheSignal)
     for (int i = 0; i < 200 && !testing_support::Exists(mark); ++i)
         ::usleep(10000);
     EXPECT_TRUE(testing_support::Exists(mark));
+}
+
+// Runs `crash` in a child process, its standard error going to the file
+// `errors`, under umask 022; answers its wait status.
+int CrashInAChild(const std::string& errors, void (*crash)())
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::umask(022);
+        const int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, STDERR_FILENO);
+        crash();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return status;
+}
+
+volatile int stopDepth = -1;
+
+// Recurses until the stack is gone.
+int Recurse(int depth)
+{
+    volatile char frame[512];
+    frame[0] = static_cast<char>(depth);
+    if (depth == stopDepth)
+        return 0;
+    return Recurse(depth + 1) + frame[0];
+}
+
+void OverflowTheStack()
+{
+    // Without any signal stack the runtime may have set up (the sanitizers
+    // do): only the one the handlers bring is there.
+    stack_t none{};
+    none.ss_flags = SS_DISABLE;
+    ::sigaltstack(&none, nullptr);
+    platform::InstallFatalSignalHandlers();
+    Recurse(0);
+}
+
+void Abort()
+{
+    platform::InstallFatalSignalHandlers();
+    ::raise(SIGABRT);
+}
+
+TEST(FatalSignalReport, AStackOverflowIsReportedInAUserOnlyLog)
+{
+    TempDir dir;
+    ScopedEnv dataHome("XDG_DATA_HOME", dir.path());
+    const std::string log = platform::ConfigureCrashReports(EntrySetup());
+    const int status = CrashInAChild(dir / "errors", OverflowTheStack);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    const std::string contents = ReadFile(log);
+    EXPECT_EQ(contents.find("==== Crash report\nTime: "), 0u) << contents;
+    EXPECT_NE(contents.find("Message: signal " + std::to_string(SIGSEGV) + " SIGSEGV"), std::string::npos);
+    EXPECT_EQ(ModeOf(log), 0600u);
+}
+
+TEST(FatalSignalReport, TheLogIsNeverWrittenThroughALinkAndAnOpenLogIsMadeUserOnly)
+{
+    TempDir dir;
+    ScopedEnv dataHome("XDG_DATA_HOME", dir.path());
+    const std::string log = platform::ConfigureCrashReports(EntrySetup());
+    // A link at the log's place: the file it points to stays as it was, and
+    // the report goes to standard error only.
+    testing_support::WriteFile(dir / "victim", "keep");
+    ASSERT_EQ(::chmod((dir / "victim").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink((dir / "victim").c_str(), log.c_str()), 0);
+    int status = CrashInAChild(dir / "errors", Abort);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(ReadFile(dir / "victim"), "keep");
+    EXPECT_EQ(ModeOf(dir / "victim"), 0644u);
+    EXPECT_NE(ReadFile(dir / "errors").find("Message: signal " + std::to_string(SIGABRT)), std::string::npos);
+
+    // A log that others could read is made the user's only.
+    ASSERT_EQ(::unlink(log.c_str()), 0);
+    testing_support::WriteFile(log, "");
+    ASSERT_EQ(::chmod(log.c_str(), 0644), 0);
+    status = CrashInAChild(dir / "errors", Abort);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_NE(ReadFile(log).find("Message: signal " + std::to_string(SIGABRT)), std::string::npos);
+    EXPECT_EQ(ModeOf(log), 0600u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, FatalSignal,

@@ -1,4 +1,5 @@
 #include "core/current_folder.h"
+#include "core/safe_files.h"
 #include "core/tests/test_support.h"
 #include "core/utf16.h"
 #include "platform/registry.h"
@@ -8,13 +9,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -367,14 +374,31 @@ TEST_F(SettingsStoreTest, ImportsAWindowsExportInUtf16)
     EXPECT_TRUE(ReadFile(userFile_).starts_with("Windows Registry Editor Version 5.00\n"));  // written as UTF-8
 }
 
-// Appends `count` values named prefix + number, one transaction each.
-void WriteMany(const std::string& file, const std::string& prefix, int count)
+// Whether another program holds the lock of the settings file: a descriptor
+// of its own cannot take it.
+bool LockIsTaken(const std::string& file)
 {
-    Registry registry(std::make_shared<SettingsStore>(RootKey::HKEY_CURRENT_USER, file, true));
-    if (!registry.OpenKey("Software\\Concurrent", true))
-        return;
-    for (int i = 0; i < count; ++i)
-        registry.WriteString(prefix + std::to_string(i), prefix);
+    const int fd = ::open((file + ".lock").c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool taken = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return taken;
+}
+
+// Appends `count` values named prefix + number, one transaction each;
+// answers whether every transaction ran under the file's lock.
+bool WriteMany(const std::string& file, const std::string& prefix, int count)
+{
+    SettingsStore store(RootKey::HKEY_CURRENT_USER, file, true);
+    bool locked = true;
+    for (int i = 0; i < count; ++i) {
+        store.Update([&](platform::RegistryTree& tree) {
+            locked = locked && LockIsTaken(file);
+            tree.CreateKey("Software\\Concurrent").SetValue(prefix + std::to_string(i), RegistryValue::String(prefix));
+        });
+    }
+    return locked;
 }
 
 TEST_F(SettingsStoreTest, ConcurrentWritersInTwoProcessesLoseNothing)
@@ -394,8 +418,7 @@ TEST_F(SettingsStoreTest, ConcurrentWritersInTwoProcessesLoseNothing)
             char byte;
             while (::read(startLine[0], &byte, 1) > 0) {
             }
-            WriteMany(userFile_, prefixes[c], kCount);
-            ::_exit(0);
+            ::_exit(WriteMany(userFile_, prefixes[c], kCount) ? 0 : 1);
         }
     }
     ::close(startLine[0]);
@@ -403,7 +426,8 @@ TEST_F(SettingsStoreTest, ConcurrentWritersInTwoProcessesLoseNothing)
     for (pid_t child : children) {
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "a transaction ran without the lock";
     }
 
     Registry registry;
@@ -412,6 +436,151 @@ TEST_F(SettingsStoreTest, ConcurrentWritersInTwoProcessesLoseNothing)
     for (const char* prefix : prefixes)
         for (int i = 0; i < kCount; ++i)
             EXPECT_EQ(registry.ReadString(prefix + std::to_string(i)), prefix) << prefix << i;
+}
+
+// Another program that took the lock of a settings file and was stopped
+// while it held it. It is ended with the object, or after `limit`: a write
+// that waits on without end then fails the test instead of hanging it.
+class StoppedWriter {
+public:
+    StoppedWriter(const std::string& file, std::chrono::seconds limit)
+    {
+        int ready[2];
+        if (::pipe(ready) != 0)
+            throw std::runtime_error("no pipe");
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int fd = ::open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+                ::_exit(1);
+            (void)!::write(ready[1], "x", 1);
+            ::raise(SIGSTOP);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        const bool locked = pid_ > 0 && ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+        watchdog_ = std::thread([pid = pid_, limit, ended = ended_.get_future()] {
+            if (pid > 0 && ended.wait_for(limit) == std::future_status::timeout)
+                ::kill(pid, SIGKILL);
+        });
+        if (!locked) {
+            End();
+            throw std::runtime_error("the writer did not take the lock");
+        }
+    }
+    ~StoppedWriter() { End(); }
+    StoppedWriter(const StoppedWriter&) = delete;
+    StoppedWriter& operator=(const StoppedWriter&) = delete;
+
+    void End()
+    {
+        if (!watchdog_.joinable())
+            return;
+        ended_.set_value();
+        watchdog_.join();
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::promise<void> ended_;
+    std::thread watchdog_;
+};
+
+TEST_F(SettingsStoreTest, AWriteBehindAStoppedWriterGivesUpAfterAWhileReportsAndKeepsTheFile)
+{
+    WriteFile(userFile_, "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\" + std::string(kParams) +
+                             "]\n\"User\"=\"Anna\"\n");
+    const std::string kept = ReadFile(userFile_);
+    auto store = std::make_shared<SettingsStore>(RootKey::HKEY_CURRENT_USER, userFile_, true);
+    store->SetLockWait(std::chrono::milliseconds(300));
+    Registry registry(store);
+    ASSERT_TRUE(registry.OpenKey(kParams, false));
+    {
+        StoppedWriter writer(userFile_, std::chrono::seconds(4));
+        testing_support::MessageRecorder messages;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(registry.WriteString("User", "Bert"));
+        const auto waited = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(waited, std::chrono::milliseconds(300));
+        EXPECT_LT(waited, std::chrono::seconds(4));
+        ASSERT_EQ(messages.messages().size(), 1u);
+        EXPECT_EQ(messages.messages()[0], "Cannot write the settings file " + userFile_ +
+                                              ": another program has kept it locked (" + userFile_ +
+                                              ".lock); the file is left as it was");
+        EXPECT_EQ(ReadFile(userFile_), kept);
+    }
+    // With the writer gone, writes go through again.
+    EXPECT_TRUE(registry.WriteString("User", "Bert"));
+    EXPECT_NE(ReadFile(userFile_).find("\"User\"=\"Bert\""), std::string::npos);
+}
+
+TEST_F(SettingsStoreTest, AFailedWriteIsReportedWithTheSystemsReasonAndTheFileKept)
+{
+    Registry registry;
+    ASSERT_TRUE(registry.OpenKey(kParams, true));
+    ASSERT_TRUE(registry.WriteString("User", "Anna"));
+    const std::string kept = ReadFile(userFile_);
+    core::ScopedFileStepHook fullDisk([](const core::FileStep& step) {
+        return !step.after && step.name == "write" ? ENOSPC : 0;
+    });
+    testing_support::MessageRecorder messages;
+    EXPECT_FALSE(registry.WriteString("User", "Bert"));
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0], "Cannot write the settings file " + userFile_ + ": No space left on device");
+    EXPECT_EQ(ReadFile(userFile_), kept);
+}
+
+TEST_F(SettingsStoreTest, AKeyNestedDeeperThanTheStoreKeepsIsRefusedAndTheOtherSettingsAreStored)
+{
+    // 512 levels are kept and read back; deeper keys are refused, as on the
+    // original platform, with the rest of the session's settings stored.
+    std::string deepest = "Software";
+    for (std::size_t level = 1; level < platform::kMaxKeyDepth; ++level)
+        deepest += "\\k";
+    std::string tooDeep = deepest;
+    for (int level = 0; level < 25000; ++level)
+        tooDeep += "\\k";
+
+    Registry registry;
+    ASSERT_TRUE(registry.OpenKey(deepest, true));
+    EXPECT_TRUE(registry.WriteString("Level", "512"));
+    {
+        testing_support::MessageRecorder messages;
+        EXPECT_FALSE(registry.OpenKey(tooDeep, true));
+        ASSERT_EQ(messages.messages().size(), 1u);
+        EXPECT_EQ(messages.messages()[0], "A settings key can lie 512 levels deep at most; \"Software\\k\\k\\...\" "
+                                          "has 25512 levels and is not stored.");
+    }
+    ASSERT_TRUE(registry.OpenKey(kParams, true));
+    EXPECT_TRUE(registry.WriteString("User", "Anna"));
+
+    Registry reader(std::make_shared<SettingsStore>(RootKey::HKEY_CURRENT_USER, userFile_, false));
+    ASSERT_TRUE(reader.OpenKey(deepest, false));
+    EXPECT_EQ(reader.ReadString("Level"), "512");
+    ASSERT_TRUE(reader.OpenKey(kParams, false));
+    EXPECT_EQ(reader.ReadString("User"), "Anna");
+}
+
+TEST_F(SettingsStoreTest, AFileWithAKeyNestedTooDeepIsReportedAndLeftUntouched)
+{
+    std::string deep = "[HKEY_CURRENT_USER\\Software";
+    for (int level = 0; level < 30000; ++level)
+        deep += "\\k";
+    const std::string text = "Windows Registry Editor Version 5.00\n\n" + deep + "]\n\"Level\"=\"deep\"\n";
+    WriteFile(userFile_, text);
+    testing_support::MessageRecorder messages;
+    Registry registry;
+    EXPECT_FALSE(registry.OpenKey(kParams, true));
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0], "The settings file " + userFile_ +
+                                          " cannot be read, line 3: a key nested more than 512 levels deep");
+    EXPECT_EQ(ReadFile(userFile_), text);
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 // The row-by-row rename on real folders: every case checks the whole tree
 // afterwards, so a lost or overwritten file shows as a difference.
 
+#include "core/tests/test_support.h"
 #include "renamer/rename_engine.h"
 #include "renamer/tests/file_tree.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <sys/stat.h>
 
 using namespace testing_support;
 
@@ -33,15 +33,8 @@ QString Outcomes(const renamer::RenameReport& report)
 {
     QString letters;
     for (const renamer::RowResult& row : report.rows)
-        letters += QStringLiteral("RUNCMS").at(static_cast<int>(row.outcome));
+        letters += QStringLiteral("RUNFMSC").at(static_cast<int>(row.outcome));
     return letters;
-}
-
-dev_t DeviceOf(const QString& path)
-{
-    struct stat st {};
-    ::stat(QFile::encodeName(path).constData(), &st);
-    return st.st_dev;
 }
 
 }  // namespace
@@ -82,7 +75,11 @@ void RenameEngineTest::renamesRowsInOrderAndNeverReplaces_data()
                                              << QStringList{"a=A", "u=U"};
     QTest::newRow("empty target") << QStringList{"a=A"} << QStringList{"a>="} << 0 << "N" << QStringList{"a=A"};
     QTest::newRow("NUL in the target") << QStringList{"a=A"} << QStringList{QStringLiteral("a>b") + QChar(0) + "c"}
-                                       << 0 << "N" << QStringList{"a=A"};
+                                       << 0 << "C" << QStringList{"a=A"};
+    QTest::newRow("line break in the target") << QStringList{"a=A"} << QStringList{"a>b\nc"} << 0 << "C"
+                                              << QStringList{"a=A"};
+    QTest::newRow("line break in the source") << QStringList{"a\nb=A"} << QStringList{"a\nb>c"} << 0 << "C"
+                                              << QStringList{"a\nb=A"};
     QTest::newRow("relative target") << QStringList{"a=A"} << QStringList{"a>=b.txt"} << 0 << "N"
                                      << QStringList{"a=A"};
     QTest::newRow("folder onto an empty folder") << QStringList{"d/f=F", "e/"} << QStringList{"d>e"} << 0 << "M"
@@ -150,13 +147,13 @@ void RenameEngineTest::renamesRowsInOrderAndNeverReplaces_data()
         << QStringList{"data/", "data/a=A", "data/pics/", "data/pics/alice/", "data/pics/alice/sub/", "data/pics/b=B",
                        "home/", "home/Pictures->../data/pics/alice"};
     QTest::newRow("folders made before a name too long are taken back")
-        << QStringList{"a=A", "t/"} << QStringList{"a>t/new/deeper/" + QString(300, 'x') + "/a"} << 0 << "C"
+        << QStringList{"a=A", "t/"} << QStringList{"a>t/new/deeper/" + QString(300, 'x') + "/a"} << 0 << "F"
         << QStringList{"a=A", "t/"};
     QTest::newRow("folders made for a file name too long are taken back")
         << QStringList{"a=A", "t/"} << QStringList{"a>t/new/deeper/" + QString(300, 'x')} << 0 << "M"
         << QStringList{"a=A", "t/"};
     QTest::newRow("target folder blocked by a file") << QStringList{"a=A", "f=F"} << QStringList{"a>f/sub/a"} << 0
-                                                     << "C" << QStringList{"a=A", "f=F"};
+                                                     << "F" << QStringList{"a=A", "f=F"};
 }
 
 void RenameEngineTest::renamesRowsInOrderAndNeverReplaces()
@@ -179,10 +176,12 @@ void RenameEngineTest::renamesRowsInOrderAndNeverReplaces()
 
 void RenameEngineTest::movesAcrossFileSystemsWithoutReplacing()
 {
+    const std::string other = testing_support::SecondFileSystem();
+    if (other.empty())
+        QSKIP(testing_support::kNoSecondFileSystem);
     QTemporaryDir here;
-    QTemporaryDir there(QStringLiteral("/dev/shm/ostrabel-test-XXXXXX"));
-    if (!here.isValid() || !there.isValid() || DeviceOf(here.path()) == DeviceOf(there.path()))
-        QSKIP("needs a second file system at /dev/shm");
+    QTemporaryDir there(QFile::decodeName(other.c_str()) + QStringLiteral("/ostrabel-test-XXXXXX"));
+    QVERIFY(here.isValid() && there.isValid());
     WriteTree(here.path(), {"s/a=A", "s/b=B", "s/d/f=F"});
     WriteTree(there.path(), {"t/b=T"});
     const std::vector<renamer::RenamePair> pairs{

@@ -609,7 +609,7 @@ void RenameWindowTest::renameWarnsWhenRowsWereNotRenamed_data()
     QTest::newRow("two not renamed")
         << QStringList{"{}/x", "{}/A", "{}/c2\nwith a break"} << int(QMessageBox::Warning)
         << "1 Files have been successfully renamed!\n2 rows were not renamed."
-        << "Row 2: {}/b -> {}/A: File exists\nRow 3: {}/c -> {}/c2\\nwith a break: Invalid argument";
+        << "Row 2: {}/b -> {}/A: File exists\nRow 3: {}/c -> {}/c2\\nwith a break: a name holds a control character such as a line break, which is not allowed";
     QTest::newRow("target ending in a slash")
         << QStringList{"{}/a2", "{}/new/", "{}/c"} << int(QMessageBox::Warning)
         << "1 Files have been successfully renamed!\n1 row was not renamed."

@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -62,12 +61,12 @@ TEST(MoveImage, AMissingSourceFailsAndCreatesNothing)
 // complete at the target and leave no temporary file behind.
 TEST(MoveImage, AcrossFileSystemsLeavesOnlyTheFinishedPicture)
 {
-    struct stat shm {}, tmp {};
+    const std::string other = testing_support::SecondFileSystem();
+    if (other.empty())
+        GTEST_SKIP() << testing_support::kNoSecondFileSystem;
     TempDir dir;
-    if (::stat("/dev/shm", &shm) != 0 || ::stat(dir.path().c_str(), &tmp) != 0 || shm.st_dev == tmp.st_dev)
-        GTEST_SKIP() << "no second file system for the test";
-    const std::string temp = "/dev/shm/korvane-move-test-" + std::to_string(::getpid());
-    std::filesystem::create_directory(temp);
+    TempDir tempFolder(other);
+    const std::string& temp = tempFolder.path();
     WriteFile(temp + "/cut.gif", std::string(100000, 'x'));
 
     const auto outcome = MoveImage("cut.gif", "P1.01.Q.gif", temp, dir / "Images/W");
@@ -78,7 +77,6 @@ TEST(MoveImage, AcrossFileSystemsLeavesOnlyTheFinishedPicture)
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir / "Images/W"))
         ++entries;
     EXPECT_EQ(entries, 1);
-    std::filesystem::remove_all(temp);
 }
 
 // Sets or clears the append-only flag of a folder: its entries can then not
@@ -101,24 +99,21 @@ bool SetAppendOnly(const std::string& folder, bool on)
 // fails and leaves the picture only in Temp, so it is never stored twice.
 TEST(MoveImage, ATempPictureThatCannotBeRemovedAfterTheCopyIsNotStored)
 {
-    struct stat shm {}, tmp {};
+    const std::string other = testing_support::SecondFileSystem();
+    if (other.empty())
+        GTEST_SKIP() << testing_support::kNoSecondFileSystem;
     TempDir dir;
-    if (::stat("/dev/shm", &shm) != 0 || ::stat(dir.path().c_str(), &tmp) != 0 || shm.st_dev == tmp.st_dev)
-        GTEST_SKIP() << "no second file system for the test";
-    const std::string temp = "/dev/shm/korvane-move-test-" + std::to_string(::getpid());
-    std::filesystem::create_directory(temp);
+    TempDir tempFolder(other);
+    const std::string& temp = tempFolder.path();
     WriteFile(temp + "/cut.gif", "picture");
-    if (!SetAppendOnly(temp, true)) {
-        std::filesystem::remove_all(temp);
+    if (!SetAppendOnly(temp, true))
         GTEST_SKIP() << "append-only folders not available";
-    }
 
     const auto outcome = MoveImage("cut.gif", "P1.01.Q.gif", temp, dir / "Images/W");
     SetAppendOnly(temp, false);
     EXPECT_EQ(outcome.result, MoveResult::Failed);
     EXPECT_TRUE(Exists(temp + "/cut.gif"));
     EXPECT_TRUE(std::filesystem::is_empty(dir / "Images/W"));
-    std::filesystem::remove_all(temp);
 }
 
 TEST(MoveImageIfNewer, RemovesEmptiedSourceFoldersButNeverTempOrTheImagesFolder)

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
+#include <sys/stat.h>
 
 namespace entry {
 namespace {
@@ -40,12 +42,24 @@ TEST(ListTempImages, AMissingFolderListsNothing)
     EXPECT_EQ(CountTempImages(dir / "missing"), 0);
 }
 
-TEST(FileCreationTime, FollowsTheModificationTimeWhereNoBirthTimeIsKept)
+TEST(FileCreationTime, IsTheBirthTimeOrWhereNoneIsKeptTheModificationTime)
 {
     TempDir dir;
     WriteFile(dir / "a.gif", "x");
-    const auto time = FileCreationTime(dir / "a.gif");
-    EXPECT_GT(time, 0);
+    // A modification time long before the file was made tells the two apart.
+    constexpr std::int64_t kModified = 1'000'000'000LL * 1'000'000'000 + 123'456'789;
+    const timespec times[2] = {{1'000'000'000, 123'456'789}, {1'000'000'000, 123'456'789}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (dir / "a.gif").c_str(), times, 0), 0);
+
+    struct statx sx {};
+    ASSERT_EQ(::statx(AT_FDCWD, (dir / "a.gif").c_str(), 0, STATX_BTIME, &sx), 0);
+    if ((sx.stx_mask & STATX_BTIME) != 0) {
+        const std::int64_t born = static_cast<std::int64_t>(sx.stx_btime.tv_sec) * 1'000'000'000 + sx.stx_btime.tv_nsec;
+        EXPECT_GT(born, kModified);
+        EXPECT_EQ(FileCreationTime(dir / "a.gif"), born);
+    } else {
+        EXPECT_EQ(FileCreationTime(dir / "a.gif"), kModified);
+    }
     EXPECT_EQ(FileCreationTime(dir / "missing.gif"), 0);
 }
 

@@ -1,10 +1,10 @@
 #include "entry/images/trash.h"
 
 #include "core/tests/test_support.h"
+#include "platform/tests/scoped_env.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 namespace entry {
@@ -15,12 +15,13 @@ using testing_support::ReadFile;
 using testing_support::WriteFile;
 
 // A picture in a temporary images folder moved into a desktop trash of its
-// own (XDG_DATA_HOME points into the folder).
+// own: HOME and XDG_DATA_HOME point into the folder (and are put back after
+// the test), so the home lies on the picture's file system and the trash is
+// the one in the data folder, whatever file system the real home is on.
 class DesktopTrashTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
         std::filesystem::create_directories(dir / "Images");
         WriteFile(picture, "picture");
         std::error_code error;
@@ -30,6 +31,8 @@ protected:
     }
 
     testing_support::TempDir dir;
+    ScopedEnv home{"HOME", dir.path()};
+    ScopedEnv dataHome{"XDG_DATA_HOME", dir / "data"};
     const std::string picture = dir / "Images/a.gif";
     DesktopTrash trash;
     std::string place;

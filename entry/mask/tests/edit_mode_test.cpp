@@ -398,9 +398,18 @@ TEST_F(EditModeTest, ImageErrorListsSurplusPicturesAndKeepsTheShownRow)
     edit.ForeButtonClick();
     const std::string folder = std::filesystem::path(Picture(2)).parent_path().string();
     testing_support::WriteFile(folder + "/P007.99.Q2.gif", "surplus");
+    const auto& book = std::as_const(job.form->Book());
+    const std::uint32_t reportedBefore = book.SheetCount() > 2 ? book.Sheet(2).LastRow() : 0;
     DialogRecorder recorder;
     edit.ImageErrorsClick();
-    EXPECT_GE(std::as_const(job.form->Book()).Sheet(2).LastRow(), 1u);
+    // The surplus picture, and only it, is listed on the third sheet.
+    ASSERT_EQ(book.Sheet(2).LastRow(), reportedBefore + 1);
+    const auto cell = [&](std::uint32_t column) { return book.Sheet(2).CellText(column - 1, reportedBefore + 1); };
+    EXPECT_EQ(cell(2), "Error n.f.");
+    EXPECT_EQ(cell(39), "P");
+    EXPECT_EQ(cell(37), "7");
+    EXPECT_EQ(cell(40), "99");
+    EXPECT_EQ(cell(53), "Q2");
     EXPECT_EQ(job.form->SheetRow, 2u);
     EXPECT_EQ(mask.State().CurrentImagePath, Picture(2));
 }

@@ -22,53 +22,40 @@ TEST(SetBaseFolders, BaseFolderTable)
 {
     const struct {
         const char* paramsPath;
-        const char* base;
+        const char* base;  // "": not configured, every folder empty
+        bool refused;      // with an error dialog naming the parameter folder
     } cases[] = {
-        {"/data/korvane/Params", "/data/korvane"},
-        {"/data/korvane/Params/", "/data/korvane"},    // trailing separator
-        {"/data/korvane/Params//", "/data/korvane"},   // several
-        {"/data/korvane//Params", "/data/korvane"},    // doubled separator before the last name
-        {"Params", "Params"},                          // no separator: taken whole
-        {"relative/Params", "relative"},
-        {"", ""},         // not configured
-        {"/", ""},        // no parent
-        {"/Params", ""},  // parent would be the root
+        {"/data/korvane/Params", "/data/korvane", false},
+        {"/data/korvane/Params/", "/data/korvane", false},   // trailing separator
+        {"/data/korvane/Params//", "/data/korvane", false},  // several
+        {"/data/korvane//Params", "/data/korvane", false},   // doubled separator before the last name
+        {"Params", "Params", false},                         // no separator: taken whole
+        {"relative/Params", "relative", false},
+        {"", "", false},         // not configured
+        {"/", "", false},        // no parent
+        {"/Params", "", false},  // parent would be the root
+        // A Windows path taken over with imported settings.
+        {"D:\\Data\\Params", "", true},
+        {"/data/korvane\\Params", "", true},
+        {"/data/a\\b/Params", "", true},
+        {"\\", "", true},
     };
     for (const auto& c : cases) {
-        const auto folders = SetBaseFolders(c.paramsPath);
-        EXPECT_EQ(folders.BaseFolder, c.base) << '"' << c.paramsPath << '"';
-        EXPECT_EQ(folders.Configured(), *c.base != '\0') << '"' << c.paramsPath << '"';
-    }
-}
-
-TEST(SetBaseFolders, UnconfiguredLeavesEveryFolderEmpty)
-{
-    const auto folders = SetBaseFolders("");
-    EXPECT_EQ(folders.ImagesFolder, "");
-    EXPECT_EQ(folders.TempFolder, "");
-    EXPECT_EQ(folders.HelpFile, "");
-    EXPECT_EQ(folders.ParameterFiles, "");
-}
-
-TEST(SetBaseFolders, ParameterFolderWithABackslashIsRefusedWithAMessageNamingIt)
-{
-    for (const char* paramsPath : {"D:\\Data\\Params", "/data/korvane\\Params", "/data/a\\b/Params", "\\"}) {
+        SCOPED_TRACE('"' + std::string(c.paramsPath) + '"');
         testing_support::DialogRecorder dialogs;
-        const auto folders = SetBaseFolders(paramsPath);
-        EXPECT_FALSE(folders.Configured()) << paramsPath;
-        EXPECT_EQ(folders.ParameterFiles, "") << paramsPath;
-        EXPECT_EQ(folders.TempFolder, "") << paramsPath;
-        ASSERT_EQ(dialogs.dialogs().size(), 1u) << paramsPath;
-        EXPECT_EQ(dialogs.dialogs()[0].type, core::DialogType::Error);
-        EXPECT_NE(dialogs.dialogs()[0].text.find("\"" + std::string(paramsPath) + "\""), std::string::npos)
-            << dialogs.dialogs()[0].text;
+        const auto folders = SetBaseFolders(c.paramsPath);
+        EXPECT_EQ(folders.BaseFolder, c.base);
+        EXPECT_EQ(folders.Configured(), *c.base != '\0');
+        if (!folders.Configured()) {
+            for (const std::string& folder : {folders.ImagesFolder, folders.TempFolder, folders.HelpFile,
+                                              folders.UpdateNotesFile, folders.ParameterFiles})
+                EXPECT_EQ(folder, "");
+        }
+        ASSERT_EQ(dialogs.dialogs().size(), c.refused ? 1u : 0u);
+        if (c.refused) {
+            EXPECT_EQ(dialogs.dialogs()[0].type, core::DialogType::Error);
+            EXPECT_NE(dialogs.dialogs()[0].text.find('"' + std::string(c.paramsPath) + '"'), std::string::npos)
+                << dialogs.dialogs()[0].text;
+        }
     }
-}
-
-TEST(SetBaseFolders, UsableParameterFolderShowsNoMessage)
-{
-    testing_support::DialogRecorder dialogs;
-    EXPECT_TRUE(SetBaseFolders("/data/korvane/Params").Configured());
-    EXPECT_FALSE(SetBaseFolders("").Configured());
-    EXPECT_TRUE(dialogs.dialogs().empty());
 }

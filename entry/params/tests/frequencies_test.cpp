@@ -5,8 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <vector>
+
 using namespace entry;
 using entry_testing::BaseFolder;
+
+namespace entry {
+
+void PrintTo(const FrequencyRow& row, std::ostream* out)
+{
+    *out << '{' << row.MainType << ';' << row.SubType << ';' << row.Material << ';' << row.Count << '}';
+}
+
+}  // namespace entry
 
 namespace {
 
@@ -24,48 +36,34 @@ CultureTables ReadFile(const BaseFolder& base, const std::string& contents, bool
 
 TEST(ReadFrequencies, ReadsBothBlocksAfterTheirRowCounts)
 {
-    BaseFolder base;
-    const auto tables = ReadFile(base,
-                                 "2\n1\n"
-                                 "Belt fitting;Strap end;Bronze;412\n"
-                                 "Earring;Ring earring;Silver;163\n"
-                                 "Belt fitting;Mount;Bronze;733\n");
-    ASSERT_EQ(tables.FrequencyBlock1.size(), 2u);
-    ASSERT_EQ(tables.FrequencyBlock2.size(), 1u);
-    EXPECT_EQ(tables.FrequencyBlock1[1].MainType, "Earring");
-    EXPECT_EQ(tables.FrequencyBlock1[1].SubType, "Ring earring");
-    EXPECT_EQ(tables.FrequencyBlock1[1].Material, "Silver");
-    EXPECT_EQ(tables.FrequencyBlock1[1].Count, 163u);
-    EXPECT_EQ(tables.FrequencyBlock2[0].SubType, "Mount");
-    EXPECT_EQ(tables.FrequencyBlock2[0].Count, 733u);
-}
-
-TEST(ReadFrequencies, CountsOnOneLineAndTrailingBlanksInBothBlocks)
-{
-    BaseFolder base;
-    const auto tables = ReadFile(base, "1 1\nAxe;Flat;Bronze;12 \nAxe;Socketed;Bronze;7  \n");
-    ASSERT_EQ(tables.FrequencyBlock1.size(), 1u);
-    ASSERT_EQ(tables.FrequencyBlock2.size(), 1u);
-    EXPECT_EQ(tables.FrequencyBlock1[0].Count, 12u);
-    EXPECT_EQ(tables.FrequencyBlock2[0].Count, 7u);
-}
-
-TEST(ReadFrequencies, EmptyFieldKeepsItsPlace)
-{
-    BaseFolder base;
-    const auto tables = ReadFile(base, "1\n0\nPottery;;Clay;5\n");
-    ASSERT_EQ(tables.FrequencyBlock1.size(), 1u);
-    EXPECT_EQ(tables.FrequencyBlock1[0].SubType, "");
-    EXPECT_EQ(tables.FrequencyBlock1[0].Material, "Clay");
-    EXPECT_EQ(tables.FrequencyBlock1[0].Count, 5u);
-}
-
-TEST(ReadFrequencies, BlocksEndAtTheEndOfTheFile)
-{
-    BaseFolder base;
-    const auto tables = ReadFile(base, "3\n4\nA;B;C;1\nD;E;F;2\n");
-    EXPECT_EQ(tables.FrequencyBlock1.size(), 2u);
-    EXPECT_TRUE(tables.FrequencyBlock2.empty());
+    using Rows = std::vector<FrequencyRow>;
+    const struct {
+        const char* name;
+        const char* contents;
+        Rows block1;
+        Rows block2;
+    } cases[] = {
+        {"counts on two lines",
+         "2\n1\n"
+         "Belt fitting;Strap end;Bronze;412\n"
+         "Earring;Ring earring;Silver;163\n"
+         "Belt fitting;Mount;Bronze;733\n",
+         {{"Belt fitting", "Strap end", "Bronze", 412}, {"Earring", "Ring earring", "Silver", 163}},
+         {{"Belt fitting", "Mount", "Bronze", 733}}},
+        {"counts on one line, trailing blanks in both blocks", "1 1\nAxe;Flat;Bronze;12 \nAxe;Socketed;Bronze;7  \n",
+         {{"Axe", "Flat", "Bronze", 12}},
+         {{"Axe", "Socketed", "Bronze", 7}}},
+        {"an empty field keeps its place", "1\n0\nPottery;;Clay;5\n", {{"Pottery", "", "Clay", 5}}, {}},
+        {"blocks end at the end of the file", "3\n4\nA;B;C;1\nD;E;F;2\n", {{"A", "B", "C", 1}, {"D", "E", "F", 2}},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BaseFolder base;
+        const auto tables = ReadFile(base, c.contents);
+        EXPECT_EQ(tables.FrequencyBlock1, c.block1);
+        EXPECT_EQ(tables.FrequencyBlock2, c.block2);
+    }
 }
 
 TEST(ReadFrequencyFile, MissingFileIsNoErrorButABadCountIsReported)

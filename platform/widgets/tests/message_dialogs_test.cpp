@@ -2,6 +2,7 @@
 
 #include "platform/widgets/message_dialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -11,25 +12,52 @@
 Q_DECLARE_METATYPE(core::DialogButtons)
 Q_DECLARE_METATYPE(core::DialogButton)
 
-class MessageDialogsTest : public QObject {
-    Q_OBJECT
+// What the next modal message box showed, and the button pressed in it.
+// Press() starts waiting for the box; the test then looks at what was seen
+// after the call that should have shown it returned, so a call that shows
+// no box fails the test instead of leaving the press to a later one.
+class BoxPresser : public QObject {
+public:
+    explicit BoxPresser(const QString& button) : button_(button)
+    {
+        timer_.setSingleShot(true);
+        timer_.setInterval(0);
+        connect(&timer_, &QTimer::timeout, this, [this] { Press(); });
+        timer_.start();
+    }
+
+    bool shown = false;
+    bool pressed = false;
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
 
 private:
-    // Presses the button with the given text in the next message box shown.
-    static void PressLater(const QString& text)
+    void Press()
     {
-        QTimer::singleShot(0, [text] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            QVERIFY(box);
-            for (QAbstractButton* button : box->buttons()) {
-                if (button->text().remove('&') == text) {
-                    button->click();
-                    return;
-                }
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr)
+            return;
+        shown = true;
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text().remove('&') == button_) {
+                pressed = true;
+                button->click();
+                return;
             }
-            QFAIL(qPrintable("no button " + text));
-        });
+        }
+        box->reject();  // no such button: close the box all the same
     }
+
+    QString button_;
+    QTimer timer_;  // stopped with the presser at the end of the test
+};
+
+class MessageDialogsTest : public QObject {
+    Q_OBJECT
 
 private slots:
     void questionAnswersTheButtonPressed_data()
@@ -50,15 +78,23 @@ private slots:
         QFETCH(QString, pressed);
         QFETCH(core::DialogButton, answer);
         platform::MessageDialogs dialogs(QStringLiteral("Test"));
-        PressLater(pressed);
+        BoxPresser box(pressed);
         QCOMPARE(core::ShowMessageDialog("Move it?", core::DialogType::Confirmation, buttons), answer);
+        QVERIFY(box.shown);
+        QVERIFY(box.pressed);
+        QCOMPARE(box.text, QStringLiteral("Move it?"));
+        QCOMPARE(box.icon, QMessageBox::Question);
     }
 
     void plainMessageShowsAModalBox()
     {
         platform::MessageDialogs dialogs(QStringLiteral("Test"));
-        PressLater(QStringLiteral("OK"));
+        BoxPresser box(QStringLiteral("OK"));
         core::ShowMessage("Done.");
+        QVERIFY(box.shown);
+        QVERIFY(box.pressed);
+        QCOMPARE(box.text, QStringLiteral("Done."));
+        QCOMPARE(box.title, QStringLiteral("Test"));  // a plain message carries the program's name
     }
 
     void sinksAreRestoredAfterwards()
