@@ -70,7 +70,7 @@ bool EditModeController::DeleteRowAndSave(PictureSteps& steps, const std::string
     };
     const RowSnapshot snapshot = RowSnapshot::Take(std::as_const(form_.Book()), row);
     if (!form_.DeleteRowFromExcel(row)) {
-        ShowEditError(FailureMessage(operation, row, EditMessageOf("RowRefused").english, steps.Undo()));
+        ShowEditError(FailureMessage(operation, row, EditMessageOf("RowRefused"), steps.Undo()));
         return false;
     }
     form_.WorkbookRows -= 1;
@@ -83,7 +83,7 @@ bool EditModeController::DeleteRowAndSave(PictureSteps& steps, const std::string
             // Reported below: the open workbook lacks the row, the file has it.
         }
         follow();
-        ShowEditError(FailureMessage(operation, row, EditMessageOf("SaveRefused").english, steps.Undo()));
+        ShowEditError(FailureMessage(operation, row, EditMessageOf("SaveRefused"), steps.Undo()));
         return false;
     }
     steps.Commit();
@@ -150,7 +150,7 @@ bool EditModeController::UndoLastSave()
     const MoveOutcome moved = steps.Move(path.FullPath(), temp + "/" + UndoImageName);
     if (!moved.Moved()) {
         ShowEditError(FailureMessage("Undo", row,
-                                     EditMessageOf("MoveRefused").english + path.FullPath() + ": " +
+                                     EditMessageOf("MoveRefused") + path.FullPath() + ": " +
                                          (moved.result == MoveResult::TargetExists ? UndoImageName
                                                                                    : moved.error.message()),
                                      {}));

@@ -50,12 +50,11 @@ struct OrderCaptions {
 };
 OrderCaptions CaptionsOf(std::uint8_t activeOrder);
 
-// What the site entry leaves for the window's code and find-unit controls.
+// What the site entry leaves for the window: the site list, code, country,
+// site and find-unit controls.
 struct SiteEntry {
     bool changed = false;  // false: the site was the one shown, nothing changed
-    std::string code;
-    std::string findUnit;
-    std::string findUnitLetter;
+    MaskUpdate update;
 };
 
 // What the window shows for edit mode.
@@ -176,9 +175,11 @@ public:
 
     // The site field was left with this text; selected is the index of the
     // list entry chosen, -1 when the text was typed. A typed site is added
-    // to the current project's site list with the mask's code and region;
-    // a chosen one brings its code. Either way the find unit starts afresh
-    // ("" and "Strf").
+    // to the current project's site list with the mask's code and region,
+    // and the list is refilled from the re-sorted table, so that an index
+    // always names the same site in the list and the table; a chosen one
+    // brings its code and the country of that code. Either way the find
+    // unit starts afresh ("" and "Strf").
     SiteEntry FuOComboBoxExit(const std::string& site, int selected, const std::string& code,
                               const std::string& region);
     // Whether the text last left in the site field matched no list entry.

@@ -51,9 +51,9 @@ void ReportRefusedPath(const EnterKorvaneDefs& defs, const DATASET& row, const C
     }
 }
 
-std::string MoveError(const std::string& from, const std::string& to, const MoveOutcome& moved)
+EditMessage MoveError(const std::string& from, const std::string& to, const MoveOutcome& moved)
 {
-    return EditMessageOf("MoveRefused").english + from + " -> " + to + ": " +
+    return EditMessageOf("MoveRefused") + from + " -> " + to + ": " +
            (moved.result == MoveResult::TargetExists ? std::make_error_code(std::errc::file_exists).message()
                                                      : moved.error.message());
 }
@@ -176,7 +176,7 @@ bool EditModeController::StorePiece(Piece piece)
     }
     // (3) The old picture out, the new one at its name.
     if (ownExists && !ToTrashOrAsk(steps, own)) {
-        ShowEditError(FailureMessage(operation, sheetRow, EditMessageOf("MoveRefused").english + own, steps.Undo()));
+        ShowEditError(FailureMessage(operation, sheetRow, EditMessageOf("MoveRefused") + own, steps.Undo()));
         return false;
     }
     if (landing != final) {
@@ -200,7 +200,7 @@ bool EditModeController::StorePiece(Piece piece)
             written = form_.WriteRowAt(sheetRow, row);
         }
         if (!written) {
-            ShowEditError(FailureMessage(operation, sheetRow, EditMessageOf("RowRefused").english, steps.Undo()));
+            ShowEditError(FailureMessage(operation, sheetRow, EditMessageOf("RowRefused"), steps.Undo()));
             return false;
         }
         form_.UpdateIndex();
@@ -217,7 +217,7 @@ bool EditModeController::StorePiece(Piece piece)
             } catch (const std::exception&) {
             }
             form_.UpdateIndex();
-            ShowEditError(FailureMessage(operation, sheetRow, EditMessageOf("SaveRefused").english, steps.Undo()));
+            ShowEditError(FailureMessage(operation, sheetRow, EditMessageOf("SaveRefused"), steps.Undo()));
             return false;
         }
     }
@@ -325,7 +325,7 @@ bool EditModeController::SaveEditedRow()
     }
     const RowSnapshot before = RowSnapshot::Take(std::as_const(form_.Book()), sheetRow);
     if (!mask_.WriteCurrentRow()) {
-        ShowEditError(FailureMessage("Save", sheetRow, EditMessageOf("RowRefused").english, steps.Undo()));
+        ShowEditError(FailureMessage("Save", sheetRow, EditMessageOf("RowRefused"), steps.Undo()));
         return false;
     }
     if (!SaveWorkbook()) {
@@ -333,7 +333,7 @@ bool EditModeController::SaveEditedRow()
             before.PutBack(form_.Book(), sheetRow);
         } catch (const std::exception&) {
         }
-        ShowEditError(FailureMessage("Save", sheetRow, EditMessageOf("SaveRefused").english, steps.Undo()));
+        ShowEditError(FailureMessage("Save", sheetRow, EditMessageOf("SaveRefused"), steps.Undo()));
         return false;
     }
     steps.Commit();

@@ -277,6 +277,12 @@ void MaskController::OfferSite(const MaskFields& fields)
     if (AddSiteName(defs_, site)) {
         defs_.SitesChanged = true;
         SortSiteNames(defs_);
+        // The list follows the re-sorted table, so that an entry chosen later
+        // is the same site in both; the controls keep their texts.
+        MaskUpdate update;
+        FillSiteList(ListContext(), "", "", update);
+        update.texts.clear();
+        view_.ShowUpdate(update);
     }
 }
 

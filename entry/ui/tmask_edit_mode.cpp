@@ -1,6 +1,7 @@
 #include "entry/ui/tmask_edit_mode.h"
 
 #include "entry/mask/mask_fields.h"
+#include "entry/ui/mask_wiring.h"
 #include "entry/ui/tmask.h"
 #include "platform/user_data_folder.h"
 
@@ -75,7 +76,7 @@ TMaskEditMode::TMaskEditMode(TMask& mask, EnterKorvaneDefs& defs, TXLSForm& form
     Connect("KomplexRadioButton", [&edit] { edit.KomplexRadioButtonClick(); });
     Connect("NormalRadioButton", [&edit] { edit.NormalRadioButtonClick(); });
     // The site field left: a typed site joins the list, a chosen one brings
-    // its code; the find unit starts afresh.
+    // its code and country; the find unit starts afresh.
     if (auto* site = qobject_cast<QComboBox*>(mask_.Control(FuOComboBoxName)); site && site->lineEdit()) {
         QObject::connect(site->lineEdit(), &QLineEdit::editingFinished, &mask_, [this, site, &edit] {
             mask_.RunEditHandler([this, site, &edit] {
@@ -83,14 +84,8 @@ TMaskEditMode::TMaskEditMode(TMask& mask, EnterKorvaneDefs& defs, TXLSForm& form
                 const SiteEntry entry = edit.FuOComboBoxExit(text.toStdString(), site->findText(text),
                                                              mask_.ControlText(CodeEditName),
                                                              mask_.ReadFields()[std::string(RegionComboBoxName)]);
-                if (!entry.changed)
-                    return;
-                for (const auto& [control, value] : {std::pair{CodeEditName, entry.code},
-                                                     std::pair{std::string_view("KomplexEdit"), entry.findUnit},
-                                                     std::pair{std::string_view("KAlphaEdit"), entry.findUnitLetter}}) {
-                    if (auto* line = qobject_cast<QLineEdit*>(mask_.Control(control)))
-                        line->setText(QString::fromStdString(value));
-                }
+                if (entry.changed)
+                    mask_.Wiring().Apply(entry.update);
             });
         });
     }
