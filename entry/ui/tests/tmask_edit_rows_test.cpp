@@ -233,8 +233,8 @@ private slots:
         testing_support::DialogRecorder dialogs;
         MaskJob job;
         entry::TMask mask(job.defs, *job.form);
-        AddRows(job, mask, {{"Awaren", "Belt fitting", "Strap end", "Bronze", "Q1"},
-                            {"Awaren", "Belt fitting", "Mount", "Gold", "Q2"}});
+        AddRows(job, mask, {{"Awaren", "Belt fitting", "Strap end", "Bronze", "Q1", "", "", ""},
+                            {"Awaren", "Belt fitting", "Mount", "Gold", "Q2", "", "", ""}});
         mask.show();
         Click(mask, "EditRadioButton");
         const entry::DATASET before = SheetRow(job, 1);
