@@ -49,11 +49,17 @@ EditModeController::EditModeController(EnterKorvaneDefs& defs, TXLSForm& form, M
       saveWorkbook_([this] { return form_.SaveExcelFile(); })
 {
     mask_.SetEditModeSaves([this] { SaveEditedRow(); }, [this] { SavePictureOperation(); });
+    mask_.SetEditModeEnd([this] {
+        if (mask_.State().SearchMode)
+            SetSearchMode(false);
+        EnableEditNavigation(false);
+    });
 }
 
 EditModeController::~EditModeController()
 {
     mask_.SetEditModeSaves({}, {});
+    mask_.SetEditModeEnd({});
 }
 
 // ---- The current record ----
@@ -247,9 +253,10 @@ void EditModeController::OpenScanClick()
     if (scan.empty())
         return;  // refused, and said so
     if (!core::FioFileExists(scan)) {
-        EditMessage message = EditMessageOf("ScanMissing");
-        message += scan;
-        ShowEditError(message);
+        // The user picks the scan; it names the job's scans folder and
+        // extension, and nothing is opened.
+        if (chooseScanFile_)
+            chooseScanFile_();
         return;
     }
     mask_.SetWatcherExitFlag(true);

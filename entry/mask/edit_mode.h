@@ -88,6 +88,9 @@ public:
     // replaced).
     void SetGraphicsRunner(GraphicsRunner runner) { graphicsRunner_ = std::move(runner); }
     void SetWorkbookSaver(std::function<bool()> saver) { saveWorkbook_ = std::move(saver); }
+    // Lets the user choose a plate scan, which sets the current job's scans
+    // folder and extension (the main window's "Open Scans Directory").
+    void SetScanChooser(std::function<void()> chooseScanFile) { chooseScanFile_ = std::move(chooseScanFile); }
     // The date and time texts of a picture file's modification time
     // (seconds since 1970) in the surplus-image report; the window gives the
     // user's short date and long time format. The rows' format when not set.
@@ -185,7 +188,8 @@ public:
     // ---- Pictures, modes, leaving ----
 
     // The plate scan in the graphics program; the watcher restarts
-    // afterwards in input mode only. A missing scan is reported.
+    // afterwards in input mode only. When the scan is missing the user
+    // chooses one for the job instead, and nothing is opened.
     void OpenScanClick();
     // The shown row's picture in the graphics program, then shown again.
     void EditImageClick();
@@ -234,6 +238,7 @@ private:
     StepLog log_;
     GraphicsRunner graphicsRunner_;
     std::function<bool()> saveWorkbook_;
+    std::function<void()> chooseScanFile_;
     FileTimeFormatter fileTimes_;
     // The row shown before a search, shown again when it finds nothing.
     std::uint32_t rowBeforeSearch_ = 0;

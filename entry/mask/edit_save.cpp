@@ -84,6 +84,9 @@ void EditModeController::ReplaceImageClick()
 
 void EditModeController::ChooseOperation(bool divide, bool insert, bool replace)
 {
+    // An operation needs a row of the sheet shown.
+    if (form_.SheetRow == 0 || form_.SheetRow > form_.WorkbookRows)
+        return;
     MaskState& state = mask_.State();
     state.DivideChosen = divide;
     state.InsertChosen = insert;

@@ -50,7 +50,6 @@ constexpr platform::FormText Texts[] = {
     {"ExitNotSaved", "The workbook could not be saved. Close the mask anyway? Changes since its last save are lost.",
      "Die Arbeitsmappe konnte nicht gespeichert werden. Die Maske trotzdem schließen? Änderungen seit dem letzten "
      "Speichern gehen verloren."},
-    {"ScanMissing", "The plate scan does not exist: ", "Der Tafel-Scan existiert nicht: "},
     {"SharedPicture",
      "{operation} refused for row {row}: row {other} names the same picture. Nothing was changed.\n",
      "{operation} für Zeile {row} abgelehnt: Zeile {other} nennt dasselbe Bild. Es wurde nichts geändert.\n"},

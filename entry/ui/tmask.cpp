@@ -134,6 +134,16 @@ EditModeController& TMask::EditMode()
     return editMode_->Controller();
 }
 
+void TMask::UseTrash(Trash& trash)
+{
+    editMode_->UseTrash(trash);
+}
+
+void TMask::UseCommandDialogs(CommandDialogs& dialogs)
+{
+    editMode_->UseCommandDialogs(dialogs);
+}
+
 template <typename T>
 T* TMask::Make(const char* name, QWidget* parent)
 {
@@ -535,6 +545,9 @@ void TMask::ShowEditControls(bool editMode, bool administrator)
         Control(name)->setVisible(editMode);
     for (const char* name : AdministrationControls)
         Control(name)->setVisible(editMode && administrator);
+    // The mode's button is ticked also when the mode changes without a click
+    // on it (data entry starting again).
+    qobject_cast<QRadioButton*>(Control(editMode ? "EditRadioButton" : "InputRadioButton"))->setChecked(true);
 }
 
 // ---- The workbook form's display ----

@@ -40,9 +40,10 @@ std::pair<std::string, std::string> SystemDateAndTime(std::int64_t seconds)
 }  // namespace
 
 TMaskEditMode::TMaskEditMode(TMask& mask, EnterKorvaneDefs& defs, TXLSForm& form, MaskController& controller)
-    : mask_(mask), controller_(defs, form, controller, mask, *this, trash_, StepLogFile())
+    : mask_(mask), ownDialogs_(&mask), controller_(defs, form, controller, mask, *this, trash_, StepLogFile())
 {
     EditModeController& edit = controller_;
+    edit.SetScanChooser([this, &defs] { ChooseScanFile(defs.jobs.CurrentJob, *dialogs_); });
     edit.SetFileTimeFormatter(SystemDateAndTime);
     Connect("EditRadioButton", [&edit] { edit.EditRadioButtonClick(); });
     Connect("FirstButton", [&edit] { edit.FirstButtonClick(); });
@@ -55,7 +56,12 @@ TMaskEditMode::TMaskEditMode(TMask& mask, EnterKorvaneDefs& defs, TXLSForm& form
     Connect("GoLastError", [&edit] { edit.GoLastErrorClick(); });
     Connect("GotoButton", [this, &edit] { edit.GotoButtonClick(mask_.ControlText("RecordEdit")); });
     Connect("DateTimeButton", [&edit] { edit.DateTimeButtonClick(); });
-    Connect("SuchCheckBox", [&edit] { edit.SuchCheckBoxClick(); });
+    Connect("SuchCheckBox", [this, &edit] {
+        edit.SuchCheckBoxClick();
+        // Ticked while searching, whatever the click did to it.
+        if (auto* box = qobject_cast<QAbstractButton*>(mask_.Control("SuchCheckBox")))
+            box->setChecked(mask_.Controller().State().SearchMode);
+    });
     Connect("SuchButton", [this, &edit] { edit.SuchButtonClick(mask_.ReadFields()); });
     Connect("DelButton", [&edit] { edit.DelButtonClick(); });
     Connect("DataErrors", [&edit] { edit.DataErrorsClick(); });
@@ -83,8 +89,11 @@ TMaskEditMode::TMaskEditMode(TMask& mask, EnterKorvaneDefs& defs, TXLSForm& form
             });
         });
     }
-    // Edits of the shown row's fields by the user enable Save.
+    // Edits of the shown row's fields by the user enable Save. The record
+    // number is where to go, not a field of the row.
     for (const std::string_view name : FieldControls()) {
+        if (name == "RecordEdit")
+            continue;
         QWidget* control = mask_.Control(name);
         if (auto* line = qobject_cast<QLineEdit*>(control))
             QObject::connect(line, &QLineEdit::textEdited, &mask_, [&edit] { edit.FieldEdited(); });
@@ -148,6 +157,10 @@ void TMaskEditMode::EnableEditNavigation(bool enable)
           "GoLastError", "ImageErrors", "DataErrors", "DeleteDoubles", "RenameCulture", "LastButton", "DelButton",
           "CloneButton", "GotoButton", "RecordEdit", "SuchButton"})
         Enable(control, enable);
+    // The picture operations go with the navigation: on when edit mode is
+    // entered, off while an operation is pending or a search runs.
+    for (const char* control : {"EditImage", "SeparateImage", "InsertImage", "ReplaceImage"})
+        Enable(control, enable);
 }
 
 void TMaskEditMode::SetSearchMode(bool on)
@@ -155,8 +168,12 @@ void TMaskEditMode::SetSearchMode(bool on)
     for (const char* control : {"SaveButton", "ExitButton", "PrefixComboBox", "ArchSexComboBox", "AnthSexComboBox",
                                 "AlterComboBox", "KommentarEdit", "Alter1Edit", "Alter2Edit"})
         Enable(control, !on);
-    Enable("SuchButton", on);
-    Enable("SuchCheckBox", on);
+    // The search's own controls stay usable: after a search the next one
+    // can start.
+    Enable("SuchButton", true);
+    Enable("SuchCheckBox", true);
+    if (auto* box = qobject_cast<QAbstractButton*>(mask_.Control("SuchCheckBox")))
+        box->setChecked(on);
 }
 
 }  // namespace entry

@@ -306,7 +306,7 @@ TEST_F(EditModeTest, MarkDoublesMarksTheEarlierOfTwoEqualRows)
     EXPECT_EQ(ColumnOnDisk(3), (std::vector<std::string>{"", "Error double", ""}));
 }
 
-TEST_F(EditModeTest, OpenScanReportsAMissingScanAndRestartsTheWatcherOnlyInInputMode)
+TEST_F(EditModeTest, OpenScanOffersAScanChoiceForAMissingScanAndRestartsTheWatcherOnlyInInputMode)
 {
     job.defs.jobs.CurrentJob.ScansDirectory = job.Base() + "/Scans";
     job.defs.jobs.CurrentJob.ScansExtension = ".tif";
@@ -317,16 +317,19 @@ TEST_F(EditModeTest, OpenScanReportsAMissingScanAndRestartsTheWatcherOnlyInInput
         runs.push_back(file);
         return 0;
     });
+    int choices = 0;
+    edit.SetScanChooser([&] { ++choices; });
     DialogRecorder recorder;
     edit.OpenScanClick();
-    ASSERT_EQ(recorder.dialogs().size(), 1u);
-    EXPECT_NE(recorder.dialogs()[0].text.find("Scans/P007.tif"), std::string::npos);
+    EXPECT_EQ(choices, 1);
+    EXPECT_TRUE(recorder.dialogs().empty());
     EXPECT_TRUE(runs.empty());
 
     std::filesystem::create_directories(job.Base() + "/Scans");
     testing_support::WriteFile(job.Base() + "/Scans/P007.tif", "scan");
     edit.OpenScanClick();
     ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(choices, 1);
     EXPECT_TRUE(mask.Watcher().ExitFlag());  // edit mode: the watcher stays stopped
 }
 

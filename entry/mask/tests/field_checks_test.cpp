@@ -261,6 +261,29 @@ TEST(FieldChecks, FirstFailingCheckEndsWithOneMessage)
     EXPECT_TRUE(fourth.dialogs().empty());
 }
 
+// The number check runs over every column before the length check: a row
+// failing both reports the number, whichever column comes first.
+TEST(FieldChecks, TheNumberCheckComesBeforeTheLengthCheck)
+{
+    const struct {
+        const char* name;
+        int tooLong, noNumber;
+    } cases[] = {{"the same column", 29, 29}, {"too long first", 3, 29}, {"no number first", 29, 40}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FieldMapping mapping = PlainMapping();
+        mapping.MaxLength[static_cast<std::size_t>(c.tooLong)] = 2;
+        mapping.CellType[static_cast<std::size_t>(c.noNumber)] = "#";
+        DATASET row;
+        row.Cell[static_cast<std::size_t>(c.tooLong)] = "12a";
+        row.Cell[static_cast<std::size_t>(c.noNumber)] = "12a";
+        testing_support::DialogRecorder dialogs;
+        EXPECT_FALSE(CheckValues(mapping, row));
+        EXPECT_EQ(OnlyMessage(dialogs),
+                  "Field no Number, Field Name: F" + std::to_string(c.noNumber) + ", with value: 12a");
+    }
+}
+
 TEST(FieldChecks, MessagesInEnglishAndGerman)
 {
     const struct {

@@ -20,6 +20,8 @@
 #include <filesystem>
 #include <map>
 
+#include <sys/stat.h>
+
 using entry_testing::MaskJob;
 
 namespace {
@@ -41,6 +43,25 @@ QString Text(entry::TMask& mask, const char* name)
     if (auto* combo = qobject_cast<QComboBox*>(mask.Control(name)))
         return combo->currentText();
     return qobject_cast<QLineEdit*>(mask.Control(name))->text();
+}
+
+// Which file stands at a path: a file saved anew is another file.
+struct FileIdentity {
+    ino_t inode = 0;
+    timespec modified{};
+    bool operator==(const FileIdentity& other) const
+    {
+        return inode == other.inode && modified.tv_sec == other.modified.tv_sec &&
+               modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
+
+FileIdentity IdentityOf(const std::string& path)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return {};
+    return {status.st_ino, status.st_mtim};
 }
 
 void Click(entry::TMask& mask, const char* name)
@@ -202,6 +223,30 @@ private slots:
         QCOMPARE(panels.at(5)->text(), QString("2"));
         QVERIFY(!std::filesystem::exists(picture));
         QVERIFY(!std::filesystem::exists(std::filesystem::path(picture).parent_path()));
+        QVERIFY(dialogs.dialogs().empty());
+    }
+
+    // A record number typed enables Save, but the row shown was not edited:
+    // Save writes neither the row nor the workbook file.
+    void aRecordNumberTypedAloneDoesNotRewriteTheRow()
+    {
+        testing_support::DialogRecorder dialogs;
+        MaskJob job;
+        entry::TMask mask(job.defs, *job.form);
+        AddRows(job, mask, {{"Awaren", "Belt fitting", "Strap end", "Bronze", "Q1", "", "", ""},
+                            {"Awaren", "Belt fitting", "Mount", "Gold", "Q2", "", "", ""}});
+        mask.show();
+        Click(mask, "EditRadioButton");
+        const entry::DATASET before = SheetRow(job, 1);
+        const FileIdentity file = IdentityOf(job.WorkbookFile());
+
+        QTest::keyClicks(mask.Control("RecordEdit"), "2");
+        QVERIFY(mask.Control("SaveButton")->isEnabled());
+        QTest::mouseClick(mask.Control("SaveButton"), Qt::LeftButton);
+
+        QVERIFY(IdentityOf(job.WorkbookFile()) == file);
+        QCOMPARE(SheetRow(job, 1).Cell, before.Cell);
+        QVERIFY(!mask.Controller().State().WorkbookChanged);
         QVERIFY(dialogs.dialogs().empty());
     }
 
