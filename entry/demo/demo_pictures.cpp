@@ -120,7 +120,7 @@ QString WriteDemoPictures(const QString& imagesFolder, const QString& tempFolder
     if (!QDir().mkpath(scans) || !QDir().mkpath(tempFolder))
         return QStringLiteral("cannot create ") + scans + QStringLiteral(" or ") + tempFolder;
     const QImage plate = DrawPlate();
-    const QString platePath = scans + QStringLiteral("/Plate001.jpg");
+    const QString platePath = scans + QStringLiteral("/T001.jpg");
     if (!QFileInfo::exists(platePath) && !plate.save(platePath, "JPG", 90))
         return QStringLiteral("cannot write ") + platePath;
     int number = 0;

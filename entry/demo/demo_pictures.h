@@ -15,7 +15,8 @@ QImage DrawPlate();
 // The parts of the plate that the demo cuts out as single pictures.
 std::vector<QRect> CutRegions();
 
-// Writes the plate (imagesFolder + "/Scans/Plate001.jpg") and the cut-outs
+// Writes the plate (imagesFolder + "/Scans/T001.jpg", the scan that the demo
+// job's records of plate T 001 name) and the cut-outs
 // (tempFolder + "/Find1.gif", "/Find2.gif"); existing files are left alone.
 // Answers an error text, empty on success.
 QString WriteDemoPictures(const QString& imagesFolder, const QString& tempFolder);

@@ -283,15 +283,12 @@ MaskUpdate FillAllLists(const MaskContext& ctx)
     // The radio buttons show the mode: edit mode refills the lists too.
     update.checked["InputRadioButton"] = !ctx.editMode;
     update.checked["EditRadioButton"] = ctx.editMode;
-    const auto& tables = CurrentCultureTables(ctx.defs);
+    // The country first: the site list shows the country of its code.
     FillCountryList(ctx, Slot(ctx, SlotCountry), update);
-    FillSiteList(ctx, Slot(ctx, SlotCode), Slot(ctx, SlotSite), update);
+    FillCultureLists(ctx, Slot(ctx, SlotCode), Slot(ctx, SlotSite), CultureListTexts::Presets, update);
     SetTextIfNotEmpty("TafelEdit", Slot(ctx, SlotPlate), update);
-    FillTableList(ctx, PrefixComboBoxName, tables.Prefix, Slot(ctx, SlotPrefix), update);
     SetTextIfNotEmpty("KomplexEdit", Slot(ctx, SlotFindUnit), update);
     SetTextIfNotEmpty("KAlphaEdit", Slot(ctx, SlotFindUnitLetter), update);
-    FillTableList(ctx, ArchSexComboBoxName, tables.ArchSex, Slot(ctx, SlotArchSex), update);
-    FillTableList(ctx, AnthSexComboBoxName, tables.AnthSex, Slot(ctx, SlotAnthSex), update);
     FillAgeGroupList(ctx, update);
     if (!Slot(ctx, SlotFigure1).empty()) {
         PadZeros(Slot(ctx, SlotFigure1), 2, mask.Slot[SlotFigure1]);
@@ -304,18 +301,36 @@ MaskUpdate FillAllLists(const MaskContext& ctx)
     SetTextIfNotEmpty("A2AlphaEdit", Slot(ctx, 17), update);
     SetTextIfNotEmpty("AnzahlEdit", Slot(ctx, 18), update);
     SetTextIfNotEmpty("KommentarEdit", Slot(ctx, 19), update);
-    FillTypeLists(ctx, Slot(ctx, SlotMain), Slot(ctx, SlotSub), Slot(ctx, SlotMaterial), update);
     SetTextIfNotEmpty("ZitatEdit", Slot(ctx, 23), update);
     SetTextIfNotEmpty("BearbeiterEdit", Slot(ctx, 24), update);
     SetTextIfNotEmpty("ChargeEdit", Slot(ctx, 32), update);
-    FillSiteTypeList(ctx, Slot(ctx, SlotSiteType), update);
     SetTextIfNotEmpty("RecordEdit", Slot(ctx, 26), update);
+    return update;
+}
+
+void FillCultureLists(const MaskContext& ctx, const std::string& code, const std::string& site,
+                      CultureListTexts texts, MaskUpdate& update)
+{
+    const auto& tables = CurrentCultureTables(ctx.defs);
+    FillSiteList(ctx, code, site, update);
+    if (texts == CultureListTexts::Presets) {
+        FillTableList(ctx, PrefixComboBoxName, tables.Prefix, Slot(ctx, SlotPrefix), update);
+        FillTableList(ctx, ArchSexComboBoxName, tables.ArchSex, Slot(ctx, SlotArchSex), update);
+        FillTableList(ctx, AnthSexComboBoxName, tables.AnthSex, Slot(ctx, SlotAnthSex), update);
+        FillSiteTypeList(ctx, Slot(ctx, SlotSiteType), update);
+    } else {
+        update.lists[std::string(PrefixComboBoxName)] = tables.Prefix;
+        update.lists[std::string(ArchSexComboBoxName)] = tables.ArchSex;
+        update.lists[std::string(AnthSexComboBoxName)] = tables.AnthSex;
+        update.lists[std::string(SiteTypeComboBoxName)] = tables.SiteType;
+    }
+    // After the sex lists: a sex derived from the object wins over their texts.
+    FillTypeLists(ctx, Slot(ctx, SlotMain), Slot(ctx, SlotSub), Slot(ctx, SlotMaterial), update);
     const auto& mapping = ctx.defs.cultureMapping;
     const int row = mapping.CurrentCultureRow;
     update.Show(ThesaurusEditName, row >= 1 && row <= mapping.CultureRowCount()
                                        ? mapping.Rows[static_cast<std::size_t>(row)].Field[3]
                                        : std::string());
-    return update;
 }
 
 }  // namespace entry

@@ -96,6 +96,17 @@ void ShowRangeSign(const std::string& sign, MaskUpdate& update);
 void SetTextIfNotEmpty(std::string_view control, const std::string& text, MaskUpdate& update);
 void ShowAges(const std::string& first, const std::string& second, MaskUpdate& update);
 
+// Every list the current culture owns, refilled from its tables: the sites
+// of its culture-mapping row (with code and site), the prefixes, both sex
+// lists, the typology (from slots 20-22) and the site types, and the
+// thesaurus name. With Presets the prefix, sex and site-type lists show
+// their slots, an empty one its first entry outside search mode; with
+// KeepTexts they keep what they show (a culture change leaves the user's
+// texts alone).
+enum class CultureListTexts { Presets, KeepTexts };
+void FillCultureLists(const MaskContext& ctx, const std::string& code, const std::string& site,
+                      CultureListTexts texts, MaskUpdate& update);
+
 // Every list and edit from the mask record (the mask at its creation and on
 // entering edit mode). The caller holds FillingMask while it shows the update.
 MaskUpdate FillAllLists(const MaskContext& ctx);

@@ -130,11 +130,11 @@ MaskUpdate CultureChange(const MaskContext& ctx, int row, const std::string& cod
     update.SetSlot(defs.mask, SlotMain, first.MainType);
     update.SetSlot(defs.mask, SlotSub, first.SubType);
     update.SetSlot(defs.mask, SlotMaterial, first.Material);
-    FillTypeLists(ctx, first.MainType, first.SubType, first.Material, update);
     update.SetSlot(defs.mask, SlotCulture, key);
     ShowCulture(key, update);
-    FillSiteList(ctx, code, site, update);
-    update.Show(ThesaurusEditName, CultureName(mapping));
+    // Every list of the new culture, as entering edit mode fills them; the
+    // prefix, sex and site-type lists keep the texts they show.
+    FillCultureLists(ctx, code, site, CultureListTexts::KeepTexts, update);
     return update;
 }
 

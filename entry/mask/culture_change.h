@@ -33,7 +33,7 @@ MaskUpdate CultureChangeFromFile(const MaskContext& ctx, const std::string& key,
 // Switches the mask to culture-mapping row `row`: the old row's changed site
 // list is written first (a failed write is reported and kept for Exit), the
 // key becomes row's key, the types of the record the new thesaurus's first
-// entry, and the type and site lists follow.
+// entry, and every list the culture owns follows (FillCultureLists).
 MaskUpdate CultureChange(const MaskContext& ctx, int row, const std::string& code, const std::string& site);
 
 // Writes the site list of the current row when it changed, and every list a

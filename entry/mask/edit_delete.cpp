@@ -36,8 +36,9 @@ bool EditModeController::BeginOperation(const PendingOperation& plan)
     const std::error_code error = form_.Journal().Begin(plan);
     if (!error)
         return true;
-    const std::string detail = PendingJournalPath(form_.Journal().Workbook()) + ": " + error.message();
-    ShowEditError(FailureMessage(plan.name, plan.row, EditMessageOf("JournalRefused").english + detail, {}));
+    EditMessage reason = EditMessageOf("JournalRefused");
+    reason += PendingJournalPath(form_.Journal().Workbook()) + ": " + error.message();
+    ShowEditError(FailureMessage(plan.name, plan.row, reason, {}));
     return false;
 }
 
@@ -105,7 +106,7 @@ bool EditModeController::DeleteRowAndSave(PictureSteps& steps, const std::string
     };
     const RowSnapshot snapshot = RowSnapshot::Take(std::as_const(form_.Book()), row);
     if (!form_.DeleteRowFromExcel(row)) {
-        ShowEditError(FailureMessage(operation, row, EditMessageOf("RowRefused").english, UndoSteps(steps)));
+        ShowEditError(FailureMessage(operation, row, EditMessageOf("RowRefused"), UndoSteps(steps)));
         return false;
     }
     form_.WorkbookRows -= 1;
@@ -118,7 +119,7 @@ bool EditModeController::DeleteRowAndSave(PictureSteps& steps, const std::string
             // Reported below: the open workbook lacks the row, the file has it.
         }
         follow();
-        ShowEditError(FailureMessage(operation, row, EditMessageOf("SaveRefused").english, UndoSteps(steps)));
+        ShowEditError(FailureMessage(operation, row, EditMessageOf("SaveRefused"), UndoSteps(steps)));
         return false;
     }
     CommitSteps(steps);
@@ -196,7 +197,7 @@ bool EditModeController::UndoLastSave()
     if (!moved.Moved()) {
         form_.Journal().Drop();
         ShowEditError(FailureMessage("Undo", row,
-                                     EditMessageOf("MoveRefused").english + path.FullPath() + ": " +
+                                     EditMessageOf("MoveRefused") + path.FullPath() + ": " +
                                          (moved.result == MoveResult::TargetExists ? UndoImageName
                                                                                    : moved.error.message()),
                                      {}));

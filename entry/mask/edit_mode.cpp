@@ -4,6 +4,7 @@
 #include "entry/mask/edit_mode.h"
 
 #include "core/fio.h"
+#include "entry/mask/choice_lists.h"
 #include "entry/mask/edit_texts.h"
 #include "entry/workbook/sort_orders.h"
 #include "entry/workbook/xls_form.h"
@@ -48,11 +49,17 @@ EditModeController::EditModeController(EnterKorvaneDefs& defs, TXLSForm& form, M
       saveWorkbook_([this] { return form_.SaveExcelFile(); })
 {
     mask_.SetEditModeSaves([this] { SaveEditedRow(); }, [this] { SavePictureOperation(); });
+    mask_.SetEditModeEnd([this] {
+        if (mask_.State().SearchMode)
+            SetSearchMode(false);
+        EnableEditNavigation(false);
+    });
 }
 
 EditModeController::~EditModeController()
 {
     mask_.SetEditModeSaves({}, {});
+    mask_.SetEditModeEnd({});
 }
 
 // ---- The current record ----
@@ -179,15 +186,27 @@ void EditModeController::EditRadioButtonClick()
 SiteEntry EditModeController::FuOComboBoxExit(const std::string& site, int selected, const std::string& code,
                                               const std::string& region)
 {
-    constexpr int SlotCode = 3, SlotRegion = 4, SlotSite = 5, SlotFindUnit = 8, SlotFindUnitLetter = 9;
+    constexpr int SlotCode = 3, SlotFindUnit = 8, SlotCountry = 49;
     MASKRECORD& mask = defs_.mask;
     SiteEntry entry;
     if (site == mask.Slot[SlotSite])
         return entry;
     maskView_.SetMaskChanged(true);
     mask_.State().RecordUnchanged = false;
-    SiteIsNew = selected < 0;
+    const MaskContext ctx = mask_.ListContext();
     const SiteList& list = CurrentSiteList(defs_);
+    // The table's row of the chosen entry; should the list ever differ from
+    // the table, the row of that name.
+    const auto named = [&](int index) {
+        return index >= 0 && index < list.SiteCount() &&
+               list.Sites[static_cast<std::size_t>(index)].Slot[SiteNameSlot] == site;
+    };
+    if (selected >= 0 && !named(selected)) {
+        selected = -1;
+        for (int index = 0; index < list.SiteCount() && selected < 0; ++index)
+            selected = named(index) ? index : -1;
+    }
+    SiteIsNew = selected < 0;
     if (SiteIsNew) {
         mask.Slot[SlotCode] = code;
         mask.Slot[SlotRegion] = region;
@@ -200,21 +219,28 @@ SiteEntry EditModeController::FuOComboBoxExit(const std::string& site, int selec
             defs_.SitesChanged = true;
             SortSiteNames(defs_);
         }
-        entry.code = code;
-    } else if (selected < list.SiteCount()) {
+        // The list follows the re-sorted table; an emptied site stays empty.
+        MaskContext plain = ctx;
+        plain.searchMode = true;
+        FillSiteList(plain, mask.Slot[SlotCode], mask.Slot[SlotSite], entry.update);
+        // A code the country table lacks leaves the country shown.
+        if (CountryOfCode(defs_.agesAndCountries, code).empty())
+            entry.update.texts.erase(std::string(LandComboBoxName));
+    } else {
         mask.Slot[SlotSite] = site;
-        entry.code = list.Sites[static_cast<std::size_t>(selected)].Slot[SiteCodeSlot];
-        mask.Slot[SlotCode] = entry.code;
+        mask.Slot[SlotCode] = list.Sites[static_cast<std::size_t>(selected)].Slot[SiteCodeSlot];
+        mask.Slot[SlotCountry] = CountryOfCode(defs_.agesAndCountries, mask.Slot[SlotCode]);
+        entry.update.Show(CodeEditName, mask.Slot[SlotCode]);
+        ShowSite(site, entry.update);
+        UpdateComboBoxSites3(mask.Slot[SlotCountry], entry.update);
         form_.CurrentRow.Cell[FindUnitNumberColumn].clear();
         form_.CurrentRow.Cell[FindUnitLetterColumn] = NoFindUnitLetter;
-    } else {
-        SiteIsNew = false;
-        return entry;
     }
     mask.Slot[SlotFindUnit].clear();
     mask.Slot[SlotFindUnitLetter] = NoFindUnitLetter;
+    entry.update.Show("KomplexEdit", "");
+    entry.update.Show("KAlphaEdit", NoFindUnitLetter);
     entry.changed = true;
-    entry.findUnitLetter = NoFindUnitLetter;
     SiteIsNew = false;
     return entry;
 }
@@ -227,9 +253,10 @@ void EditModeController::OpenScanClick()
     if (scan.empty())
         return;  // refused, and said so
     if (!core::FioFileExists(scan)) {
-        EditMessage message = EditMessageOf("ScanMissing");
-        message += scan;
-        ShowEditError(message);
+        // The user picks the scan; it names the job's scans folder and
+        // extension, and nothing is opened.
+        if (chooseScanFile_)
+            chooseScanFile_();
         return;
     }
     mask_.SetWatcherExitFlag(true);

@@ -51,12 +51,11 @@ struct OrderCaptions {
 };
 OrderCaptions CaptionsOf(std::uint8_t activeOrder);
 
-// What the site entry leaves for the window's code and find-unit controls.
+// What the site entry leaves for the window: the site list, code, country,
+// site and find-unit controls.
 struct SiteEntry {
     bool changed = false;  // false: the site was the one shown, nothing changed
-    std::string code;
-    std::string findUnit;
-    std::string findUnitLetter;
+    MaskUpdate update;
 };
 
 // What the window shows for edit mode.
@@ -90,6 +89,9 @@ public:
     // replaced).
     void SetGraphicsRunner(GraphicsRunner runner) { graphicsRunner_ = std::move(runner); }
     void SetWorkbookSaver(std::function<bool()> saver) { saveWorkbook_ = std::move(saver); }
+    // Lets the user choose a plate scan, which sets the current job's scans
+    // folder and extension (the main window's "Open Scans Directory").
+    void SetScanChooser(std::function<void()> chooseScanFile) { chooseScanFile_ = std::move(chooseScanFile); }
     // The date and time texts of a picture file's modification time
     // (seconds since 1970) in the surplus-image report; the window gives the
     // user's short date and long time format. The rows' format when not set.
@@ -174,9 +176,11 @@ public:
 
     // The site field was left with this text; selected is the index of the
     // list entry chosen, -1 when the text was typed. A typed site is added
-    // to the current project's site list with the mask's code and region;
-    // a chosen one brings its code. Either way the find unit starts afresh
-    // ("" and "Strf").
+    // to the current project's site list with the mask's code and region,
+    // and the list is refilled from the re-sorted table, so that an index
+    // always names the same site in the list and the table; a chosen one
+    // brings its code and the country of that code. Either way the find
+    // unit starts afresh ("" and "Strf").
     SiteEntry FuOComboBoxExit(const std::string& site, int selected, const std::string& code,
                               const std::string& region);
     // Whether the text last left in the site field matched no list entry.
@@ -185,7 +189,8 @@ public:
     // ---- Pictures, modes, leaving ----
 
     // The plate scan in the graphics program; the watcher restarts
-    // afterwards in input mode only. A missing scan is reported.
+    // afterwards in input mode only. When the scan is missing the user
+    // chooses one for the job instead, and nothing is opened.
     void OpenScanClick();
     // The shown row's picture in the graphics program, then shown again.
     void EditImageClick();
@@ -247,6 +252,7 @@ private:
     StepLog log_;
     GraphicsRunner graphicsRunner_;
     std::function<bool()> saveWorkbook_;
+    std::function<void()> chooseScanFile_;
     FileTimeFormatter fileTimes_;
     // The row shown before a search, shown again when it finds nothing.
     std::uint32_t rowBeforeSearch_ = 0;

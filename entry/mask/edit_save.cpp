@@ -51,9 +51,9 @@ void ReportRefusedPath(const EnterKorvaneDefs& defs, const DATASET& row, const C
     }
 }
 
-std::string MoveError(const std::string& from, const std::string& to, const MoveOutcome& moved)
+EditMessage MoveError(const std::string& from, const std::string& to, const MoveOutcome& moved)
 {
-    return EditMessageOf("MoveRefused").english + from + " -> " + to + ": " +
+    return EditMessageOf("MoveRefused") + from + " -> " + to + ": " +
            (moved.result == MoveResult::TargetExists ? std::make_error_code(std::errc::file_exists).message()
                                                      : moved.error.message());
 }
@@ -84,6 +84,9 @@ void EditModeController::ReplaceImageClick()
 
 void EditModeController::ChooseOperation(bool divide, bool insert, bool replace)
 {
+    // An operation needs a row of the sheet shown.
+    if (form_.SheetRow == 0 || form_.SheetRow > form_.WorkbookRows)
+        return;
     MaskState& state = mask_.State();
     state.DivideChosen = divide;
     state.InsertChosen = insert;
@@ -194,7 +197,7 @@ bool EditModeController::StorePiece(Piece piece)
     }
     // (3) The old picture out, the new one at its name.
     if (ownExists && !ToTrashOrAsk(steps, own, plan, 1)) {
-        ShowEditError(FailureMessage(operation, sheetRow, EditMessageOf("MoveRefused").english + own, UndoSteps(steps)));
+        ShowEditError(FailureMessage(operation, sheetRow, EditMessageOf("MoveRefused") + own, UndoSteps(steps)));
         return false;
     }
     if (landing != final) {
@@ -218,7 +221,7 @@ bool EditModeController::StorePiece(Piece piece)
             written = form_.WriteRowAt(sheetRow, row);
         }
         if (!written) {
-            ShowEditError(FailureMessage(operation, sheetRow, EditMessageOf("RowRefused").english, UndoSteps(steps)));
+            ShowEditError(FailureMessage(operation, sheetRow, EditMessageOf("RowRefused"), UndoSteps(steps)));
             return false;
         }
         form_.UpdateIndex();
@@ -235,7 +238,7 @@ bool EditModeController::StorePiece(Piece piece)
             } catch (const std::exception&) {
             }
             form_.UpdateIndex();
-            ShowEditError(FailureMessage(operation, sheetRow, EditMessageOf("SaveRefused").english, UndoSteps(steps)));
+            ShowEditError(FailureMessage(operation, sheetRow, EditMessageOf("SaveRefused"), UndoSteps(steps)));
             return false;
         }
     }
@@ -348,7 +351,7 @@ bool EditModeController::SaveEditedRow()
     }
     const RowSnapshot before = RowSnapshot::Take(std::as_const(form_.Book()), sheetRow);
     if (!mask_.WriteCurrentRow()) {
-        ShowEditError(FailureMessage("Save", sheetRow, EditMessageOf("RowRefused").english, UndoSteps(steps)));
+        ShowEditError(FailureMessage("Save", sheetRow, EditMessageOf("RowRefused"), UndoSteps(steps)));
         return false;
     }
     if (!SaveWorkbook()) {
@@ -356,7 +359,7 @@ bool EditModeController::SaveEditedRow()
             before.PutBack(form_.Book(), sheetRow);
         } catch (const std::exception&) {
         }
-        ShowEditError(FailureMessage("Save", sheetRow, EditMessageOf("SaveRefused").english, UndoSteps(steps)));
+        ShowEditError(FailureMessage("Save", sheetRow, EditMessageOf("SaveRefused"), UndoSteps(steps)));
         return false;
     }
     CommitSteps(steps);

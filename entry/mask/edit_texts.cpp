@@ -52,7 +52,6 @@ constexpr platform::FormText Texts[] = {
     {"ExitNotSaved", "The workbook could not be saved. Close the mask anyway? Changes since its last save are lost.",
      "Die Arbeitsmappe konnte nicht gespeichert werden. Die Maske trotzdem schließen? Änderungen seit dem letzten "
      "Speichern gehen verloren."},
-    {"ScanMissing", "The plate scan does not exist: ", "Der Tafel-Scan existiert nicht: "},
     {"SharedPicture",
      "{operation} refused for row {row}: row {other} names the same picture. Nothing was changed.\n",
      "{operation} für Zeile {row} abgelehnt: Zeile {other} nennt dasselbe Bild. Es wurde nichts geändert.\n"},
@@ -75,6 +74,17 @@ std::string Filled(std::string text, std::initializer_list<std::pair<std::string
     return text;
 }
 
+// The text ended as a sentence: trailing blanks and line breaks dropped and
+// a full stop added unless it ends with one, or with "!" or "?".
+std::string AsSentence(std::string text)
+{
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\n'))
+        text.pop_back();
+    if (!text.empty() && text.back() != '.' && text.back() != '!' && text.back() != '?')
+        text += '.';
+    return text;
+}
+
 void Register()
 {
     static const bool registered = (platform::RegisterFormTexts("TMask", Texts), true);
@@ -94,6 +104,12 @@ EditMessage& EditMessage::operator+=(const std::string& both)
     english += both;
     german += both;
     return *this;
+}
+
+EditMessage operator+(EditMessage message, const std::string& both)
+{
+    message += both;
+    return message;
 }
 
 EditMessage EditMessageOf(std::string_view id)
@@ -119,15 +135,16 @@ bool AskEditQuestion(const EditMessage& message)
                                {core::DialogButton::Yes, core::DialogButton::No}) == core::DialogButton::Yes;
 }
 
-EditMessage FailureMessage(const std::string& operation, std::uint32_t row, const std::string& reason,
+EditMessage FailureMessage(const std::string& operation, std::uint32_t row, const EditMessage& reason,
                            const std::vector<std::string>& notBack)
 {
     const EditMessage name = EditMessageOf(operation);
     const EditMessage failed = EditMessageOf("Failed");
     const EditMessage end = EditMessageOf("FailedEnd");
-    EditMessage message{name.english + failed.english + std::to_string(row) + end.english + ": ",
-                        name.german + failed.german + std::to_string(row) + end.german + ": "};
-    message += reason + "\n";
+    EditMessage message{name.english + failed.english + std::to_string(row) + end.english + ": " +
+                            AsSentence(reason.english) + "\n",
+                        name.german + failed.german + std::to_string(row) + end.german + ": " +
+                            AsSentence(reason.german) + "\n"};
     const EditMessage tail = EditMessageOf(notBack.empty() ? "AllBack" : "NotBack");
     message.english += tail.english;
     message.german += tail.german;

@@ -17,6 +17,8 @@ struct EditMessage {
     std::string english, german;
     EditMessage& operator+=(const std::string& both);
 };
+// The message with a text added to both languages.
+EditMessage operator+(EditMessage message, const std::string& both);
 // The message of id: its English and German text.
 EditMessage EditMessageOf(std::string_view id);
 
@@ -24,10 +26,11 @@ void ShowEditError(const EditMessage& message);
 void ShowEditInformation(const EditMessage& message);
 bool AskEditQuestion(const EditMessage& message);
 
-// What a failed operation tells the user: the operation, the row, and
+// What a failed operation tells the user: the operation, the row and the
+// reason in one sentence, then, in a sentence of its own on the next line,
 // either that everything is as before, or each picture that could not be
 // put back with the place where it is.
-EditMessage FailureMessage(const std::string& operation, std::uint32_t row, const std::string& reason,
+EditMessage FailureMessage(const std::string& operation, std::uint32_t row, const EditMessage& reason,
                            const std::vector<std::string>& notBack);
 
 // What an operation on row `row` tells the user when row `other` names the

@@ -1,25 +1,33 @@
 #include "entry/mask/field_checks.h"
 
 #include "core/text_encoding.h"
+#include "entry/mask/mask_fields.h"
+#include "entry/mask/mask_texts.h"
 #include "entry/params/bilingual_message.h"
 #include "platform/translation.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <utility>
 
 namespace entry {
 
 namespace {
 
-// The input mask's texts used by the checks. The
-// English texts are the program's own, misspellings included; the German
-// ones are ours.
+// The input mask's texts used by the checks. The English texts of the
+// "IDS_" ids are the program's own, misspellings included; the German ones
+// and the sentences of the illegal-character and necessary-field messages
+// are ours ({field}, {characters} and {value} are filled in).
 constexpr platform::FormText kMaskTexts[] = {
-    {"IDS_9", "Illegal Character.\\/:*? <> | in Field Name:", "Unzulässiges Zeichen .\\/:*? <> | im Feld:"},
+    {"IllegalCharacter", "Illegal character in the field \"{field}\": {characters} was replaced; the value kept is "
+                         "\"{value}\".",
+     "Unzulässiges Zeichen im Feld \"{field}\": {characters} wurde ersetzt; gespeichert wird \"{value}\"."},
+    {"IllegalCharacters", "Illegal characters in the field \"{field}\": {characters} were replaced; the value kept is "
+                          "\"{value}\".",
+     "Unzulässige Zeichen im Feld \"{field}\": {characters} wurden ersetzt; gespeichert wird \"{value}\"."},
+    {"ListAnd", " and ", " und "},
+    {"NecessaryMissing", "The necessary field \"{field}\" is empty.", "Das Pflichtfeld \"{field}\" ist leer."},
     {"IDS_10", ", with value: ", ", mit Wert: "},
-    {"IDS_11", " was removed.", " wurde ersetzt."},
-    {"IDS_12", "Illegal CHAR .\\/:*? <> | in Field Name:", "Unzulässiges Zeichen .\\/:*? <> | im Feld:"},
-    {"IDS_13", ", with value: ", ", mit Wert: "},
-    {"IDS_14", " was removed.", " wurde ersetzt."},
     {"IDS_15", "Error 1", "Fehler 1"},
     {"IDS_16", "Field length too long, with Field Name:", "Feldinhalt zu lang, im Feld:"},
     {"IDS_18", "Field length too long, with Field Name:", "Feldinhalt zu lang, im Feld:"},
@@ -28,10 +36,10 @@ constexpr platform::FormText kMaskTexts[] = {
     {"IDS_21", "Field no Number, Field Name: ", "Feld enthält keine Zahl, Feldname: "},
     {"IDS_23", "Field no Number, Field Name: ", "Feld enthält keine Zahl, Feldname: "},
     {"IDS_25", "Error 3", "Fehler 3"},
-    {"IDS_26", "Necessary field missing, in Field Name: ", "Pflichtfeld fehlt, Feldname: "},
-    {"IDS_27", "Nexcessary Field missing, mit Field Name:", "Pflichtfeld fehlt, Feldname: "},
     {"IDS_28", "Error 4", "Fehler 4"},
 };
+
+constexpr std::string_view kIllegalCharacters = "\"*./:;<>?\\|";
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -43,6 +51,31 @@ void ShowCheckError(const std::string& english, const std::string& german, const
 bool IsBurialSiteType(const std::string& siteType)
 {
     return std::find(BurialSiteTypes.begin(), BurialSiteTypes.end(), siteType) != BurialSiteTypes.end();
+}
+
+// A message text with its placeholders filled in.
+std::string Filled(std::string text, std::initializer_list<std::pair<std::string_view, std::string>> values)
+{
+    for (const auto& [name, value] : values) {
+        const std::size_t at = text.find(name);
+        if (at != std::string::npos)
+            text.replace(at, name.size(), value);
+    }
+    return text;
+}
+
+// "*", "/" and ";" -- each character quoted, the last two joined by "and".
+std::string QuotedList(std::string_view characters)
+{
+    std::string list;
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        if (i > 0)
+            list += i + 1 == characters.size() ? MaskText("ListAnd") : ", ";
+        list += '"';
+        list += characters[i];
+        list += '"';
+    }
+    return list;
 }
 
 }  // namespace
@@ -63,45 +96,64 @@ bool IsFieldNumber(std::string_view text)
 
 bool ReplaceIllegalCharacters(std::string& text)
 {
-    static constexpr std::string_view kToUnderscore = "\"*./:<>?\\|";
     bool unchanged = true;
     for (char& c : text) {
-        if (c == ';') {
-            c = ',';
-            unchanged = false;
-        } else if (kToUnderscore.find(c) != std::string_view::npos) {
-            c = '_';
-            unchanged = false;
-        }
+        if (kIllegalCharacters.find(c) == std::string_view::npos)
+            continue;
+        c = c == ';' ? ',' : '_';
+        unchanged = false;
     }
     return unchanged;
 }
 
-bool ReportNoNumber(const std::string& fieldName, const std::string& value)
+std::string IllegalCharactersIn(std::string_view text)
 {
-    ShowCheckError(MaskText("IDS_21") + fieldName + MaskText("IDS_10") + value,
-                   MaskText("IDS_23") + fieldName + MaskText("IDS_19") + value, MaskText("IDS_25"));
+    std::string found;
+    for (const char c : text) {
+        if (kIllegalCharacters.find(c) != std::string_view::npos && found.find(c) == std::string::npos)
+            found += c;
+    }
+    return found;
+}
+
+std::string ColumnCaption(const FieldMapping& mapping, int column)
+{
+    const std::uint32_t slot = mapping.MapSlot[static_cast<std::size_t>(column)];
+    for (const auto& [tableSlot, control] : SlotControls()) {
+        if (slot != 0 && static_cast<std::uint32_t>(tableSlot) == slot) {
+            if (std::string caption = FieldCaption(control); !caption.empty())
+                return caption;
+        }
+    }
+    return mapping.FieldName[static_cast<std::size_t>(column)];
+}
+
+bool ReportNoNumber(const std::string& field, const std::string& value)
+{
+    ShowCheckError(MaskText("IDS_21") + field + MaskText("IDS_10") + value,
+                   MaskText("IDS_23") + field + MaskText("IDS_19") + value, MaskText("IDS_25"));
     return true;
 }
 
-bool ReportTooLong(const std::string& fieldName, const std::string& value)
+bool ReportTooLong(const std::string& field, const std::string& value)
 {
-    ShowCheckError(MaskText("IDS_16") + fieldName + MaskText("IDS_10") + value,
-                   MaskText("IDS_18") + fieldName + MaskText("IDS_19") + value, MaskText("IDS_20"));
+    ShowCheckError(MaskText("IDS_16") + field + MaskText("IDS_10") + value,
+                   MaskText("IDS_18") + field + MaskText("IDS_19") + value, MaskText("IDS_20"));
     return true;
 }
 
-bool ReportMissingField(const std::string& fieldName)
+bool ReportMissingField(const std::string& field)
 {
-    ShowCheckError(MaskText("IDS_26") + fieldName, MaskText("IDS_27") + fieldName, MaskText("IDS_28"));
+    const std::string text = Filled(MaskText("NecessaryMissing"), {{"{field}", field}});
+    ShowCheckError(text, text, MaskText("IDS_28"));
     return true;
 }
 
-bool ReportIllegalCharacter(const std::string& fieldName, const std::string& value)
+bool ReportIllegalCharacter(const std::string& field, const std::string& replaced, const std::string& value)
 {
-    ShowCheckError(MaskText("IDS_9") + fieldName + MaskText("IDS_10") + value + MaskText("IDS_11"),
-                   MaskText("IDS_12") + fieldName + MaskText("IDS_13") + value + MaskText("IDS_14"),
-                   MaskText("IDS_15"));
+    const std::string text = Filled(MaskText(replaced.size() == 1 ? "IllegalCharacter" : "IllegalCharacters"),
+                                    {{"{field}", field}, {"{characters}", QuotedList(replaced)}, {"{value}", value}});
+    ShowCheckError(text, text, MaskText("IDS_15"));
     return true;
 }
 
@@ -112,7 +164,7 @@ bool CheckNumbers(const FieldMapping& mapping, const DATASET& row)
         if (mapping.CellType[static_cast<std::size_t>(i)] != NumberCellType || cell.empty())
             continue;
         if (!IsFieldNumber(cell)) {
-            ReportNoNumber(mapping.FieldName[static_cast<std::size_t>(i)], cell);
+            ReportNoNumber(ColumnCaption(mapping, i), cell);
             return false;
         }
     }
@@ -125,7 +177,7 @@ bool CheckLengths(const FieldMapping& mapping, const DATASET& row)
         const std::uint32_t limit = mapping.MaxLength[static_cast<std::size_t>(i)];
         const std::string& cell = row.Cell[static_cast<std::size_t>(i)];
         if (limit != 0 && core::CountCharacters(cell) > limit) {
-            ReportTooLong(mapping.FieldName[static_cast<std::size_t>(i)], cell);
+            ReportTooLong(ColumnCaption(mapping, i), cell);
             return false;
         }
     }
@@ -140,7 +192,7 @@ bool CheckNecessary(const FieldMapping& mapping, const DATASET& row)
         if (!row.Cell[static_cast<std::size_t>(i)].empty())
             continue;
         if (flag == NecessaryAlways || (flag == NecessaryAtBurialSites && burialSite)) {
-            ReportMissingField(mapping.FieldName[static_cast<std::size_t>(i)]);
+            ReportMissingField(ColumnCaption(mapping, i));
             return false;
         }
     }
@@ -153,8 +205,9 @@ bool CheckIllegalCharacters(const FieldMapping& mapping, DATASET& row)
         if (mapping.IllegalCheck[static_cast<std::size_t>(i)] != IllegalCheckOn)
             continue;
         std::string& cell = row.Cell[static_cast<std::size_t>(i)];
+        const std::string replaced = IllegalCharactersIn(cell);
         if (!ReplaceIllegalCharacters(cell)) {
-            ReportIllegalCharacter(mapping.FieldName[static_cast<std::size_t>(i)], cell);
+            ReportIllegalCharacter(ColumnCaption(mapping, i), replaced, cell);
             return false;
         }
     }

@@ -45,13 +45,21 @@ bool IsFieldNumber(std::string_view text);
 // ";" becomes ",", each of " * . / : < > ? \ | becomes "_", in place. True
 // when nothing was replaced.
 bool ReplaceIllegalCharacters(std::string& text);
+// The illegal characters of text, each once, in the order they first occur.
+std::string IllegalCharactersIn(std::string_view text);
 
-// The four messages, each shown as an error dialog with one OK button.
-// Always true.
-bool ReportNoNumber(const std::string& fieldName, const std::string& value);
-bool ReportTooLong(const std::string& fieldName, const std::string& value);
-bool ReportMissingField(const std::string& fieldName);
-bool ReportIllegalCharacter(const std::string& fieldName, const std::string& value);
+// The name the messages give column i: the caption of the mask's control
+// for it (FieldCaption), or the field mapping's name of a column the mask
+// does not show.
+std::string ColumnCaption(const FieldMapping& mapping, int column);
+
+// The four messages, each shown as an error dialog with one OK button; the
+// field is named by its caption. Always true.
+bool ReportNoNumber(const std::string& field, const std::string& value);
+bool ReportTooLong(const std::string& field, const std::string& value);
+bool ReportMissingField(const std::string& field);
+// replaced: the illegal characters found; value: the text kept instead.
+bool ReportIllegalCharacter(const std::string& field, const std::string& replaced, const std::string& value);
 
 // The texts of the input mask that these checks use ("TMask", "IDS_n") in
 // the active interface language.

@@ -1,7 +1,6 @@
 #include "entry/mask/increments.h"
 
 #include "core/string_routines.h"
-#include "core/text_encoding.h"
 #include "entry/mask/choice_lists.h"
 #include "entry/mask/field_editors.h"
 #include "entry/params/figure_numbers.h"
@@ -93,19 +92,11 @@ void IncrementFindUnitLetter(const MaskContext& ctx, MaskUpdate& update)
     if (letter.empty()) {
         next.assign(1, 'a');
     } else if (letter != NoFindUnitLetter) {
-        // The start of the last character, which may take several bytes.
-        std::size_t last = letter.size() - 1;
-        while (last > 0 && (static_cast<unsigned char>(letter[last]) & 0xC0) == 0x80)
-            --last;
-        std::size_t i = last;
-        const char32_t code = core::NextCodePoint(letter, i);
-        const char32_t following = code + 1;
-        const bool stays = code == 0xFF || code == 0xFFFD || following > 0x10FFFF ||
-                           (following >= 0xD800 && following <= 0xDFFF);
-        if (!stays) {
-            next = letter.substr(0, last);
-            core::AppendUtf8(next, following);
-        }
+        // Only the last character (which may take several bytes), no carry.
+        const std::size_t last = CharacterStartBefore(letter, letter.size());
+        std::string following;
+        if (NextLetter(std::string_view(letter).substr(last), following))
+            next = letter.substr(0, last) + following;
     }
     update.SetColumn(ctx.row, FindUnitLetterColumn, next);
     if (Restarts(ctx, ComplexCount))

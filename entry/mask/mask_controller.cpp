@@ -334,6 +334,10 @@ void MaskController::SaveButtonClick(const MaskFields& fields)
     state_.MaskResult = MaskResultAgain;
     if (state_.EditMode) {
         // ---- Edit mode's save ----
+        // A record shown and not edited since (a record number typed, say)
+        // is not written back.
+        if (state_.RecordUnchanged)
+            return;
         if (saveEditedRow_) {
             MaskToRow(defs_, form_.CurrentRow);
             saveEditedRow_();
@@ -361,6 +365,12 @@ void MaskController::OfferSite(const MaskFields& fields)
     if (AddSiteName(defs_, site)) {
         defs_.SitesChanged = true;
         SortSiteNames(defs_);
+        // The list follows the re-sorted table, so that an entry chosen later
+        // is the same site in both; the controls keep their texts.
+        MaskUpdate update;
+        FillSiteList(ListContext(), "", "", update);
+        update.texts.clear();
+        view_.ShowUpdate(update);
     }
 }
 
@@ -543,35 +553,68 @@ InputStart MaskController::InputRadioButtonClick()
         result = StartPictureOperation(InputStart::Replace);
     } else if (state_.InsertChosen) {
         result = StartPictureOperation(InputStart::Insert);
-    } else if (state_.EditMode) {
+    } else if (state_.EditMode || state_.SearchMode) {  // a search is part of edit mode
+        LeaveEditMode();
         SetWatcherExitFlag(false);
-        if (state_.WorkbookChanged)
-            form_.SaveExcelFile();
-        view_.ShowEditControls(false, defs_.settings.IsAdministrator);
-        ShowNextRecord();
-        state_.MaskResult = MaskResultAgain;
         StartWatcher();
-        state_.RecordUnchanged = true;
+    } else {
+        ShowInputControls();
     }
     state_.EditMode = false;
     return result;
 }
 
+void MaskController::EnterInputMode()
+{
+    // A choice of the last data entry is not started again.
+    state_.DivideChosen = false;
+    state_.InsertChosen = false;
+    state_.ReplaceChosen = false;
+    if (state_.EditMode || state_.SearchMode)
+        LeaveEditMode();
+    else
+        ShowInputControls();
+    state_.EditMode = false;
+    state_.SearchMode = false;
+    state_.RecordUnchanged = false;
+    state_.DeleteDone = false;
+}
+
+void MaskController::ShowInputControls()
+{
+    // Edit mode's own state first (a search ended, its navigation off),
+    // then its controls hidden.
+    if (endEditMode_)
+        endEditMode_();
+    view_.ShowEditControls(false, defs_.settings.IsAdministrator);
+}
+
+void MaskController::LeaveEditMode()
+{
+    if (state_.WorkbookChanged)
+        form_.SaveExcelFile();
+    ShowInputControls();
+    ShowNextRecord();
+    state_.MaskResult = MaskResultAgain;
+    state_.RecordUnchanged = true;
+}
+
 InputStart MaskController::StartPictureOperation(InputStart operation)
 {
-    state_.InsertionRow = form_.SortedRow(form_.RowPosition);
+    // The pieces go where the shown row stands in the sheet; the position in
+    // the active order stays until a piece is saved.
+    state_.InsertionRow = form_.SheetRow;
     form_.PreviousRow = form_.CurrentRow;
-    if (operation == InputStart::Divide) {
-        form_.RowPosition = form_.WorkbookRows + 1;
-        form_.CurrentRow.Cell[RunningNumber] = std::to_string(form_.RowPosition);
-    }
+    if (operation == InputStart::Divide)
+        form_.CurrentRow.Cell[RunningNumber] = std::to_string(form_.WorkbookRows + 1);
+    ShowInputControls();
     ShowRowInMask();
     state_.RecordUnchanged = false;
     state_.MaskResult = MaskResultAgain;
 
     // Divide cuts the row's own picture, Insert and Replace the plate scan.
     const std::string file = operation == InputStart::Divide ? state_.CurrentImagePath : ScanPath();
-    if (file.empty())
+    if (file.empty() || state_.InsertionRow == 0)
         return InputStart::NotStarted;
     std::vector<std::string> before;
     for (const auto& image : entry::ListTempImages(defs_.folders.TempFolder, creationTime_))
@@ -597,8 +640,12 @@ InputStart MaskController::StartPictureOperation(InputStart operation)
         view_.SetMaskChanged(true);
     } else {
         StartWatcher();
-        if (operation == InputStart::Divide)
+        if (operation == InputStart::Divide) {
+            // The pieces count on from figure 1: the range goes before Save
+            // reads the controls.
             ClearFigureRange(form_.CurrentRow);
+            ShowRowInMask();
+        }
     }
     return operation;
 }
@@ -617,6 +664,9 @@ void MaskController::ShowNextRecord()
 
 void MaskController::PrepareNextRecord()
 {
+    // A new record is entered in input mode, also after the mask was closed
+    // with a picture operation pending.
+    ShowInputControls();
     ShowNextRecord();
     ClearPicture();
     SetWatcherExitFlag(false);

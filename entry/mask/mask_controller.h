@@ -69,7 +69,7 @@ public:
     // Runs f on the GUI thread later; may be called from any thread.
     virtual void PostToGui(std::function<void()> f) = 0;
     // Shows or hides the controls of edit mode, and those of the
-    // administration for an administrator.
+    // administration for an administrator; the mode's radio button ticked.
     virtual void ShowEditControls(bool editMode, bool administrator) = 0;
 };
 
@@ -206,7 +206,8 @@ public:
     // The Save button. Never closes the mask.
     void SaveButtonClick(const MaskFields& fields);
     // ---- Edit mode's saves (the edit-mode controller supplies them) ----
-    // Save in edit mode runs editedRow, and Save with a picture operation
+    // Save in edit mode runs editedRow unless the record was not edited since
+    // it was shown, and Save with a picture operation
     // chosen runs pictureOperation, each after the mask is copied into
     // CurrentRow. Empty functions take them away again.
     void SetEditModeSaves(std::function<void()> editedRow, std::function<void()> pictureOperation)
@@ -214,6 +215,9 @@ public:
         saveEditedRow_ = std::move(editedRow);
         savePictureOperation_ = std::move(pictureOperation);
     }
+    // What edit mode does when the mask leaves it (its search ended, its
+    // navigation off), before the edit-mode controls are hidden.
+    void SetEditModeEnd(std::function<void()> endEditMode) { endEditMode_ = std::move(endEditMode); }
     // ---- End of edit mode's saves ----
     // The input-mode save of CurrentRow (already filled from the mask): the
     // picture moved out of Temp, the row appended and the workbook saved at
@@ -234,8 +238,13 @@ public:
     // and waits for it; nothing is deleted here, so a program that does not
     // start or leaves no new picture in Temp loses nothing (the pieces
     // replace the original when they are saved). Otherwise edit mode is left
-    // and the next record prepared. EditMode is false afterwards.
+    // and the next record prepared. Either way the edit-mode controls are
+    // hidden and EditMode is false afterwards.
     InputStart InputRadioButtonClick();
+    // The mask put into input mode when data entry starts: a pending choice
+    // dropped, edit mode left as by the InputMode button, the editing-state
+    // flags cleared.
+    void EnterInputMode();
     // The plate scan of the mask's prefix, plate and plate letter in the
     // job's scans folder. "" after a message when prefix, plate, plate letter
     // and extension are not one file name (a "/" or a control character) or
@@ -265,6 +274,8 @@ private:
     void ShowNextRecord();
     void PrepareNextFigure();
     InputStart StartPictureOperation(InputStart operation);
+    void LeaveEditMode();
+    void ShowInputControls();
 
     EnterKorvaneDefs& defs_;
     TXLSForm& form_;
@@ -275,6 +286,7 @@ private:
     StepLog log_;
     std::function<void()> saveEditedRow_;
     std::function<void()> savePictureOperation_;
+    std::function<void()> endEditMode_;
     MaskState state_;
     SaveOutcome lastSave_ = SaveOutcome::NothingSaved;
     // Last, so it stops before anything it calls back into goes.

@@ -54,7 +54,49 @@ constexpr platform::FormText Texts[] = {
      "wählen."},
 };
 
+// The fields' captions, by control name.
+constexpr platform::FormText Captions[] = {
+    {"Field.CultureComboBox", "Culture", "Kultur"},
+    {"Field.LfdNrEdit", "Running No.", "Lfd. Nr."},
+    {"Field.CodeEdit", "Code", "Kürzel"},
+    {"Field.RegionComboBox", "Region", "Region"},
+    {"Field.FuOComboBox", "Site", "Fundort"},
+    {"Field.TafelEdit", "Plate", "Tafel"},
+    {"Field.PrefixComboBox", "Prefix", "Präfix"},
+    {"Field.KomplexEdit", "Find unit", "Komplex"},
+    {"Field.KAlphaEdit", "Find-unit letter", "Komplex-Buchstabe"},
+    {"Field.ArchSexComboBox", "Archaeological sex", "Archäologisches Geschlecht"},
+    {"Field.AnthSexComboBox", "Anthropological sex", "Anthropologisches Geschlecht"},
+    {"Field.AlterComboBox", "Age group", "Altersgruppe"},
+    {"Field.Abb1Edit", "Figure", "Abbildung"},
+    {"Field.A1AlphaEdit", "Figure letter", "Abbildungsbuchstabe"},
+    {"Field.bisComboBox", "Range sign", "Bereichszeichen"},
+    {"Field.Abb2Edit", "Last figure", "Letzte Abbildung"},
+    {"Field.A2AlphaEdit", "Last figure letter", "Buchstabe der letzten Abbildung"},
+    {"Field.AnzahlEdit", "Count", "Anzahl"},
+    {"Field.KommentarEdit", "Comment", "Kommentar"},
+    {"Field.HauptTypComboBox", "Main type", "Haupttyp"},
+    {"Field.UnterTypComboBox", "Subtype", "Untertyp"},
+    {"Field.MaterialComboBox", "Material", "Material"},
+    {"Field.ZitatEdit", "Quotation", "Zitat"},
+    {"Field.BearbeiterEdit", "Co-worker", "Bearbeiter"},
+    {"Field.RecordEdit", "Record number", "Datensatznummer"},
+    {"Field.Alter1Edit", "Age from", "Alter von"},
+    {"Field.Alter2Edit", "Age to", "Alter bis"},
+    {"Field.ChargeEdit", "Batch", "Charge"},
+    {"Field.TAlphaEdit", "Plate letter", "Tafelbuchstabe"},
+    {"Field.SiteTypeComboBox", "Site type", "Fundortart"},
+    {"Field.LandComboBox", "Country", "Land"},
+};
+
 }  // namespace
+
+std::string FieldCaption(std::string_view control)
+{
+    static const bool registered = (platform::RegisterFormTexts("TMask", Captions), true);
+    (void)registered;
+    return platform::Tr("TMask", "Field." + std::string(control));
+}
 
 std::string MaskSaveText(std::string_view id)
 {

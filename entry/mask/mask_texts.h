@@ -16,6 +16,11 @@ std::string MaskSaveText(std::string_view id);
 std::string EnglishMaskText(std::string_view id);
 std::string GermanMaskText(std::string_view id);
 
+// The caption of a field control of the mask ("Site", "Find-unit letter") in
+// the active interface language: the label the form shows beside it, or,
+// inside a group, its tooltip; "" for a control that is no field.
+std::string FieldCaption(std::string_view control);
+
 // Shows the English or the German text (by the Language setting) as an error
 // dialog: with Yes and No, answering whether Yes was pressed, or with OK.
 bool AskMaskQuestion(const std::string& english, const std::string& german);

@@ -99,27 +99,53 @@ std::string IncrementDecimalText(const std::string& text)
     return PlusOne(FigureValue(text));
 }
 
+std::size_t CharacterStartBefore(std::string_view text, std::size_t end)
+{
+    const std::string_view head = text.substr(0, end);
+    // A UTF-8 character takes at most four bytes: a lead byte and up to three
+    // continuation bytes.
+    for (std::size_t length = 1; length <= 4 && length <= end; ++length) {
+        const std::size_t start = end - length;
+        if ((static_cast<unsigned char>(head[start]) & 0xC0) != 0x80)
+            return core::CharacterLength(head, start) == length ? start : end - 1;
+    }
+    return end - 1;
+}
+
+bool NextLetter(std::string_view letter, std::string& next)
+{
+    std::size_t i = 0;
+    const char32_t code = core::NextCharacter(letter, i);
+    if (letter.empty() || i != letter.size())
+        return false;
+    const char32_t following = code + 1;
+    const bool control = following >= 0x80 && following <= 0x9F;
+    const bool surrogate = following >= 0xD800 && following <= 0xDFFF;
+    if (code == 0xFF || code == 0xFFFD || control || surrogate || following > 0x10FFFF)
+        return false;
+    next.clear();
+    core::AppendUtf8(next, following);
+    return true;
+}
+
 bool IncrementAlphaSuffix(std::string& text)
 {
     if (text.empty()) {
         text.assign(1, 'a');
         return true;
     }
-    for (auto it = text.rbegin(); it != text.rend(); ++it) {
-        const auto c = static_cast<unsigned char>(*it);
-        if (c == '9') {
-            *it = '0';
-        } else if (c == 'Z') {
-            *it = 'A';
-        } else if (c == 'z') {
-            *it = 'a';
-        } else {
-            // The last ASCII character and the bytes of other characters have
-            // no successor that keeps the text valid: they stay.
-            if (c < 0x7F)
-                *it = static_cast<char>(c + 1);
-            return true;
+    for (std::size_t end = text.size(); end > 0;) {
+        const std::size_t start = CharacterStartBefore(text, end);
+        char& c = text[start];
+        if (end - start == 1 && (c == '9' || c == 'Z' || c == 'z')) {
+            c = c == '9' ? '0' : c == 'Z' ? 'A' : 'a';
+            end = start;  // the carry moves to the character before
+            continue;
         }
+        std::string next;
+        if (NextLetter(std::string_view(text).substr(start, end - start), next))
+            text.replace(start, end - start, next);
+        return true;
     }
     return true;
 }

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace entry {
 
@@ -33,11 +34,22 @@ inline constexpr int SlotFigure2 = 16;
 bool NextFigureNumber(DATASET& row);
 
 // The next letter or number with carry from the right: "" -> "a", "9" -> "0",
-// "Z" -> "A", "z" -> "a" carry on; any other ASCII character becomes the next
-// one and ends. A carry out of the first character is dropped. A character
-// beyond ASCII (the end of the character codes here) stays unchanged and ends
-// the increment. Always true.
+// "Z" -> "A", "z" -> "a" carry on; any other character becomes the next one
+// (NextLetter, "ä" -> "å") and ends, also when it has none. A carry out of
+// the first character is dropped. Always true.
 bool IncrementAlphaSuffix(std::string& text);
+
+// The character after letter (one character: a whole UTF-8 character or a
+// stray byte) when letters are counted on: the next code point. None (false)
+// after U+00FF, the last character the letters were counted in before texts
+// were Unicode, after U+FFFD, after a stray byte, and where the next code
+// point would be a control character, a surrogate or beyond the last one.
+bool NextLetter(std::string_view letter, std::string& next);
+
+// Where the character that ends at byte end of text starts: a whole UTF-8
+// character, or the byte before end alone when that does not end one.
+// end > 0.
+std::size_t CharacterStartBefore(std::string_view text, std::size_t end);
 
 // text + 1 as decimal text of any length without leading zeros ("" and
 // non-numbers count as 0 and give "1").

@@ -112,16 +112,20 @@ bool MainCommands::NewExcelFile(DataEntryPort& port)
     return true;
 }
 
-bool MainCommands::ChooseScanFile()
+bool ChooseScanFile(JobHistory& job, CommandDialogs& dialogs)
 {
-    JobHistory& job = defs_.jobs.CurrentJob;
-    const std::optional<std::string> chosen = dialogs_.ChooseScanFile(job.ScansDirectory);
+    const std::optional<std::string> chosen = dialogs.ChooseScanFile(job.ScansDirectory);
     if (!chosen || chosen->empty())
         return false;
     const std::filesystem::path file(*chosen);
     job.ScansExtension = file.extension().string();
     job.ScansDirectory = FolderOf(*chosen);
     return true;
+}
+
+bool MainCommands::ChooseScanFile()
+{
+    return entry::ChooseScanFile(defs_.jobs.CurrentJob, dialogs_);
 }
 
 void MainCommands::EditExcelFile()

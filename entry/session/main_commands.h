@@ -28,6 +28,11 @@ public:
     virtual std::optional<std::string> ChooseScanFile(const std::string& initialFolder) = 0;
 };
 
+// The scans folder (without the trailing "/") and extension (with its dot)
+// of job from a scan file the user chooses in dialogs, starting in the job's
+// scans folder; false, and the job unchanged, when none was chosen.
+bool ChooseScanFile(JobHistory& job, CommandDialogs& dialogs);
+
 // Starts an external program with an argument list, without waiting.
 using ProgramStarter = std::function<void(const std::string& program, const std::vector<std::string>& args)>;
 

@@ -1,5 +1,6 @@
 #include "entry/ui/mask_captions.h"
 
+#include "entry/mask/mask_texts.h"
 #include "platform/translation.h"
 
 namespace entry {
@@ -73,20 +74,9 @@ constexpr platform::FormText Captions[] = {
     {"LastButton", ">|", ""},
     {"GotoButton", "Go to", "Gehe zu"},
     {"DelButton", "Delete", "Löschen"},
-    {"Label.LfdNrEdit", "Running No.", "Lfd. Nr."},
     {"Label.GesamtEdit", "Rows", "Zeilen"},
     {"Label.SortIndexEdit", "Position", "Position"},
-    {"Label.CultureComboBox", "Culture", "Kultur"},
     {"Label.ThesaurusEdit", "Thesaurus", "Thesaurus"},
-    {"Label.LandComboBox", "Country", "Land"},
-    {"Label.RegionComboBox", "Region", "Region"},
-    {"Label.SiteTypeComboBox", "Site type", "Fundortart"},
-    {"Label.CodeEdit", "Code", "Kürzel"},
-    {"Label.AnzahlEdit", "Count", "Anzahl"},
-    {"Label.KommentarEdit", "Comment", "Kommentar"},
-    {"Label.ZitatEdit", "Quotation", "Zitat"},
-    {"Label.BearbeiterEdit", "Co-worker", "Bearbeiter"},
-    {"Label.ChargeEdit", "Batch", "Charge"},
 };
 
 }  // namespace
@@ -95,7 +85,11 @@ std::string MaskCaption(std::string_view name)
 {
     static const bool registered = (platform::RegisterFormTexts("TMask", Captions), true);
     (void)registered;
-    return platform::Tr("TMask", name);
+    constexpr std::string_view Label = "Label.";
+    if (std::string caption = platform::Tr("TMask", name); !caption.empty() || !name.starts_with(Label))
+        return caption;
+    // A field's label reads as the messages name the field.
+    return FieldCaption(name.substr(Label.size()));
 }
 
 std::string MaskHint(std::string_view name)

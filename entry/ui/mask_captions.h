@@ -8,7 +8,8 @@
 namespace entry {
 
 // The caption of a control or label in the active interface language; ""
-// when it has none.
+// when it has none. The label of a field ("Label.<control>") is the field's
+// caption (FieldCaption).
 std::string MaskCaption(std::string_view name);
 // The hint of a control ("<name>.Hint"); "" when it has none.
 std::string MaskHint(std::string_view name);

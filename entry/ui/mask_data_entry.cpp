@@ -18,14 +18,7 @@ MaskDataEntry::MaskDataEntry(EnterKorvaneDefs& defs, TXLSForm& form, TMask& mask
 
 void MaskDataEntry::EnterInputMode()
 {
-    MaskState& state = mask_.Controller().State();
-    state.EditMode = false;
-    state.SearchMode = false;
-    state.RecordUnchanged = false;
-    state.DeleteDone = false;
-    state.DivideChosen = false;
-    state.InsertChosen = false;
-    state.ReplaceChosen = false;
+    mask_.Controller().EnterInputMode();
 }
 
 bool MaskDataEntry::OpenWorkbook()

@@ -208,13 +208,14 @@ MaskWiring::MaskWiring(TMask& mask) : QObject(&mask), mask_(mask)
 
 void MaskWiring::FormCreate()
 {
-    // Status panels of fixed width; the path panel takes at most its width.
+    // The first panels at least 60 wide, and wide enough for their labels;
+    // the path panel takes at most its width.
     const auto panels = [this](const char* bar) {
         return mask_.Control(bar)->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
     };
     for (const char* bar : {"TntStatusBar1", "TntStatusBar2", "TntStatusBar3"}) {
         if (const auto labels = panels(bar); !labels.isEmpty())
-            labels[0]->setFixedWidth(60);
+            labels[0]->setMinimumWidth(60);
     }
     if (const auto labels = panels("TntStatusBar1"); labels.size() > 1)
         labels[1]->setMaximumWidth(800);

@@ -1,6 +1,7 @@
 #include "entry/ui/tmask.h"
 
 #include "core/messages.h"
+#include "entry/mask/mask_texts.h"
 #include "entry/ui/mask_captions.h"
 #include "entry/ui/mask_wiring.h"
 #include "entry/ui/tmask_edit_mode.h"
@@ -20,15 +21,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <ctime>
 #include <exception>
+#include <span>
 
 // The resources of a static library are linked in only when named.
 static void InitMaskResources()
@@ -55,6 +59,32 @@ QString Q(const std::string& text)
 {
     return QString::fromStdString(text);
 }
+
+// A status panel for a path or message of any length: it takes the width its
+// neighbours leave, shortens the text in the middle to fit, and shows the
+// whole text as its tooltip.
+class PathPanel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+    QSize sizeHint() const override { return {0, QLabel::sizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QRect area = contentsRect();
+        painter.drawText(area, static_cast<int>(alignment()),
+                         fontMetrics().elidedText(text(), Qt::ElideMiddle, area.width()));
+    }
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return QLabel::event(event);
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
+        return true;
+    }
+};
 
 void SetTextOf(QWidget* widget, const std::string& text)
 {
@@ -105,6 +135,16 @@ EditModeController& TMask::EditMode()
     return editMode_->Controller();
 }
 
+void TMask::UseTrash(Trash& trash)
+{
+    editMode_->UseTrash(trash);
+}
+
+void TMask::UseCommandDialogs(CommandDialogs& dialogs)
+{
+    editMode_->UseCommandDialogs(dialogs);
+}
+
 template <typename T>
 T* TMask::Make(const char* name, QWidget* parent)
 {
@@ -113,13 +153,22 @@ T* TMask::Make(const char* name, QWidget* parent)
     controls_[name] = widget;
     if (auto* button = qobject_cast<QPushButton*>(widget))
         button->setAutoDefault(false);
-    if (auto* combo = qobject_cast<QComboBox*>(widget))
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) {
         combo->setEditable(true);
+        // The width of a list does not follow its entries, so a long site
+        // name never widens the mask.
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(6);
+    }
     return widget;
 }
 
 void TMask::BuildForm()
 {
+    // The fields on the left, the picture on the right. The groups sit side by
+    // side so that the mask fits a 1366 x 768 screen in both modes; the
+    // controls of edit mode keep their place while hidden, so switching modes
+    // moves nothing.
     auto* outer = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
     auto* right = new QVBoxLayout;
@@ -135,9 +184,11 @@ void TMask::BuildForm()
         grid->addWidget(widget, row, column + 1);
     };
 
-    // Record identity, culture and site.
+    // Record identity and culture, and the site.
+    auto* identityRow = new QHBoxLayout;
+    left->addLayout(identityRow);
     auto* identity = new QGridLayout;
-    left->addLayout(identity);
+    identityRow->addLayout(identity, 1);
     QWidget* host = this;
     for (const char* name : {"LfdNrEdit", "GesamtEdit", "SortIndexEdit"})
         Make<QLineEdit>(name, host)->setEnabled(false);
@@ -153,10 +204,10 @@ void TMask::BuildForm()
 
     auto* site = Make<QGroupBox>("FundortGroupBox", host);
     auto* siteGrid = new QGridLayout(site);
-    siteGrid->addWidget(Make<QComboBox>("FuOComboBox", site), 0, 0);
-    field(siteGrid, 0, 1, Make<QLineEdit>("CodeEdit", site));
+    siteGrid->addWidget(Make<QComboBox>("FuOComboBox", site), 0, 0, 1, 2);
+    field(siteGrid, 1, 0, Make<QLineEdit>("CodeEdit", site));
     qobject_cast<QLineEdit*>(Control("CodeEdit"))->setReadOnly(true);
-    left->addWidget(site);
+    identityRow->addWidget(site);
 
     // Find unit, plate and figure.
     auto* numbers = new QHBoxLayout;
@@ -196,7 +247,7 @@ void TMask::BuildForm()
     figureGrid->addWidget(Make<QPushButton>("IncA2Alpha", figure), 1, 4);
     numbers->addWidget(figure);
 
-    // Types, sex and age.
+    // Types, sex and age, and the other fields.
     auto* kinds = new QHBoxLayout;
     left->addLayout(kinds);
     auto* types = Make<QGroupBox>("TypenGroupBox", host);
@@ -223,10 +274,8 @@ void TMask::BuildForm()
     ageGrid->addWidget(Make<QLineEdit>("Alter2Edit", age), 0, 1);
     ageGrid->addWidget(Make<QComboBox>("AlterComboBox", age), 1, 0, 1, 2);
     kinds->addWidget(age);
-
-    // Other fields.
     auto* others = new QGridLayout;
-    left->addLayout(others);
+    kinds->addLayout(others, 1);
     field(others, 0, 0, Make<QLineEdit>("AnzahlEdit", host));
     others->addWidget(Make<QPushButton>("AnzahlButton", host), 0, 2);
     field(others, 0, 3, Make<QLineEdit>("ChargeEdit", host));
@@ -245,50 +294,50 @@ void TMask::BuildForm()
     modeRow->addWidget(modes);
     auto* entryMode = Make<QGroupBox>("EditGroupBox", host);
     auto* entryLayout = new QGridLayout(entryMode);
-    entryLayout->addWidget(Make<QRadioButton>("EditRadioButton", entryMode), 0, 0, 1, 2);
-    entryLayout->addWidget(Make<QRadioButton>("InputRadioButton", entryMode), 0, 2, 1, 2);
-    column = 0;
+    entryLayout->addWidget(Make<QRadioButton>("EditRadioButton", entryMode), 0, 0);
+    entryLayout->addWidget(Make<QRadioButton>("InputRadioButton", entryMode), 0, 1);
+    column = 2;
     for (const char* name : {"FirstButton", "BackButton", "ForeButton", "LastButton"})
-        entryLayout->addWidget(Make<QPushButton>(name, entryMode), 1, column++);
-    entryLayout->addWidget(Make<QLineEdit>("RecordEdit", entryMode), 2, 0, 1, 2);
-    entryLayout->addWidget(Make<QPushButton>("GotoButton", entryMode), 2, 2);
-    entryLayout->addWidget(Make<QPushButton>("DelButton", entryMode), 2, 3);
-    entryLayout->addWidget(Make<QPushButton>("GoLastItem", entryMode), 3, 0, 1, 2);
-    entryLayout->addWidget(Make<QPushButton>("GoNextItem", entryMode), 3, 2, 1, 2);
+        entryLayout->addWidget(Make<QPushButton>(name, entryMode), 0, column++);
+    entryLayout->addWidget(Make<QLineEdit>("RecordEdit", entryMode), 1, 0);
+    entryLayout->addWidget(Make<QPushButton>("GotoButton", entryMode), 1, 1);
+    entryLayout->addWidget(Make<QPushButton>("DelButton", entryMode), 1, 2, 1, 2);
+    entryLayout->addWidget(Make<QPushButton>("GoLastItem", entryMode), 1, 4);
+    entryLayout->addWidget(Make<QPushButton>("GoNextItem", entryMode), 1, 5);
     qobject_cast<QRadioButton*>(Control("InputRadioButton"))->setChecked(true);
-    modeRow->addWidget(entryMode);
+    modeRow->addWidget(entryMode, 1);
 
-    // Edit-mode groups: sort orders, image processing, search.
+    // Edit-mode groups: sort orders and image processing; search and the
+    // administration.
     auto* editRow = new QHBoxLayout;
     left->addLayout(editRow);
     auto* sortBy = Make<QGroupBox>("SortBy", host);
-    auto* sortLayout = new QGridLayout(sortBy);
-    sortLayout->addWidget(Make<QLabel>("SortedByLabel", sortBy), 0, 0);
-    sortLayout->addWidget(Make<QLabel>("SortiertNach", sortBy), 0, 1);
-    column = 0;
+    auto* sortLayout = new QHBoxLayout(sortBy);
+    sortLayout->addWidget(Make<QLabel>("SortedByLabel", sortBy));
+    sortLayout->addWidget(Make<QLabel>("SortiertNach", sortBy));
     for (const char* name : {"ZitatButton", "KomplexButton", "DateTimeButton", "BearbeiterButton"})
-        sortLayout->addWidget(Make<QPushButton>(name, sortBy), 1, column++);
-    editRow->addWidget(sortBy);
+        sortLayout->addWidget(Make<QPushButton>(name, sortBy));
+    editRow->addWidget(sortBy, 1);
     auto* imageProcessing = Make<QGroupBox>("EditImageGroupBox", host);
     auto* imageLayout = new QHBoxLayout(imageProcessing);
     for (const char* name : {"EditImage", "SeparateImage", "InsertImage", "ReplaceImage"})
         imageLayout->addWidget(Make<QPushButton>(name, imageProcessing));
     editRow->addWidget(imageProcessing);
+
+    auto* toolRow = new QHBoxLayout;
+    left->addLayout(toolRow);
     auto* search = Make<QGroupBox>("SucheGroupBox", host);
     auto* searchLayout = new QHBoxLayout(search);
     searchLayout->addWidget(Make<QPushButton>("SuchButton", search));
     searchLayout->addWidget(Make<QCheckBox>("SuchCheckBox", search));
-    editRow->addWidget(search);
-
-    // Administration.
-    auto* adminRow = new QHBoxLayout;
-    left->addLayout(adminRow);
+    toolRow->addWidget(search);
     auto* administration = Make<QGroupBox>("Administration", host);
     auto* adminLayout = new QHBoxLayout(administration);
     adminLayout->addWidget(Make<QPushButton>("RenameCulture", administration));
-    adminRow->addWidget(administration);
+    toolRow->addWidget(administration);
     for (const char* name : {"DataErrors", "DeleteDoubles", "ImageErrors", "GoLastError", "GoNextError"})
-        adminRow->addWidget(Make<QPushButton>(name, host));
+        toolRow->addWidget(Make<QPushButton>(name, host));
+    toolRow->addStretch();
 
     // Commands.
     auto* commands = new QHBoxLayout;
@@ -302,31 +351,40 @@ void TMask::BuildForm()
     saveButton_->setEnabled(false);
     left->addStretch();
 
+    using Names = std::span<const char* const>;
+    for (const Names names : {Names(EditModeControls), Names(AdministrationControls)}) {
+        for (const char* name : names) {
+            QSizePolicy policy = Control(name)->sizePolicy();
+            policy.setRetainSizeWhenHidden(true);
+            Control(name)->setSizePolicy(policy);
+        }
+    }
     ShowEditControls(false, false);
 
-    // The picture with its status bars, and the logo.
+    // The picture with its status bars, and the logo. The picture takes the
+    // room it is given and never asks for more, whatever its size.
     imageView_ = Make<QLabel>("ImageView", host);
     imageView_->setMinimumSize(340, 345);
+    imageView_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     imageView_->setAlignment(Qt::AlignCenter);
     imageView_->installEventFilter(this);
     right->addWidget(imageView_, 1);
     const auto statusBar = [this, right](const char* name, auto& panels) {
         auto* bar = Make<QStatusBar>(name, this);
         bar->setSizeGripEnabled(false);
-        for (auto*& panel : panels) {
-            panel = new QLabel(bar);
-            bar->addWidget(panel);
+        for (std::size_t i = 0; i < panels.size(); ++i) {
+            // The second panel of each bar holds a path or a message of any
+            // length: it takes the room that is left and shortens its text.
+            panels[i] = i == 1 ? new PathPanel(bar) : new QLabel(bar);
+            bar->addWidget(panels[i], i == 1 ? 1 : 0);
         }
         right->addWidget(bar);
     };
     statusBar("TntStatusBar1", panels1_);
     statusBar("TntStatusBar2", panels2_);
     statusBar("TntStatusBar3", panels3_);
+    // The logo: the group's caption; no picture of another program.
     auto* logo = Make<QGroupBox>("LogoGroupBox", host);
-    auto* logoLayout = new QVBoxLayout(logo);
-    auto* logoPicture = new QLabel(logo);
-    logoPicture->setPixmap(QPixmap(PlaceholderResource).scaled(32, 32));
-    logoLayout->addWidget(logoPicture);
     logo->setEnabled(false);
     right->addWidget(logo);
 
@@ -349,11 +407,20 @@ void TMask::Relabel()
             group->setTitle(caption);
         else if (auto* label = qobject_cast<QLabel*>(widget); label && !caption.isEmpty())
             label->setText(caption);
-        widget->setToolTip(Q(MaskHint(name)));
+        // A field without a hint of its own shows its caption, which is
+        // also how the messages name it.
+        const std::string hint = MaskHint(name);
+        widget->setToolTip(Q(hint.empty() ? FieldCaption(name) : hint));
     }
     for (auto* label : findChildren<QLabel*>()) {
         if (label->objectName().startsWith("Label."))
             label->setText(Q(MaskCaption(label->objectName().toStdString())));
+    }
+    // A button may be as narrow as its caption ("+1", "<"), so the groups
+    // fit side by side.
+    for (auto* button : findChildren<QPushButton*>()) {
+        const QFontMetrics metrics = button->fontMetrics();
+        button->setMinimumWidth(metrics.horizontalAdvance(button->text()) + 2 * metrics.averageCharWidth() + 8);
     }
 }
 
@@ -403,6 +470,9 @@ void TMask::ClearPicture()
 {
     picture_ = QPixmap();
     imageView_->clear();
+    // The size panels belong to the picture shown.
+    panels1_[3]->clear();
+    panels1_[5]->clear();
 }
 
 bool TMask::ShowPicture(const std::string& path)
@@ -447,9 +517,9 @@ void TMask::ShowImageStatus(const std::string& label, const std::string& path)
 void TMask::ShowImageSize(const std::string& widthLabel, const std::string& heightLabel)
 {
     panels1_[2]->setText(Q(widthLabel));
-    panels1_[3]->setText(QString::number(picture_.width()));
+    panels1_[3]->setText(picture_.isNull() ? QString() : QString::number(picture_.width()));
     panels1_[4]->setText(Q(heightLabel));
-    panels1_[5]->setText(QString::number(picture_.height()));
+    panels1_[5]->setText(picture_.isNull() ? QString() : QString::number(picture_.height()));
 }
 
 void TMask::SetMaskChanged(bool changed)
@@ -476,6 +546,9 @@ void TMask::ShowEditControls(bool editMode, bool administrator)
         Control(name)->setVisible(editMode);
     for (const char* name : AdministrationControls)
         Control(name)->setVisible(editMode && administrator);
+    // The mode's button is ticked also when the mode changes without a click
+    // on it (data entry starting again).
+    qobject_cast<QRadioButton*>(Control(editMode ? "EditRadioButton" : "InputRadioButton"))->setChecked(true);
 }
 
 // ---- The workbook form's display ----

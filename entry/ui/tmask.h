@@ -28,7 +28,9 @@ class QPushButton;
 
 namespace entry {
 
+class CommandDialogs;
 class MaskWiring;
+class Trash;
 class EditModeController;
 class TMaskEditMode;
 
@@ -57,6 +59,10 @@ public:
     MaskWiring& Wiring() { return *wiring_; }
     // ---- Edit mode (tmask_edit_mode.h) ----
     EditModeController& EditMode();
+    // Replacements for tests: the trash that pictures leaving the tree go
+    // to, and the file dialogs (the scan choice of Open).
+    void UseTrash(Trash& trash);
+    void UseCommandDialogs(CommandDialogs& dialogs);
     // Runs an edit-mode handler as the mask's own handlers run.
     void RunEditHandler(const std::function<void()>& handler)
     {

@@ -1,6 +1,7 @@
 #include "entry/ui/tmask_edit_mode.h"
 
 #include "entry/mask/mask_fields.h"
+#include "entry/ui/mask_wiring.h"
 #include "entry/ui/tmask.h"
 
 #include <QAbstractButton>
@@ -27,9 +28,10 @@ std::pair<std::string, std::string> SystemDateAndTime(std::int64_t seconds)
 }  // namespace
 
 TMaskEditMode::TMaskEditMode(TMask& mask, EnterKorvaneDefs& defs, TXLSForm& form, MaskController& controller)
-    : mask_(mask), controller_(defs, form, controller, mask, *this, trash_, PictureLog())
+    : mask_(mask), ownDialogs_(&mask), controller_(defs, form, controller, mask, *this, trash_, PictureLog())
 {
     EditModeController& edit = controller_;
+    edit.SetScanChooser([this, &defs] { ChooseScanFile(defs.jobs.CurrentJob, *dialogs_); });
     edit.SetFileTimeFormatter(SystemDateAndTime);
     Connect("EditRadioButton", [&edit] { edit.EditRadioButtonClick(); });
     Connect("FirstButton", [&edit] { edit.FirstButtonClick(); });
@@ -42,7 +44,12 @@ TMaskEditMode::TMaskEditMode(TMask& mask, EnterKorvaneDefs& defs, TXLSForm& form
     Connect("GoLastError", [&edit] { edit.GoLastErrorClick(); });
     Connect("GotoButton", [this, &edit] { edit.GotoButtonClick(mask_.ControlText("RecordEdit")); });
     Connect("DateTimeButton", [&edit] { edit.DateTimeButtonClick(); });
-    Connect("SuchCheckBox", [&edit] { edit.SuchCheckBoxClick(); });
+    Connect("SuchCheckBox", [this, &edit] {
+        edit.SuchCheckBoxClick();
+        // Ticked while searching, whatever the click did to it.
+        if (auto* box = qobject_cast<QAbstractButton*>(mask_.Control("SuchCheckBox")))
+            box->setChecked(mask_.Controller().State().SearchMode);
+    });
     Connect("SuchButton", [this, &edit] { edit.SuchButtonClick(mask_.ReadFields()); });
     Connect("DelButton", [&edit] { edit.DelButtonClick(); });
     Connect("DataErrors", [&edit] { edit.DataErrorsClick(); });
@@ -57,7 +64,7 @@ TMaskEditMode::TMaskEditMode(TMask& mask, EnterKorvaneDefs& defs, TXLSForm& form
     Connect("KomplexRadioButton", [&edit] { edit.KomplexRadioButtonClick(); });
     Connect("NormalRadioButton", [&edit] { edit.NormalRadioButtonClick(); });
     // The site field left: a typed site joins the list, a chosen one brings
-    // its code; the find unit starts afresh.
+    // its code and country; the find unit starts afresh.
     if (auto* site = qobject_cast<QComboBox*>(mask_.Control(FuOComboBoxName)); site && site->lineEdit()) {
         QObject::connect(site->lineEdit(), &QLineEdit::editingFinished, &mask_, [this, site, &edit] {
             mask_.RunEditHandler([this, site, &edit] {
@@ -65,19 +72,16 @@ TMaskEditMode::TMaskEditMode(TMask& mask, EnterKorvaneDefs& defs, TXLSForm& form
                 const SiteEntry entry = edit.FuOComboBoxExit(text.toStdString(), site->findText(text),
                                                              mask_.ControlText(CodeEditName),
                                                              mask_.ReadFields()[std::string(RegionComboBoxName)]);
-                if (!entry.changed)
-                    return;
-                for (const auto& [control, value] : {std::pair{CodeEditName, entry.code},
-                                                     std::pair{std::string_view("KomplexEdit"), entry.findUnit},
-                                                     std::pair{std::string_view("KAlphaEdit"), entry.findUnitLetter}}) {
-                    if (auto* line = qobject_cast<QLineEdit*>(mask_.Control(control)))
-                        line->setText(QString::fromStdString(value));
-                }
+                if (entry.changed)
+                    mask_.Wiring().Apply(entry.update);
             });
         });
     }
-    // Edits of the shown row's fields by the user enable Save.
+    // Edits of the shown row's fields by the user enable Save. The record
+    // number is where to go, not a field of the row.
     for (const std::string_view name : FieldControls()) {
+        if (name == "RecordEdit")
+            continue;
         QWidget* control = mask_.Control(name);
         if (auto* line = qobject_cast<QLineEdit*>(control))
             QObject::connect(line, &QLineEdit::textEdited, &mask_, [&edit] { edit.FieldEdited(); });
@@ -141,6 +145,10 @@ void TMaskEditMode::EnableEditNavigation(bool enable)
           "GoLastError", "ImageErrors", "DataErrors", "DeleteDoubles", "RenameCulture", "LastButton", "DelButton",
           "CloneButton", "GotoButton", "RecordEdit", "SuchButton"})
         Enable(control, enable);
+    // The picture operations go with the navigation: on when edit mode is
+    // entered, off while an operation is pending or a search runs.
+    for (const char* control : {"EditImage", "SeparateImage", "InsertImage", "ReplaceImage"})
+        Enable(control, enable);
 }
 
 void TMaskEditMode::SetSearchMode(bool on)
@@ -148,8 +156,12 @@ void TMaskEditMode::SetSearchMode(bool on)
     for (const char* control : {"SaveButton", "ExitButton", "PrefixComboBox", "ArchSexComboBox", "AnthSexComboBox",
                                 "AlterComboBox", "KommentarEdit", "Alter1Edit", "Alter2Edit"})
         Enable(control, !on);
-    Enable("SuchButton", on);
-    Enable("SuchCheckBox", on);
+    // The search's own controls stay usable: after a search the next one
+    // can start.
+    Enable("SuchButton", true);
+    Enable("SuchCheckBox", true);
+    if (auto* box = qobject_cast<QAbstractButton*>(mask_.Control("SuchCheckBox")))
+        box->setChecked(on);
 }
 
 }  // namespace entry

@@ -5,6 +5,7 @@
 
 #include "entry/images/trash.h"
 #include "entry/mask/edit_mode.h"
+#include "entry/ui/command_dialogs.h"
 
 #include <functional>
 
@@ -17,6 +18,10 @@ public:
     TMaskEditMode(TMask& mask, EnterKorvaneDefs& defs, TXLSForm& form, MaskController& controller);
 
     EditModeController& Controller() { return controller_; }
+    // Pictures that leave the tree go to trash instead of the desktop's;
+    // the scan choice of Open asks dialogs instead of a file dialog.
+    void UseTrash(Trash& trash) { trash_.chosen = &trash; }
+    void UseCommandDialogs(CommandDialogs& dialogs) { dialogs_ = &dialogs; }
 
     // EditModeView
     void ShowMoveButtons(const MoveButtons& buttons) override;
@@ -28,8 +33,28 @@ private:
     void Connect(const char* control, std::function<void()> handler);
     void Enable(const char* control, bool enable);
 
+    // The desktop's trash unless another was chosen.
+    class ChosenTrash : public Trash {
+    public:
+        std::string MoveToTrash(const std::string& path, std::error_code& error) override
+        {
+            return Target().MoveToTrash(path, error);
+        }
+        std::error_code Restore(const std::string& place, const std::string& path) override
+        {
+            return Target().Restore(place, path);
+        }
+        Trash* chosen = nullptr;
+
+    private:
+        Trash& Target() { return chosen != nullptr ? *chosen : desktop_; }
+        DesktopTrash desktop_;
+    };
+
     TMask& mask_;
-    DesktopTrash trash_;
+    ChosenTrash trash_;
+    QtCommandDialogs ownDialogs_;
+    CommandDialogs* dialogs_ = &ownDialogs_;
     EditModeController controller_;
 };
 

@@ -388,7 +388,9 @@ bool TXLSForm::PresetFirstRow()
     DATASET& row = CurrentRow;
     std::fill(row.Cell.begin() + 1, row.Cell.begin() + MappedColumns + 1, std::string());
     row.Cell[FindUnitLetterColumn] = NoFindUnitLetter;
-    row.Cell[PlateColumn].assign(1, '1');
+    // Plate 1 in the padded form every row read from the workbook has, so
+    // the first record composes the same plate scan name as later ones.
+    row.Cell[PlateColumn] = "001";
     row.Cell[CountColumn].assign(1, '1');
     row.Cell[RunningNumberColumn].assign(1, '1');
     row.Cell[PrefixColumn] = settings.Prefix;

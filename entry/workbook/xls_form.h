@@ -136,7 +136,7 @@ public:
     bool InsertEmptyRowInExcel(std::uint32_t row);
 
     // The first record of a new workbook: CurrentRow emptied, then count,
-    // plate and running number "1", find-unit letter "Strf", prefix,
+    // plate "001", running number "1", find-unit letter "Strf", prefix,
     // quotation, co-worker and batch from the settings; the mask slots of
     // plate, prefix, find unit, figure, count, running number, quotation,
     // co-worker and batch (padded to 2) set from them. Always true.

@@ -2,8 +2,18 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <algorithm>
 #include <utility>
 
 namespace platform {
@@ -58,10 +68,82 @@ QString CustomText(core::DialogButton button)
     return button == core::DialogButton::All ? QObject::tr("&All") : QString();
 }
 
+// The answer of a box closed without a button: Cancel when offered, else the
+// last button.
+core::DialogButton ClosedAnswer(const core::DialogButtons& shown)
+{
+    for (const core::DialogButton button : shown) {
+        if (button == core::DialogButton::Cancel)
+            return button;
+    }
+    return shown.back();
+}
+
+// A text too long for a message box, such as a crash report with its stack.
+bool IsLong(const QString& text)
+{
+    const QStringList lines = text.split('\n');
+    return lines.size() > 15 || std::any_of(lines.begin(), lines.end(), [](const QString& line) {
+               return line.size() > 160;
+           });
+}
+
+// A long text: its first paragraph as the message, the rest in a read-only
+// area that scrolls, in a box sized to the screen whatever the text's length.
+core::DialogButton ShowLongBox(QMessageBox::Icon icon, const QString& title, const QString& text,
+                               const core::DialogButtons& shown)
+{
+    qsizetype split = text.indexOf(QStringLiteral("\n\n"));
+    const qsizetype gap = split < 0 ? 1 : 2;
+    if (split < 0)
+        split = text.indexOf('\n');
+    QWidget* parent = QApplication::activeWindow();
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("LongMessageBox"));
+    dialog.setWindowTitle(title);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* top = new QHBoxLayout;
+    layout->addLayout(top);
+    auto* iconLabel = new QLabel(&dialog);
+    iconLabel->setPixmap(QMessageBox::standardIcon(icon));
+    top->addWidget(iconLabel, 0, Qt::AlignTop);
+    auto* message = new QLabel(text.left(split), &dialog);
+    message->setWordWrap(true);
+    message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    top->addWidget(message, 1);
+    auto* details = new QPlainTextEdit(text.mid(split + gap), &dialog);
+    details->setObjectName(QStringLiteral("MessageDetails"));
+    details->setReadOnly(true);
+    details->setLineWrapMode(QPlainTextEdit::NoWrap);
+    details->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    layout->addWidget(details, 1);
+    auto* box = new QDialogButtonBox(&dialog);
+    layout->addWidget(box);
+    core::DialogButton answer = ClosedAnswer(shown);
+    for (const core::DialogButton button : shown) {
+        const QString custom = CustomText(button);
+        QPushButton* made =
+            custom.isEmpty()
+                ? box->addButton(static_cast<QDialogButtonBox::StandardButton>(StandardOf(button)))
+                : box->addButton(custom, QDialogButtonBox::AcceptRole);
+        QObject::connect(made, &QPushButton::clicked, &dialog, [&dialog, &answer, button] {
+            answer = button;
+            dialog.done(QDialog::Accepted);
+        });
+    }
+    const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+    const QSize available = screen != nullptr ? screen->availableGeometry().size() : QSize(800, 600);
+    dialog.resize(std::min(900, available.width() * 4 / 5), std::min(600, available.height() * 4 / 5));
+    dialog.exec();
+    return answer;
+}
+
 core::DialogButton ShowBox(QMessageBox::Icon icon, const QString& title, const std::string& text,
                            const core::DialogButtons& buttons)
 {
     core::DialogButtons shown = buttons.empty() ? core::DialogButtons{core::DialogButton::OK} : buttons;
+    if (IsLong(QString::fromStdString(text)))
+        return ShowLongBox(icon, title, QString::fromStdString(text), shown);
     QMessageBox box(icon, title, QString::fromStdString(text), QMessageBox::NoButton, QApplication::activeWindow());
     std::vector<std::pair<QAbstractButton*, core::DialogButton>> made;
     for (const core::DialogButton button : shown) {
@@ -76,11 +158,7 @@ core::DialogButton ShowBox(QMessageBox::Icon icon, const QString& title, const s
         if (widget == box.clickedButton())
             return button;
     }
-    for (const core::DialogButton button : shown) {
-        if (button == core::DialogButton::Cancel)
-            return button;
-    }
-    return shown.back();
+    return ClosedAnswer(shown);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include "entry/app/entry_forms.h"
 
+#include "entry/mask/edit_mode.h"
+
 #include "core/tests/dialog_recorder.h"
 #include "core/tests/test_support.h"
 
@@ -73,6 +75,7 @@ class DemoEndToEndTest : public QObject {
 private slots:
     void aRecordIsSavedFromTempIntoTheTreeAndTheWorkbook();
     void aTerminationRequestDuringDataEntrySavesTheRowAndEndsIt();
+    void openInTheFirstRecordOpensTheDemosPlateScan();
 };
 
 namespace {
@@ -246,6 +249,58 @@ void DemoEndToEndTest::aTerminationRequestDuringDataEntrySavesTheRowAndEndsIt()
     QCOMPARE(rows.size(), std::size_t{1});
     QCOMPARE(rows.front().Cell[28], std::string("Testsite"));
     QCOMPARE(Gifs(folder.base() + QStringLiteral("/Images")).size(), 1);
+}
+
+// The README's way to a new picture: Open in the mask opens the demo's plate
+// scan in the graphics program, on the first record of the new workbook and
+// again when data entry starts once more after a record was saved.
+void DemoEndToEndTest::openInTheFirstRecordOpensTheDemosPlateScan()
+{
+    DemoFolder folder;
+    QVERIFY2(folder.ready(), folder.complaints().constData());
+    testing_support::DialogRecorder dialogs;
+    entry::EnterKorvaneDefs defs;
+    platform::Registry user(platform::RootKey::HKEY_CURRENT_USER);
+    platform::Registry machine(platform::RootKey::HKEY_LOCAL_MACHINE);
+    std::vector<std::string> opened;
+    {
+        entry::EntryForms forms(defs, user, machine, QLocale::English);
+        WorkbookAnswer answer(folder.workbook());
+        forms.window.setCommandDialogs(&answer);
+        forms.mask.UseCommandDialogs(answer);
+        forms.mask.EditMode().SetGraphicsRunner([&](const std::string&, const std::string& file) {
+            opened.push_back(file);
+            return 0;
+        });
+        forms.window.show();
+        for (const bool save : {true, false}) {
+            bool saved = !save;
+            QTimer clicks;
+            QObject::connect(&clicks, &QTimer::timeout, [&] {
+                if (!forms.mask.isVisible())
+                    return;
+                auto* saveButton = qobject_cast<QPushButton*>(forms.mask.Control("SaveButton"));
+                if (!saved && saveButton->isEnabled()) {
+                    qobject_cast<QPushButton*>(forms.mask.Control("OpenScan"))->click();
+                    Type(forms.mask);
+                    saveButton->click();
+                    saved = true;
+                } else if (saved) {
+                    if (!save)
+                        qobject_cast<QPushButton*>(forms.mask.Control("OpenScan"))->click();
+                    qobject_cast<QPushButton*>(forms.mask.Control("ExitButton"))->click();
+                }
+            });
+            clicks.start(50);
+            forms.window.action(QStringLiteral("DataEntry1"))->trigger();
+        }
+        forms.window.close();
+    }
+    for (const auto& dialog : dialogs.dialogs())
+        qInfo("dialog: %s", dialog.text.c_str());
+    const std::string scan = (folder.base() + QStringLiteral("/Images/Scans/T001.jpg")).toStdString();
+    QCOMPARE(opened, (std::vector<std::string>{scan, scan}));
+    QCOMPARE(RowsOnDisk(folder, defs).size(), std::size_t{1});
 }
 
 QTEST_MAIN(DemoEndToEndTest)

@@ -47,7 +47,7 @@ void DemoPicturesTest::picturesAreWrittenOnceAndCutFromThePlate()
     const QString images = dir.filePath(QStringLiteral("Images"));
     const QString temp = dir.filePath(QStringLiteral("Temp"));
     QCOMPARE(entry_demo::WriteDemoPictures(images, temp), QString());
-    QImage plate(images + QStringLiteral("/Scans/Plate001.jpg"));
+    QImage plate(images + QStringLiteral("/Scans/T001.jpg"));
     QCOMPARE(plate.size(), QSize(1200, 900));
     QImage find(temp + QStringLiteral("/Find2.gif"));
     QCOMPARE(find.size(), entry_demo::CutRegions()[1].size());

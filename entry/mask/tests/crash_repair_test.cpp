@@ -77,8 +77,11 @@ struct World {
         return fields;
     }
 
-    MaskFields Typed(const FieldChanges& changes) const
+    // The shown record's fields with changes typed in (which the window
+    // reports to edit mode).
+    MaskFields Typed(const FieldChanges& changes)
     {
+        edit.FieldEdited();
         MaskFields fields = view.shown;
         for (const auto& [control, text] : changes)
             fields[control] = text;

@@ -1,5 +1,6 @@
 #include "entry/mask/culture_change.h"
 
+#include "entry/mask/choice_lists.h"
 #include "entry/mask/tests/lists_test_support.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,39 @@ TEST(CultureChange, WritesANewSiteToTheOldKeysFileOnly)
     EXPECT_EQ(update.texts.at("CultureComboBox"), "Slavs");
     // The site shown stays: it is offered to the new project at Save.
     EXPECT_EQ(update.texts.at("FuOComboBox"), "Zamardi");
+}
+
+TEST(CultureChange, RefillsEveryListTheCultureOwnsAsEnteringEditModeDoes)
+{
+    const struct {
+        const char* from;
+        const char* to;
+        Entries prefixes, archSex, siteTypes;
+    } cases[] = {
+        {"Awaren", "Slavs", {"T"}, {"male"}, {"Settlement", "Hoard"}},
+        {"Slavs", "Awaren", {"T", "Abb", "Pl"}, {"male", "female", "child"}, {"Cemetery", "Settlement", "Mounds"}},
+        {"Slavs", "Keszthely", {"T", "Abb", "Pl"}, {"male", "female", "child"}, {"Cemetery", "Settlement", "Mounds"}},
+    };
+    const char* const cultureLists[] = {"FuOComboBox",      "PrefixComboBox",   "ArchSexComboBox",
+                                        "AnthSexComboBox",  "SiteTypeComboBox", "HauptTypComboBox",
+                                        "UnterTypComboBox", "MaterialComboBox"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
+        ListsFixture f(c.from);
+        f.Slot(7) = "Obr";
+        const MaskUpdate changed = entry::CultureComboBoxExit(f.Context(), c.to, "", "");
+        ASSERT_EQ(f.defs.settings.ProjectName, c.to);
+        EXPECT_EQ(changed.lists.at("PrefixComboBox"), c.prefixes);
+        EXPECT_EQ(changed.lists.at("ArchSexComboBox"), c.archSex);
+        EXPECT_EQ(changed.lists.at("SiteTypeComboBox"), c.siteTypes);
+        // The texts the user sees in these lists stay.
+        for (const char* list : {"PrefixComboBox", "ArchSexComboBox", "AnthSexComboBox", "SiteTypeComboBox"})
+            EXPECT_FALSE(changed.texts.contains(list)) << list;
+        // The same lists as the refill of entering edit mode in that culture.
+        const MaskUpdate entered = entry::FillAllLists(f.Context());
+        for (const char* list : cultureLists)
+            EXPECT_EQ(changed.lists.at(list), entered.lists.at(list)) << list;
+    }
 }
 
 TEST(CultureChange, AFailedWriteIsReportedKeptForItsRowAndWrittenAtExit)

@@ -1,4 +1,5 @@
 #include "entry/mask/edit_mode.h"
+#include "entry/mask/edit_texts.h"
 
 #include "entry/mask/tests/edit_mode_fixture.h"
 
@@ -305,7 +306,7 @@ TEST_F(EditModeTest, MarkDoublesMarksTheEarlierOfTwoEqualRows)
     EXPECT_EQ(ColumnOnDisk(3), (std::vector<std::string>{"", "Error double", ""}));
 }
 
-TEST_F(EditModeTest, OpenScanReportsAMissingScanAndRestartsTheWatcherOnlyInInputMode)
+TEST_F(EditModeTest, OpenScanOffersAScanChoiceForAMissingScanAndRestartsTheWatcherOnlyInInputMode)
 {
     job.defs.jobs.CurrentJob.ScansDirectory = job.Base() + "/Scans";
     job.defs.jobs.CurrentJob.ScansExtension = ".tif";
@@ -316,16 +317,19 @@ TEST_F(EditModeTest, OpenScanReportsAMissingScanAndRestartsTheWatcherOnlyInInput
         runs.push_back(file);
         return 0;
     });
+    int choices = 0;
+    edit.SetScanChooser([&] { ++choices; });
     DialogRecorder recorder;
     edit.OpenScanClick();
-    ASSERT_EQ(recorder.dialogs().size(), 1u);
-    EXPECT_NE(recorder.dialogs()[0].text.find("Scans/P007.tif"), std::string::npos);
+    EXPECT_EQ(choices, 1);
+    EXPECT_TRUE(recorder.dialogs().empty());
     EXPECT_TRUE(runs.empty());
 
     std::filesystem::create_directories(job.Base() + "/Scans");
     testing_support::WriteFile(job.Base() + "/Scans/P007.tif", "scan");
     edit.OpenScanClick();
     ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(choices, 1);
     EXPECT_TRUE(mask.Watcher().ExitFlag());  // edit mode: the watcher stays stopped
 }
 
@@ -492,8 +496,8 @@ TEST_F(EditModeTest, ATypedSiteIsAddedAndAChosenOneBringsItsCode)
 
     SiteEntry typed = edit.FuOComboBoxExit("Zzz new site", -1, "Z01", "");
     EXPECT_TRUE(typed.changed);
-    EXPECT_EQ(typed.findUnit, "");
-    EXPECT_EQ(typed.findUnitLetter, "Strf");
+    EXPECT_EQ(typed.update.texts.at("KomplexEdit"), "");
+    EXPECT_EQ(typed.update.texts.at("KAlphaEdit"), "Strf");
     EXPECT_TRUE(job.defs.SitesChanged);
     EXPECT_TRUE(view.saveEnabled);
     const SiteList& list = CurrentSiteList(job.defs);
@@ -504,11 +508,55 @@ TEST_F(EditModeTest, ATypedSiteIsAddedAndAChosenOneBringsItsCode)
     EXPECT_EQ(added->Slot[SiteCodeSlot], "Z01");
     EXPECT_FALSE(edit.SiteIsNew);
 
+    // The list shows the table as it is now, the new site in its place.
+    std::vector<std::string> names;
+    for (const SiteRow& row : list.Sites)
+        names.push_back(row.Slot[SiteNameSlot]);
+    EXPECT_EQ(typed.update.lists.at("FuOComboBox"), names);
+
     const SiteEntry chosen = edit.FuOComboBoxExit(list.Sites.front().Slot[SiteNameSlot], 0, "typed", "");
     EXPECT_TRUE(chosen.changed);
-    EXPECT_EQ(chosen.code, list.Sites.front().Slot[SiteCodeSlot]);
+    EXPECT_EQ(chosen.update.texts.at("CodeEdit"), list.Sites.front().Slot[SiteCodeSlot]);
     EXPECT_EQ(job.form->CurrentRow.Cell[30], "Strf");
     EXPECT_EQ(job.form->CurrentRow.Cell[29], "");
+}
+
+}  // namespace
+}  // namespace entry
+
+namespace entry {
+namespace {
+
+TEST(FailureMessage, TheFailureAndWhatIsLeftAreSentencesOfTheirOwn)
+{
+    const struct {
+        EditMessage reason;
+        std::vector<std::string> notBack;
+        const char* english;
+        const char* german;
+    } cases[] = {
+        {EditMessageOf("SaveRefused"), {},
+         "Save failed for row 3: The workbook could not be saved.\nEverything is as it was before.",
+         "Speichern ist für Zeile 3 fehlgeschlagen: Die Arbeitsmappe konnte nicht gespeichert werden.\n"
+         "Alles ist wie vorher."},
+        // A reason of paths and a system error ends as a sentence as well.
+        {EditMessageOf("MoveRefused") + "/t/a.gif -> /i/b.gif: File exists", {},
+         "Save failed for row 3: The picture could not be moved: /t/a.gif -> /i/b.gif: File exists.\n"
+         "Everything is as it was before.",
+         "Speichern ist für Zeile 3 fehlgeschlagen: Das Bild konnte nicht verschoben werden: /t/a.gif -> /i/b.gif: "
+         "File exists.\nAlles ist wie vorher."},
+        {EditMessageOf("RowRefused"), {"/i/b.gif is at /trash/b.gif"},
+         "Save failed for row 3: The workbook refused the change of the row.\nThese pictures could not be put back; "
+         "each is named with the place where it is now:\n/i/b.gif is at /trash/b.gif",
+         "Speichern ist für Zeile 3 fehlgeschlagen: Die Arbeitsmappe hat die Änderung der Zeile abgelehnt.\nDiese "
+         "Bilder konnten nicht zurückgelegt werden; jedes steht mit dem Ort, an dem es jetzt liegt:\n/i/b.gif is at "
+         "/trash/b.gif"},
+    };
+    for (const auto& c : cases) {
+        const EditMessage message = FailureMessage("Save", 3, c.reason, c.notBack);
+        EXPECT_EQ(message.english, c.english);
+        EXPECT_EQ(message.german, c.german);
+    }
 }
 
 }  // namespace

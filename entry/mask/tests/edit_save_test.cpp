@@ -18,9 +18,11 @@ constexpr int CommentColumn = 49;
 
 class EditSave : public EditModeTest {
 protected:
-    // The fields the mask shows, with changes typed in.
-    MaskFields Typed(const FieldChanges& changes) const
+    // The fields the mask shows, with changes typed in (which marks the
+    // record edited, as the field editors do).
+    MaskFields Typed(const FieldChanges& changes)
     {
+        mask.State().RecordUnchanged = false;
         MaskFields fields = view.shown;
         for (const auto& [control, text] : changes)
             fields[control] = text;

@@ -163,7 +163,64 @@ TEST(FieldChecks, IllegalCharactersRepairTheFirstFlaggedColumnOnly)
     EXPECT_EQ(row.Cell[27], "x:y");
     EXPECT_EQ(row.Cell[28], "p:q");
     EXPECT_EQ(OnlyMessage(dialogs),
-              "Illegal Character.\\/:*? <> | in Field Name:F26, with value: a_b,c d was removed.");
+              "Illegal characters in the field \"F26\": \".\" and \";\" were replaced; the value kept is \"a_b,c d\".");
+}
+
+TEST(FieldChecks, MessagesNameTheFieldByTheCaptionTheMaskShows)
+{
+    FieldMapping mapping = PlainMapping();
+    mapping.MapSlot[28] = 5;   // site
+    mapping.MapSlot[30] = 9;   // find-unit letter
+    mapping.MapSlot[33] = 3;   // site code
+    mapping.MapSlot[53] = 23;  // quotation
+    const struct {
+        int language;
+        int column;
+        const char* caption;
+    } cases[] = {
+        {platform::kEnglish, 28, "Site"},       {platform::kEnglish, 30, "Find-unit letter"},
+        {platform::kEnglish, 33, "Code"},       {platform::kEnglish, 53, "Quotation"},
+        {platform::kGerman, 28, "Fundort"},     {platform::kGerman, 30, "Komplex-Buchstabe"},
+        // A column the mask does not show keeps the field mapping's name.
+        {platform::kEnglish, 56, "F56"},
+    };
+    for (const auto& c : cases) {
+        LanguageScope language(c.language, "");
+        EXPECT_EQ(ColumnCaption(mapping, c.column), c.caption) << c.column;
+    }
+
+    mapping.Necessary[53] = "y";
+    testing_support::DialogRecorder dialogs;
+    DATASET row;
+    EXPECT_FALSE(CheckNecessary(mapping, row));
+    EXPECT_EQ(OnlyMessage(dialogs), "The necessary field \"Quotation\" is empty.");
+}
+
+TEST(FieldChecks, TheIllegalCharacterMessageListsWhatWasReplaced)
+{
+    const struct {
+        const char* cell;
+        const char* characters;
+        const char* message;
+    } cases[] = {
+        {"a*b", "*", "Illegal character in the field \"Site\": \"*\" was replaced; the value kept is \"a_b\"."},
+        {"a*b/c*d", "*/",
+         "Illegal characters in the field \"Site\": \"*\" and \"/\" were replaced; the value kept is \"a_b_c_d\"."},
+        {"x;y:z?", ";:?",
+         "Illegal characters in the field \"Site\": \";\", \":\" and \"?\" were replaced; the value kept is "
+         "\"x,y_z_\"."},
+    };
+    FieldMapping mapping = PlainMapping();
+    mapping.MapSlot[28] = 5;
+    mapping.IllegalCheck[28] = "y";
+    for (const auto& c : cases) {
+        EXPECT_EQ(IllegalCharactersIn(c.cell), c.characters) << c.cell;
+        testing_support::DialogRecorder dialogs;
+        DATASET row;
+        row.Cell[28] = c.cell;
+        EXPECT_FALSE(CheckIllegalCharacters(mapping, row));
+        EXPECT_EQ(OnlyMessage(dialogs), c.message);
+    }
 }
 
 TEST(FieldChecks, ReplaceIllegalCharactersCoversTheElevenCharacters)
@@ -193,7 +250,7 @@ TEST(FieldChecks, FirstFailingCheckEndsWithOneMessage)
     mapping.MaxLength[3] = 0;
     testing_support::DialogRecorder second;
     EXPECT_FALSE(CheckValues(mapping, row));
-    EXPECT_EQ(OnlyMessage(second), "Necessary field missing, in Field Name: F7");
+    EXPECT_EQ(OnlyMessage(second), "The necessary field \"F7\" is empty.");
 
     row.Cell[7] = "there";
     testing_support::DialogRecorder third;
@@ -202,6 +259,29 @@ TEST(FieldChecks, FirstFailingCheckEndsWithOneMessage)
     testing_support::DialogRecorder fourth;
     EXPECT_TRUE(CheckValues(mapping, row));
     EXPECT_TRUE(fourth.dialogs().empty());
+}
+
+// The number check runs over every column before the length check: a row
+// failing both reports the number, whichever column comes first.
+TEST(FieldChecks, TheNumberCheckComesBeforeTheLengthCheck)
+{
+    const struct {
+        const char* name;
+        int tooLong, noNumber;
+    } cases[] = {{"the same column", 29, 29}, {"too long first", 3, 29}, {"no number first", 29, 40}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FieldMapping mapping = PlainMapping();
+        mapping.MaxLength[static_cast<std::size_t>(c.tooLong)] = 2;
+        mapping.CellType[static_cast<std::size_t>(c.noNumber)] = "#";
+        DATASET row;
+        row.Cell[static_cast<std::size_t>(c.tooLong)] = "12a";
+        row.Cell[static_cast<std::size_t>(c.noNumber)] = "12a";
+        testing_support::DialogRecorder dialogs;
+        EXPECT_FALSE(CheckValues(mapping, row));
+        EXPECT_EQ(OnlyMessage(dialogs),
+                  "Field no Number, Field Name: F" + std::to_string(c.noNumber) + ", with value: 12a");
+    }
 }
 
 TEST(FieldChecks, MessagesInEnglishAndGerman)
@@ -216,16 +296,16 @@ TEST(FieldChecks, MessagesInEnglishAndGerman)
     } cases[] = {
         {platform::kEnglish, "", "Field no Number, Field Name: Tafel, with value: 12a",
          "Field length too long, with Field Name:Tafel, with value: 12a",
-         "Necessary field missing, in Field Name: Tafel",
-         "Illegal Character.\\/:*? <> | in Field Name:Tafel, with value: a_b was removed."},
+         "The necessary field \"Tafel\" is empty.",
+         "Illegal characters in the field \"Tafel\": \"*\" and \"/\" were replaced; the value kept is \"a_b_c\"."},
         // The German texts of the English interface are the program's defaults.
         {platform::kEnglish, "Deutsch", "Field no Number, Field Name: Tafel, with value: 12a",
          "Field length too long, with Field Name:Tafel, with value: 12a",
-         "Nexcessary Field missing, mit Field Name:Tafel",
-         "Illegal CHAR .\\/:*? <> | in Field Name:Tafel, with value: a_b was removed."},
+         "The necessary field \"Tafel\" is empty.",
+         "Illegal characters in the field \"Tafel\": \"*\" and \"/\" were replaced; the value kept is \"a_b_c\"."},
         {platform::kGerman, "Deutsch", "Feld enthält keine Zahl, Feldname: Tafel, mit Wert: 12a",
-         "Feldinhalt zu lang, im Feld:Tafel, mit Wert: 12a", "Pflichtfeld fehlt, Feldname: Tafel",
-         "Unzulässiges Zeichen .\\/:*? <> | im Feld:Tafel, mit Wert: a_b wurde ersetzt."},
+         "Feldinhalt zu lang, im Feld:Tafel, mit Wert: 12a", "Das Pflichtfeld \"Tafel\" ist leer.",
+         "Unzulässige Zeichen im Feld \"Tafel\": \"*\" und \"/\" wurden ersetzt; gespeichert wird \"a_b_c\"."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.interfaceLanguage) + " " + c.setting);
@@ -234,7 +314,7 @@ TEST(FieldChecks, MessagesInEnglishAndGerman)
         ReportNoNumber("Tafel", "12a");
         ReportTooLong("Tafel", "12a");
         ReportMissingField("Tafel");
-        ReportIllegalCharacter("Tafel", "a_b");
+        ReportIllegalCharacter("Tafel", "*/", "a_b_c");
         ASSERT_EQ(dialogs.dialogs().size(), 4u);
         EXPECT_EQ(dialogs.dialogs()[0].text, c.number);
         EXPECT_EQ(dialogs.dialogs()[1].text, c.tooLong);

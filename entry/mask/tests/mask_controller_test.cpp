@@ -171,7 +171,7 @@ TEST_F(SaveRecord, FailedChecksStoreThePictureAppendTheRowAndSaveItAtOnce)
     EXPECT_TRUE(Exists(stored));
     ASSERT_EQ(dialogs.dialogs().size(), 1u);
     EXPECT_EQ(dialogs.dialogs()[0].text,
-              "Field no Number, Field Name: FindUnitNo, with value: 12x\n"
+              "Field no Number, Field Name: Find unit, with value: 12x\n"
               "The row was kept in the workbook; correct it in edit mode. The picture was stored at: " +
                   stored);
     EXPECT_EQ(job.form->WorkbookRows, 1u);

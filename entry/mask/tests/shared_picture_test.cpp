@@ -44,8 +44,11 @@ protected:
         disk = Disk();
     }
 
-    MaskFields Typed(const FieldChanges& changes) const
+    // The fields the mask shows, with changes typed in (which marks the
+    // record edited, as the field editors do).
+    MaskFields Typed(const FieldChanges& changes)
     {
+        mask.State().RecordUnchanged = false;
         MaskFields fields = view.shown;
         for (const auto& [control, text] : changes)
             fields[control] = text;
@@ -151,6 +154,7 @@ TEST_F(EditModeTest, AnEditOntoThePlaceAnotherRowNamesIsRefused)
     DialogRecorder recorder;
     MaskFields fields = view.shown;
     fields["Abb1Edit"] = "11";
+    mask.State().RecordUnchanged = false;  // typed in
     mask.SaveButtonClick(fields);
     ASSERT_EQ(recorder.dialogs().size(), 1u);
     EXPECT_NE(recorder.dialogs()[0].text.find("Save refused for row 1: row 2 names the same picture"),

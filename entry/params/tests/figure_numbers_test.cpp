@@ -67,7 +67,12 @@ TEST(FigureNumbers, IncrementAlphaSuffix)
         const char* before;
         const char* after;
     } cases[] = {{"", "a"}, {"a", "b"}, {"9", "0"}, {"a9", "b0"}, {"99", "00"}, {"Zz", "Aa"}, {"b-", "b."},
-                 {"az", "ba"}, {"~", "\x7f"}, {"a\x7f", "a\x7f"}, {"aä", "aä"}, {"ä9", "ä0"}};
+                 {"az", "ba"}, {"~", "\x7f"}, {"a\x7f", "a\x7f"},
+                 // Beyond ASCII: the next code point, with the carry rules of ASCII.
+                 {"ä", "å"}, {"05ä", "05å"}, {"aä", "aå"}, {"ä9", "å0"}, {"äz", "åa"}, {"ž", "ſ"},
+                 {"\xE2\x82\xAC", "\xE2\x82\xAD"}, {"\xF0\x9D\x94\x9E", "\xF0\x9D\x94\x9F"},
+                 // No successor: the character stays and the increment ends.
+                 {"ÿ", "ÿ"}, {"ÿ9", "ÿ0"}, {"a\xC3", "a\xC3"}, {"\xED\x9F\xBF", "\xED\x9F\xBF"}};
     for (const auto& c : cases) {
         std::string text = c.before;
         EXPECT_TRUE(IncrementAlphaSuffix(text));

@@ -278,6 +278,51 @@ private slots:
         QCOMPARE(job.defs.settings.Charge, std::string("10"));
     }
 
+    // Each "+1" button counts on its own field and leaves its neighbour: a
+    // button wired to another's handler shows here.
+    void eachPlusOneButtonCountsOnItsOwnField_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("neighbour");
+        QTest::addColumn<QString>("neighbourAfter");
+        QTest::newRow("plate") << "IncTafel" << "TafelEdit" << "007" << "008" << "TAlphaEdit" << "";
+        QTest::newRow("plate letter") << "IncTAlpha" << "TAlphaEdit" << "" << "a" << "TafelEdit" << "007";
+        QTest::newRow("find unit") << "IncKomplex" << "KomplexEdit" << "0012" << "0013" << "Abb1Edit" << "05";
+        QTest::newRow("find unit letter") << "IncKAlpha" << "KAlphaEdit" << "a" << "b" << "KomplexEdit" << "0012";
+        QTest::newRow("figure 1") << "IncAbb1" << "Abb1Edit" << "05" << "06" << "Abb2Edit" << "";
+        QTest::newRow("figure 1 letter") << "IncA1Alpha" << "A1AlphaEdit" << "a" << "b" << "Abb1Edit" << "05";
+        QTest::newRow("figure 2") << "IncAbb2" << "Abb2Edit" << "" << "06" << "Abb1Edit" << "05";
+        QTest::newRow("figure 2 letter") << "IncA2Alpha" << "A2AlphaEdit" << "a" << "b" << "Abb2Edit" << "";
+        QTest::newRow("next figure") << "IncAbbGesamt" << "Abb1Edit" << "05" << "06" << "KomplexEdit" << "0012";
+        QTest::newRow("batch") << "IncCharge" << "ChargeEdit" << "03" << "04" << "ZitatEdit" << "Q1";
+    }
+
+    void eachPlusOneButtonCountsOnItsOwnField()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, edit);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(QString, neighbour);
+        QFETCH(QString, neighbourAfter);
+        testing_support::DialogRecorder dialogs;
+        MaskJob job;
+        entry::TMask mask(job.defs, *job.form);
+        mask.Controller().GetAllFromMask(MaskJob::Fields({{"TafelEdit", "007"}, {"KomplexEdit", "0012"}}));
+        entry::MaskToRow(job.defs, job.form->CurrentRow);
+        mask.Controller().State().EditMode = true;  // the figures do not restart
+        mask.Controller().ShowRowInMask();
+        mask.show();
+        Edit(mask, edit.toUtf8().constData())->setText(before);
+        QTest::mouseClick(mask.Control(button.toStdString()), Qt::LeftButton);
+        QCOMPARE(Edit(mask, edit.toUtf8().constData())->text(), after);
+        QCOMPARE(Edit(mask, neighbour.toUtf8().constData())->text(), neighbourAfter);
+        QVERIFY(mask.Control("SaveButton")->isEnabled());
+    }
+
     void numericEditsKeepTheCursor_data()
     {
         QTest::addColumn<QString>("control");

@@ -2,8 +2,7 @@
 // captions of the active order and the search mode's enabled states.
 
 #include "entry/mask/edit_mode.h"
-#include "entry/mask/tests/mask_test_support.h"
-#include "entry/ui/tmask.h"
+#include "entry/ui/tests/mask_window_support.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -12,6 +11,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+using entry_testing::ClickOn;
 using entry_testing::MaskJob;
 
 class TMaskEditModeTest : public QObject {
@@ -124,6 +124,120 @@ private slots:
         QCOMPARE(qobject_cast<QLineEdit*>(mask.Control("KomplexEdit"))->text(), QString());
         QVERIFY(job.defs.SitesChanged);
         QVERIFY(Enabled(mask, "SaveButton"));
+    }
+
+    // A search ended, found or not, leaves the search ready for the next
+    // one, as does moving on afterwards.
+    void aSearchCanFollowASearch()
+    {
+        testing_support::DialogRecorder dialogs;
+        MaskJob job;
+        entry::TMask mask(job.defs, *job.form);
+        AddRows(job, mask, {"Q2", "Q1", "Q3"});
+        mask.show();
+        auto* box = qobject_cast<QCheckBox*>(mask.Control("SuchCheckBox"));
+        ClickOn(mask, "EditRadioButton");
+        for (const auto& [quotation, sheetRow] : {std::pair{"Q1", 2u}, std::pair{"Q3", 3u}, std::pair{"Q9", 3u}}) {
+            ClickOn(mask, "SuchCheckBox");
+            QVERIFY(box->isChecked());
+            QVERIFY(!Enabled(mask, "ExitButton"));
+            auto* quotationEdit = qobject_cast<QLineEdit*>(mask.Control("ZitatEdit"));
+            quotationEdit->clear();
+            QTest::keyClicks(quotationEdit, quotation);
+            ClickOn(mask, "SuchButton");
+            QCOMPARE(job.form->SheetRow, sheetRow);
+            QVERIFY(!box->isChecked());
+            QVERIFY(entry_testing::Usable(mask, "SuchCheckBox"));
+            QVERIFY(entry_testing::Usable(mask, "SuchButton"));
+            QVERIFY(Enabled(mask, "ExitButton"));
+        }
+        ClickOn(mask, "BackButton");
+        QVERIFY(entry_testing::Usable(mask, "SuchCheckBox"));
+        QVERIFY(entry_testing::Usable(mask, "SuchButton"));
+        QCOMPARE(dialogs.dialogs().size(), std::size_t{1});  // Q9: nothing found
+    }
+
+    // InputMode clicked while a search waits for its values leaves edit
+    // mode: the next record is shown and Exit works again.
+    void inputModeDuringASearchLeavesEditMode()
+    {
+        testing_support::DialogRecorder dialogs;
+        MaskJob job;
+        entry::TMask mask(job.defs, *job.form);
+        AddRows(job, mask, {"Q2", "Q1"});
+        mask.show();
+        ClickOn(mask, "EditRadioButton");
+        ClickOn(mask, "SuchCheckBox");
+        ClickOn(mask, "InputRadioButton");
+        QVERIFY(!mask.Controller().State().SearchMode);
+        QVERIFY(!mask.Controller().State().EditMode);
+        QVERIFY(entry_testing::Usable(mask, "ExitButton"));
+        QVERIFY(!mask.Control("SucheGroupBox")->isVisible());
+        QVERIFY(!mask.Control("FirstButton")->isVisible());
+        QCOMPARE(qobject_cast<QLineEdit*>(mask.Control("LfdNrEdit"))->text(), QString("3"));
+        QVERIFY(dialogs.dialogs().empty());
+    }
+
+    // The eight move buttons at each kind of position of 10 rows, as the
+    // user finds them after going to the row.
+    void theMoveButtonsFollowThePosition_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QList<bool>>("enabled");  // First Back Fore Last, item fwd/back, error fwd/back
+        QTest::newRow("first") << 1 << QList<bool>{false, false, true, true, true, false, true, false};
+        QTest::newRow("second") << 2 << QList<bool>{false, true, true, true, true, false, true, false};
+        QTest::newRow("middle") << 5 << QList<bool>{true, true, true, true, true, true, true, true};
+        QTest::newRow("last but one") << 9 << QList<bool>{true, true, true, false, false, true, false, true};
+        QTest::newRow("last") << 10 << QList<bool>{true, true, false, false, false, true, false, true};
+    }
+
+    void theMoveButtonsFollowThePosition()
+    {
+        QFETCH(int, position);
+        QFETCH(QList<bool>, enabled);
+        testing_support::DialogRecorder dialogs;
+        MaskJob job;
+        job.defs.settings.IsAdministrator = true;
+        entry::TMask mask(job.defs, *job.form);
+        std::vector<std::map<std::string, std::string>> rows;
+        for (int i = 1; i <= 10; ++i)
+            rows.push_back({{"ZitatEdit", "Q" + std::string(i < 10 ? "0" : "") + std::to_string(i)}});
+        entry_testing::AddPictureRows(job, mask, rows);
+        mask.show();
+        ClickOn(mask, "EditRadioButton");
+        entry_testing::GoToRecord(mask, position);
+        QCOMPARE(mask.Control("SortIndexEdit")->property("text").toString(), QString::number(position));
+        const char* buttons[] = {"FirstButton", "BackButton", "ForeButton", "LastButton",
+                                 "GoNextItem",  "GoLastItem", "GoNextError", "GoLastError"};
+        for (int i = 0; i < 8; ++i)
+            QVERIFY2(entry_testing::Usable(mask, buttons[i]) == enabled[i], buttons[i]);
+    }
+
+    // Item and error navigation find the last row too.
+    void itemAndErrorNavigationReachTheLastRow()
+    {
+        testing_support::DialogRecorder dialogs;
+        MaskJob job;
+        job.defs.settings.IsAdministrator = true;
+        entry::TMask mask(job.defs, *job.form);
+        entry_testing::AddPictureRows(job, mask, {{{"ZitatEdit", "A"}, {"Abb1Edit", "01"}},
+                                                  {{"ZitatEdit", "A"}, {"Abb1Edit", "02"}},
+                                                  {{"ZitatEdit", "B"}, {"Abb1Edit", "03"}}});
+        entry::DATASET last;
+        QVERIFY(job.form->WorksheetToRow(3, last));
+        std::filesystem::remove(entry_testing::PictureOf(job, last));
+        mask.show();
+        ClickOn(mask, "EditRadioButton");
+        ClickOn(mask, "GoNextItem");
+        QCOMPARE(job.form->SheetRow, 3u);
+        ClickOn(mask, "GoLastItem");
+        QCOMPARE(job.form->SheetRow, 2u);
+        ClickOn(mask, "BackButton");
+        QCOMPARE(job.form->SheetRow, 1u);
+        ClickOn(mask, "GoNextError");
+        QCOMPARE(job.form->SheetRow, 3u);
+        QCOMPARE(mask.Control("SortIndexEdit")->property("text").toString(), QString("3"));
+        QVERIFY(dialogs.dialogs().empty());
     }
 
     void searchModeEnablesOnlyTheSearch()

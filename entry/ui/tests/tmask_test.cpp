@@ -4,6 +4,7 @@
 
 #include "entry/ui/tmask.h"
 
+#include "entry/images/image_path.h"
 #include "entry/mask/tests/mask_test_support.h"
 
 #include <QApplication>
@@ -89,17 +90,28 @@ private slots:
     void everyQuestionReachesTheAsker_data()
     {
         QTest::addColumn<bool>("clash");
-        QTest::addColumn<QString>("plate");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("question");
-        QTest::newRow("picture exists") << true << "7" << "Picture already exists! Increment Number?!!!!";
+        QTest::newRow("picture exists") << true << "TafelEdit" << "7"
+                                        << "Picture already exists! Increment Number?!!!!";
         // The plate edit lets a number such as 1.5 pass; the check at Save refuses it.
-        QTest::newRow("plate no number") << false << "1.5" << "Field no Number, Field Name: Plate, with value: 1.5";
+        QTest::newRow("plate no number") << false << "TafelEdit" << "1.5"
+                                         << "Field no Number, Field Name: Plate, with value: 1.5";
+        // The fields named as the mask labels them, not as the field mapping does.
+        QTest::newRow("illegal characters in the site")
+            << false << "FuOComboBox" << "Burg*berg/Süd"
+            << "Illegal characters in the field \"Site\": \"*\" and \"/\" were replaced; the value kept is "
+               "\"Burg_berg_Süd\".";
+        QTest::newRow("necessary field empty") << false << "HauptTypComboBox" << ""
+                                               << "The necessary field \"Main type\" is empty.";
     }
 
     void everyQuestionReachesTheAsker()
     {
         QFETCH(bool, clash);
-        QFETCH(QString, plate);
+        QFETCH(QString, control);
+        QFETCH(QString, text);
         QFETCH(QString, question);
         testing_support::DialogRecorder dialogs;
         dialogs.Answer(core::DialogButton::No);
@@ -112,12 +124,66 @@ private slots:
         }
         job.PutGif("cut.gif");
         mask.Controller().ShowTempImage(job.Temp() + "/cut.gif");
-        Type(mask, MaskJob::Fields({{"TafelEdit", plate.toStdString()}}));
+        Type(mask, MaskJob::Fields({{control.toStdString(), text.toStdString()}}));
         QTest::mouseClick(Button(mask, "SaveButton"), Qt::LeftButton);
 
         QVERIFY(!dialogs.dialogs().empty());
         // A failed check's message goes on to say where the picture went.
         QCOMPARE(QString::fromStdString(dialogs.dialogs()[0].text).section('\n', 0, 0), question);
+    }
+
+    void aClashOnALetterBeyondAsciiSavesUnderTheNextLetter()
+    {
+        testing_support::DialogRecorder dialogs;
+        dialogs.Answer(core::DialogButton::Yes);
+        MaskJob job;
+        entry::TMask mask(job.defs, *job.form);
+        mask.Controller().ShowRowInMask();
+        const entry::MaskFields fields = MaskJob::Fields({{"A1AlphaEdit", "ä"}});
+        entry::DATASET typed;
+        mask.Controller().GetAllFromMask(fields);
+        entry::MaskToRow(job.defs, typed);
+        const std::string stored =
+            entry::ComposeImagePath(job.defs.folders.ImagesFolder, job.defs.SitePathMode, typed).FullPath();
+        std::filesystem::create_directories(std::filesystem::path(stored).parent_path());
+        testing_support::WriteFile(stored, "stored");
+        job.PutGif("cut.gif");
+        mask.Controller().ShowTempImage(job.Temp() + "/cut.gif");
+        Type(mask, fields);
+        QTest::mouseClick(Button(mask, "SaveButton"), Qt::LeftButton);
+
+        QCOMPARE(dialogs.dialogs().size(), std::size_t{1});
+        QCOMPARE(QString::fromStdString(dialogs.dialogs()[0].text),
+                 QString("Picture already exists! Increment Number?!!!!"));
+        const auto rows = job.RowsOnDisk();
+        QCOMPARE(rows.size(), std::size_t{1});
+        QCOMPARE(rows[0].Cell[40], std::string("05"));
+        QCOMPARE(rows[0].Cell[41], std::string("å"));
+        const std::string saved =
+            entry::ComposeImagePath(job.defs.folders.ImagesFolder, job.defs.SitePathMode, rows[0]).FullPath();
+        QVERIFY(saved != stored);
+        QVERIFY(std::filesystem::exists(saved));
+        QCOMPARE(testing_support::ReadFile(stored), std::string("stored"));
+    }
+
+    void aNewSiteSavedJoinsTheSiteListInItsSortedPlace()
+    {
+        testing_support::DialogRecorder dialogs;
+        MaskJob job;
+        entry::TMask mask(job.defs, *job.form);
+        mask.Controller().ShowRowInMask();
+        job.PutGif("cut.gif");
+        mask.Controller().ShowTempImage(job.Temp() + "/cut.gif");
+        Type(mask, MaskJob::Fields({{"FuOComboBox", "Aaa-Neu"}}));
+        QTest::mouseClick(Button(mask, "SaveButton"), Qt::LeftButton);
+
+        QVERIFY(job.defs.SitesChanged);
+        auto* site = qobject_cast<QComboBox*>(mask.Control("FuOComboBox"));
+        const auto& table = entry::CurrentSiteList(job.defs).Sites;
+        QCOMPARE(site->count(), static_cast<int>(table.size()));
+        for (int i = 0; i < site->count(); ++i)
+            QCOMPARE(site->itemText(i).toStdString(), table[static_cast<std::size_t>(i)].Slot[entry::SiteNameSlot]);
+        QCOMPARE(site->itemText(0), QString("Aaa-Neu"));
     }
 
     void showsATempPictureAtItsOwnSizeOnlyWhenItFits_data()

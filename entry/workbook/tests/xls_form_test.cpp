@@ -53,7 +53,7 @@ TEST_F(WorkbookFormTest, MissingWorkbookIsCreatedFromTheTemplateWithXlsAppended)
     EXPECT_EQ(row.Cell[30], "Strf");
     EXPECT_EQ(row.Cell[35], "1");
     EXPECT_EQ(row.Cell[36], "1");
-    EXPECT_EQ(row.Cell[37], "1");
+    EXPECT_EQ(row.Cell[37], "001");
     EXPECT_EQ(row.Cell[39], "P");
     EXPECT_EQ(row.Cell[53], "Q1");
     EXPECT_EQ(row.Cell[54], "W1");
@@ -73,7 +73,7 @@ TEST_F(WorkbookFormTest, PresetFirstRowPadsTheBatchSlot)
     EXPECT_TRUE(form.PresetFirstRow());
     EXPECT_EQ(form.CurrentRow.Cell[60], "");
     EXPECT_EQ(defs.mask.Slot[32], "03");
-    EXPECT_EQ(defs.mask.Slot[6], "1");
+    EXPECT_EQ(defs.mask.Slot[6], "001");
     EXPECT_EQ(defs.mask.Slot[7], "P");
     EXPECT_EQ(defs.mask.Slot[18], "1");
     EXPECT_EQ(defs.mask.Slot[23], "Q1");

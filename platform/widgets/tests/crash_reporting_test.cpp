@@ -1,12 +1,20 @@
 // Errors at the event boundary: an exception thrown by an event handler is
-// written to the crash log and shown, and the program goes on.
+// written to the crash log and shown, and the program goes on. A report is
+// shown readably on a 1366 x 768 screen, its stack in a scrolling area.
 
 #include "platform/widgets/crash_reporting.h"
 
 #include "core/messages.h"
 #include "platform/crash_report.h"
+#include "platform/widgets/message_dialogs.h"
 
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -47,6 +55,7 @@ private slots:
     void exceptionInAnEventHandlerIsReportedAndTheProgramGoesOn_data();
     void exceptionInAnEventHandlerIsReportedAndTheProgramGoesOn();
     void reportErrorWritesAndShowsTheUsersText();
+    void aReportFitsTheScreenWithItsStackInAScrollingArea();
 
 private:
     QTemporaryDir dataHome_;
@@ -91,8 +100,87 @@ void CrashReportingTest::reportErrorWritesAndShowsTheUsersText()
     QCOMPARE(dialogs.texts.size(), std::size_t{2});
 }
 
+namespace {
+
+// What the report box showed: its frame, the text of its scrolling area and
+// whether that can be edited; closed with its OK button.
+struct ShownReport {
+    QRect frame, okButton;
+    QString details;
+    bool readOnly = false;
+    bool scrolls = false;
+};
+
+void InspectNextBox(ShownReport& shown)
+{
+    QTimer::singleShot(0, [&shown] {
+        QWidget* box = QApplication::activeModalWidget();
+        QVERIFY(box);
+        shown.frame = box->frameGeometry();
+        if (auto* area = box->findChild<QPlainTextEdit*>(QStringLiteral("MessageDetails"))) {
+            shown.details = area->toPlainText();
+            shown.readOnly = area->isReadOnly();
+            shown.scrolls = area->verticalScrollBar()->maximum() > 0;
+        }
+        auto* buttons = box->findChild<QDialogButtonBox*>();
+        QPushButton* ok = buttons != nullptr ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+        if (ok == nullptr) {
+            box->close();
+            QFAIL("the report box has no OK button");
+        }
+        shown.okButton = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+        ok->click();
+    });
+}
+
+}  // namespace
+
+void CrashReportingTest::aReportFitsTheScreenWithItsStackInAScrollingArea()
+{
+    const platform::MessageDialogs boxes(QStringLiteral("KorvaneEntry"));
+    ShownReport own;
+    InspectNextBox(own);
+    platform::ReportError("User generated error!");
+    QVERIFY(own.details.contains(QStringLiteral("Message: User generated error!")));
+    QVERIFY(own.details.contains(QStringLiteral("Stack:")));
+    QVERIFY(own.readOnly);
+
+    // A report with a deep stack of long frames leaves the box as it was.
+    std::vector<std::string> stack;
+    for (int i = 0; i < 400; ++i)
+        stack.push_back("frame " + std::to_string(i) + " " + std::string(300, 'f'));
+    QFile log(QString::fromStdString(platform::CrashLogPath()));
+    QVERIFY(log.open(QIODevice::Append));
+    log.write(QByteArray::fromStdString(
+        platform::FormatCrashReport("2024-05-01 10:00:00", "KorvaneEntry", "5.0.0", "deep", stack)));
+    log.close();
+    ShownReport deep;
+    InspectNextBox(deep);
+    QCOMPARE(platform::ShowLastCrashReport(), 0);
+    QVERIFY(deep.details.contains(QStringLiteral("frame 399")));
+    QVERIFY(deep.scrolls);
+    QCOMPARE(deep.frame.size(), own.frame.size());
+
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(screen.size(), QSize(1366, 768));
+    for (const ShownReport* shown : {&own, &deep}) {
+        QVERIFY(screen.contains(shown->frame));
+        QVERIFY(screen.contains(shown->okButton));
+    }
+}
+
 int main(int argc, char* argv[])
 {
+    // A laptop's screen.
+    QTemporaryDir config;
+    const QString screens = config.filePath(QStringLiteral("screens.json"));
+    QFile file(screens);
+    if (!file.open(QIODevice::WriteOnly))
+        return 1;
+    file.write(R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1366, "height": 768,)"
+               R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    file.close();
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screens).toUtf8());
     platform::ReportingApplication app(argc, argv);
     CrashReportingTest test;
     return QTest::qExec(&test, argc, argv);

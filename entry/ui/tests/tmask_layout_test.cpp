@@ -1,0 +1,215 @@
+// The input mask window on a 1366 x 768 screen, offscreen: it fits in input
+// and in edit mode with the administrator's controls, the picture inside the
+// window; its layout stays the same while the user works (modes, pictures of
+// any size, long paths and lists); the status bar shows its labels whole and
+// the size of the picture shown; the logo shows no picture of another program.
+
+#include "entry/mask/tests/mask_test_support.h"
+#include "entry/ui/tmask.h"
+#include "platform/translation.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <filesystem>
+
+using entry_testing::MaskJob;
+
+namespace {
+
+QList<QLabel*> Panels(entry::TMask& mask, const char* bar)
+{
+    return mask.Control(bar)->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+QRect GlobalRect(const QWidget* widget)
+{
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
+// Where the mask and its picture are.
+struct Layout {
+    QRect frame, picture;
+    bool operator==(const Layout&) const = default;
+};
+
+Layout LayoutOf(entry::TMask& mask)
+{
+    QApplication::processEvents();
+    return {mask.frameGeometry(), GlobalRect(mask.Control("ImageView"))};
+}
+
+void Click(entry::TMask& mask, const char* name)
+{
+    qobject_cast<QAbstractButton*>(mask.Control(name))->click();
+}
+
+}  // namespace
+
+class TMaskLayoutTest : public QObject {
+    Q_OBJECT
+
+private:
+    // Every control the user can see lies on the screen, the picture with
+    // room to show one.
+    static void ExpectOnScreen(entry::TMask& mask)
+    {
+        const QRect screen = mask.screen()->availableGeometry();
+        QCOMPARE(screen.size(), QSize(1366, 768));
+        QVERIFY2(screen.contains(mask.frameGeometry()), qPrintable(QString("frame %1x%2").arg(
+                                                            mask.frameGeometry().width()).arg(
+                                                            mask.frameGeometry().height())));
+        for (QWidget* widget : mask.findChildren<QWidget*>()) {
+            if (widget->isVisible() && !widget->isWindow())
+                QVERIFY2(screen.contains(GlobalRect(widget)), qPrintable(widget->objectName()));
+        }
+        const QRect picture = GlobalRect(mask.Control("ImageView"));
+        QVERIFY(mask.frameGeometry().contains(picture));
+        QVERIFY(picture.width() >= 340 && picture.height() >= 345);
+    }
+
+private slots:
+    void fitsTheScreenInBothModesAndKeepsItsLayout()
+    {
+        testing_support::DialogRecorder dialogs;
+        MaskJob job;
+        job.defs.settings.IsAdministrator = true;
+        entry::TMask mask(job.defs, *job.form);
+        mask.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mask));
+        ExpectOnScreen(mask);
+        const Layout input = LayoutOf(mask);
+
+        Click(mask, "EditRadioButton");
+        QVERIFY(mask.Control("DataErrors")->isVisible());
+        QVERIFY(mask.Control("SortBy")->isVisible());
+        ExpectOnScreen(mask);
+        QCOMPARE(LayoutOf(mask), input);
+
+        Click(mask, "InputRadioButton");
+        QVERIFY(!mask.Control("DataErrors")->isVisible());
+        QCOMPARE(LayoutOf(mask), input);
+    }
+
+    void picturesPathsAndListsOfAnySizeLeaveTheLayoutAlone()
+    {
+        testing_support::DialogRecorder dialogs;
+        MaskJob job;
+        entry::TMask mask(job.defs, *job.form);
+        mask.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mask));
+        const Layout before = LayoutOf(mask);
+
+        for (const auto& [width, height] : {std::pair{2400, 1800}, std::pair{12, 9}, std::pair{300, 1200}}) {
+            const std::string path = job.Temp() + "/" + std::to_string(width) + ".gif";
+            testing_support::WriteFile(path, entry_testing::TinyGif(width, height));
+            mask.Controller().ShowTempImage(path);
+            QCOMPARE(LayoutOf(mask), before);
+        }
+        const std::string deep = job.Images() + "/" + std::string(40, 'a') + "/" + std::string(200, 'b') + ".gif";
+        mask.ShowImageStatus("Image Path: ", deep);
+        QCOMPARE(LayoutOf(mask), before);
+        QCOMPARE(Panels(mask, "TntStatusBar1").at(1)->text(), QString::fromStdString(deep));
+
+        auto* site = qobject_cast<QComboBox*>(mask.Control("FuOComboBox"));
+        site->addItem(QString(150, 'S'));
+        site->setCurrentText(QString(150, 'S'));
+        QCOMPARE(LayoutOf(mask), before);
+    }
+
+    void theStatusBarShowsItsLabelsWhole_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::newRow("English") << platform::kEnglish;
+        QTest::newRow("German") << platform::kGerman;
+    }
+
+    void theStatusBarShowsItsLabelsWhole()
+    {
+        QFETCH(int, language);
+        platform::SetActiveLanguage(language);
+        testing_support::DialogRecorder dialogs;
+        MaskJob job;
+        entry::TMask mask(job.defs, *job.form);
+        mask.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mask));
+        const std::string path = job.Temp() + "/cut.gif";
+        testing_support::WriteFile(path, entry_testing::TinyGif(200, 150));
+        mask.Controller().ShowTempImage(path);
+        QApplication::processEvents();
+        platform::SetActiveLanguage(platform::kEnglish);
+
+        const QList<QLabel*> panels = Panels(mask, "TntStatusBar1");
+        for (const int i : {0, 2, 3, 4, 5}) {
+            QLabel* panel = panels.at(i);
+            QVERIFY2(!panel->text().isEmpty(), qPrintable(QString::number(i)));
+            QVERIFY2(panel->width() >= panel->fontMetrics().horizontalAdvance(panel->text()),
+                     qPrintable(panel->text()));
+        }
+        QCOMPARE(panels.at(1)->text(), QString::fromStdString(path));
+        QVERIFY(GlobalRect(&mask).contains(GlobalRect(panels.at(5))));
+        const QLabel* scans = Panels(mask, "TntStatusBar3").at(0);
+        QVERIFY(scans->width() >= scans->fontMetrics().horizontalAdvance(scans->text()));
+    }
+
+    void theSizePanelsAreThoseOfThePictureShown()
+    {
+        testing_support::DialogRecorder dialogs;
+        MaskJob job;
+        entry::TMask mask(job.defs, *job.form);
+        const QList<QLabel*> panels = Panels(mask, "TntStatusBar1");
+        const std::string first = job.Temp() + "/first.gif";
+        const std::string second = job.Temp() + "/second.gif";
+        testing_support::WriteFile(first, entry_testing::TinyGif(200, 150));
+        testing_support::WriteFile(second, entry_testing::TinyGif(31, 17));
+
+        mask.Controller().ShowTempImage(first);
+        QCOMPARE(panels.at(3)->text(), QString("200"));
+        QCOMPARE(panels.at(5)->text(), QString("150"));
+        mask.Controller().ShowTempImage(second);
+        QCOMPARE(panels.at(1)->text(), QString::fromStdString(second));
+        QCOMPARE(panels.at(3)->text(), QString("31"));
+        QCOMPARE(panels.at(5)->text(), QString("17"));
+        // No picture shown, no size.
+        mask.Controller().ClearPicture();
+        QCOMPARE(panels.at(3)->text(), QString());
+        QCOMPARE(panels.at(5)->text(), QString());
+        // A file that is no picture shows none, and no size.
+        testing_support::WriteFile(first, "not a picture");
+        mask.Controller().ShowTempImage(first);
+        QCOMPARE(panels.at(3)->text(), QString());
+    }
+
+    void theLogoShowsNoPictureOfAnotherProgram()
+    {
+        MaskJob job;
+        entry::TMask mask(job.defs, *job.form);
+        auto* logo = qobject_cast<QGroupBox*>(mask.Control("LogoGroupBox"));
+        QCOMPARE(logo->title(), QString("KorvaneEntry"));
+        for (const QLabel* label : logo->findChildren<QLabel*>())
+            QVERIFY(label->pixmap().isNull());
+    }
+};
+
+int main(int argc, char* argv[])
+{
+    // A laptop's screen.
+    QTemporaryDir config;
+    const QString screens = config.filePath("screens.json");
+    testing_support::WriteFile(screens.toStdString(),
+                               R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1366, "height": 768,)"
+                               R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screens).toUtf8());
+    QApplication app(argc, argv);
+    TMaskLayoutTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tmask_layout_test.moc"

@@ -1,0 +1,292 @@
+// The picture operations of edit mode in the input mask window, offscreen:
+// Edit, Divide, Insert and Replace clicked as the user clicks them, with a
+// stand-in graphics program that cuts small GIFs into Temp, and the rows read
+// back from the workbook on disk and the pictures from the tree, Temp and the
+// trash. Also the plate scan opened, or chosen when it is missing.
+
+#include "entry/ui/tests/mask_window_support.h"
+
+#include "entry/session/main_commands.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+
+using entry_testing::ClickOn;
+using entry_testing::GraphicsStandIn;
+using entry_testing::MaskJob;
+using entry_testing::Usable;
+
+namespace {
+
+constexpr int Figure1 = 40, RangeSign = 42, Figure2 = 43, RunningNumber = 35;
+constexpr const char* PictureButtons[] = {"EditImage", "SeparateImage", "InsertImage", "ReplaceImage"};
+
+// A job with rows of these figures and their pictures, the mask shown on it
+// with a trash folder of the test, and the stand-in graphics program.
+struct Window {
+    explicit Window(const std::vector<std::map<std::string, std::string>>& rows)
+    {
+        job.defs.jobs.CurrentJob.ScansDirectory = job.Base() + "/Scans";
+        job.defs.jobs.CurrentJob.ScansExtension = ".tif";
+        mask.UseTrash(trash);
+        entry_testing::AddPictureRows(job, mask, rows);
+        mask.show();
+    }
+
+    std::vector<entry::DATASET> Rows() { return job.RowsOnDisk(); }
+    std::vector<std::string> Column(int column)
+    {
+        std::vector<std::string> texts;
+        for (const auto& row : Rows())
+            texts.push_back(row.Cell[static_cast<std::size_t>(column)]);
+        return texts;
+    }
+    // Every row on disk names a picture that is there.
+    bool EveryRowHasItsPicture()
+    {
+        for (const auto& row : Rows()) {
+            if (!std::filesystem::exists(entry_testing::PictureOf(job, row)))
+                return false;
+        }
+        return true;
+    }
+    bool TempEmpty() const { return std::filesystem::is_empty(job.Temp()); }
+    std::string Picture(std::size_t index) { return entry_testing::PictureOf(job, Rows().at(index)); }
+    // Save clicked once the watcher has shown the next piece.
+    void SaveWhenReady()
+    {
+        QTRY_VERIFY(mask.Control("SaveButton")->isEnabled());
+        ClickOn(mask, "SaveButton");
+    }
+
+    testing_support::DialogRecorder dialogs;
+    MaskJob job;
+    entry_testing::FolderTrash trash{job.Base() + "/Trash"};
+    entry::TMask mask{job.defs, *job.form};
+    GraphicsStandIn graphics{job, KORVANE_GRAPHICS_STANDIN};
+};
+
+std::map<std::string, std::string> Figure(const std::string& figure)
+{
+    return {{"Abb1Edit", figure}};
+}
+
+QString Panel(entry::TMask& mask, int index)
+{
+    auto* bar = qobject_cast<QStatusBar*>(mask.Control("TntStatusBar1"));
+    return bar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly).at(index)->text();
+}
+
+// Answers the scan choice with one file.
+class ScanChoice : public entry::CommandDialogs {
+public:
+    explicit ScanChoice(std::string file) : file_(std::move(file)) {}
+    std::optional<std::string> ChooseWorkbook(const std::string&) override { return std::nullopt; }
+    std::optional<std::string> ChooseWorkbookToEdit(const std::string&) override { return std::nullopt; }
+    std::optional<std::string> ChooseScanFile(const std::string& initialFolder) override
+    {
+        offeredFolders.push_back(initialFolder);
+        return file_;
+    }
+    std::vector<std::string> offeredFolders;
+
+private:
+    std::string file_;
+};
+
+}  // namespace
+
+class TMaskPictureOpsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void thePictureOperationsAreOfferedInEditModeAndOffWhilePendingOrSearching()
+    {
+        Window w({Figure("01"), Figure("02")});
+        for (const char* button : PictureButtons)
+            QVERIFY2(!Usable(w.mask, button), button);
+        ClickOn(w.mask, "EditRadioButton");
+        for (const char* button : PictureButtons)
+            QVERIFY2(Usable(w.mask, button), button);
+
+        ClickOn(w.mask, "SuchCheckBox");
+        for (const char* button : PictureButtons)
+            QVERIFY2(!Usable(w.mask, button), button);
+        ClickOn(w.mask, "SuchButton");
+        for (const char* button : PictureButtons)
+            QVERIFY2(Usable(w.mask, button), button);
+
+        ClickOn(w.mask, "SeparateImage");
+        for (const char* button : PictureButtons)
+            QVERIFY2(!Usable(w.mask, button), button);
+        QVERIFY(!Usable(w.mask, "ForeButton"));
+    }
+
+    void editOpensTheShownPictureAndShowsItAgain()
+    {
+        Window w({Figure("01"), Figure("02")});
+        ClickOn(w.mask, "EditRadioButton");
+        const std::string picture = w.Picture(0);
+        QCOMPARE(Panel(w.mask, 3), QString("3"));
+        w.graphics.Redraw(20);
+        ClickOn(w.mask, "EditImage");
+
+        QCOMPARE(w.graphics.Opened(), std::vector<std::string>{picture});
+        QCOMPARE(Panel(w.mask, 3), QString("20"));
+        QCOMPARE(Panel(w.mask, 1), QString::fromStdString(picture));
+        QCOMPARE(w.Column(Figure1), (std::vector<std::string>{"01", "02"}));
+        QVERIFY(w.dialogs.dialogs().empty());
+    }
+
+    void divideOfARangeIntoThreePiecesGivesOneRowPerFigure()
+    {
+        Window w({Figure("01"), {{"Abb1Edit", "03"}, {"bisComboBox", "-"}, {"Abb2Edit", "05"}}, Figure("06")});
+        ClickOn(w.mask, "EditRadioButton");
+        entry_testing::GoToRecord(w.mask, 2);
+        const std::string original = w.Picture(1);
+        QVERIFY(original.find("P007.03-05.Q1.gif") != std::string::npos);
+        ClickOn(w.mask, "SeparateImage");
+        w.graphics.Cut(3);
+        ClickOn(w.mask, "InputRadioButton");
+        QCOMPARE(w.graphics.Opened(), std::vector<std::string>{original});
+        for (int piece = 0; piece < 3; ++piece)
+            w.SaveWhenReady();
+
+        for (const auto& dialog : w.dialogs.dialogs())
+            QFAIL(dialog.text.c_str());
+        QCOMPARE(w.Column(Figure1), (std::vector<std::string>{"01", "03", "04", "05", "06"}));
+        QCOMPARE(w.Column(RangeSign), std::vector<std::string>(5));
+        QCOMPARE(w.Column(Figure2), std::vector<std::string>(5));
+        QCOMPARE(w.Column(RunningNumber), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+        for (int piece = 1; piece <= 3; ++piece)
+            QCOMPARE(testing_support::ReadFile(w.Picture(static_cast<std::size_t>(piece))),
+                     entry_testing::StandInPiece(piece));
+        QVERIFY(w.EveryRowHasItsPicture());
+        QVERIFY(!std::filesystem::exists(original));
+        QCOMPARE(w.trash.Held(), 1);
+        QVERIFY(w.TempEmpty());
+    }
+
+    void insertOpensTheScanAndPutsTheNewRowAtTheShownRow()
+    {
+        Window w({Figure("03"), Figure("04")});
+        const auto before = entry_testing::FilesBelow(w.job.Images());
+        ClickOn(w.mask, "EditRadioButton");
+        entry_testing::GoToRecord(w.mask, 2);
+        ClickOn(w.mask, "InsertImage");
+        w.graphics.Cut(1);
+        ClickOn(w.mask, "InputRadioButton");
+        QCOMPARE(w.graphics.Opened(), std::vector<std::string>{w.job.Base() + "/Scans/P007.tif"});
+        w.SaveWhenReady();
+
+        QVERIFY(w.dialogs.dialogs().empty());
+        QCOMPARE(w.Column(Figure1), (std::vector<std::string>{"03", "05", "04"}));
+        QCOMPARE(w.Column(RunningNumber), (std::vector<std::string>{"1", "2", "3"}));
+        QCOMPARE(testing_support::ReadFile(w.Picture(1)), entry_testing::StandInPiece(1));
+        for (const auto& [path, content] : before)
+            QCOMPARE(testing_support::ReadFile(path), content);
+        QCOMPARE(w.trash.Held(), 0);
+        QVERIFY(w.TempEmpty());
+    }
+
+    void replaceTakesTheShownRowsPictureAndLeavesTheRows()
+    {
+        Window w({Figure("03"), Figure("04")});
+        const std::vector<entry::DATASET> rows = w.Rows();
+        ClickOn(w.mask, "EditRadioButton");
+        entry_testing::GoToRecord(w.mask, 2);
+        ClickOn(w.mask, "ReplaceImage");
+        w.graphics.Cut(1);
+        ClickOn(w.mask, "InputRadioButton");
+        QCOMPARE(w.graphics.Opened(), std::vector<std::string>{w.job.Base() + "/Scans/P007.tif"});
+        w.SaveWhenReady();
+
+        QVERIFY(w.dialogs.dialogs().empty());
+        QCOMPARE(w.Rows().size(), std::size_t{2});
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            QCOMPARE(w.Rows()[i].Cell, rows[i].Cell);
+        QCOMPARE(testing_support::ReadFile(w.Picture(1)), entry_testing::StandInPiece(1));
+        QCOMPARE(testing_support::ReadFile(w.Picture(0)), entry_testing::TinyGif(3, 2));
+        QCOMPARE(w.trash.Held(), 1);
+        QVERIFY(w.TempEmpty());
+    }
+
+    // The program left nothing in Temp: InputMode clicked again starts the
+    // Divide of the same row once more, and the piece takes that row's place.
+    void aDivideRetriedAfterNothingWasCutStoresThePieceAtTheShownRow()
+    {
+        Window w({Figure("01"), Figure("02"), Figure("03")});
+        ClickOn(w.mask, "EditRadioButton");
+        entry_testing::GoToRecord(w.mask, 2);
+        const std::string original = w.Picture(1);
+        ClickOn(w.mask, "SeparateImage");
+        ClickOn(w.mask, "InputRadioButton");
+        QCOMPARE(w.dialogs.dialogs().size(), std::size_t{1});
+        QVERIFY(w.dialogs.dialogs()[0].text.find("nothing was changed") != std::string::npos);
+
+        w.graphics.Cut(1);
+        ClickOn(w.mask, "InputRadioButton");
+        QCOMPARE(w.graphics.Opened(), (std::vector<std::string>{original, original}));
+        w.SaveWhenReady();
+
+        QCOMPARE(w.dialogs.dialogs().size(), std::size_t{1});
+        QCOMPARE(w.job.form->WorkbookRows, 3u);
+        QCOMPARE(w.Column(Figure1), (std::vector<std::string>{"01", "02", "03"}));
+        QCOMPARE(testing_support::ReadFile(w.Picture(1)), entry_testing::StandInPiece(1));
+        QVERIFY(w.EveryRowHasItsPicture());
+        QCOMPARE(w.trash.Held(), 1);
+    }
+
+    // After a saved piece (an input-mode Save) the Replace starts again on
+    // the same row: the new picture, under a figure typed in, takes that
+    // row's place; no row is added and none names a missing picture.
+    void aReplaceStartedAgainAfterASaveStaysOnTheShownRow()
+    {
+        Window w({Figure("01"), Figure("02")});
+        ClickOn(w.mask, "EditRadioButton");
+        ClickOn(w.mask, "ReplaceImage");
+        w.graphics.Cut(1);
+        ClickOn(w.mask, "InputRadioButton");
+        w.SaveWhenReady();
+        ClickOn(w.mask, "InputRadioButton");
+        auto* figure = qobject_cast<QLineEdit*>(w.mask.Control("Abb1Edit"));
+        figure->selectAll();
+        QTest::keyClicks(figure, "07");
+        emit figure->editingFinished();
+        w.SaveWhenReady();
+
+        QVERIFY(w.dialogs.dialogs().empty());
+        QCOMPARE(w.Column(Figure1), (std::vector<std::string>{"07", "02"}));
+        QCOMPARE(testing_support::ReadFile(w.Picture(0)), entry_testing::StandInPiece(1));
+        QCOMPARE(testing_support::ReadFile(w.Picture(1)), entry_testing::TinyGif(3, 2));
+        QVERIFY(w.EveryRowHasItsPicture());
+        QCOMPARE(w.trash.Held(), 2);
+        QVERIFY(w.TempEmpty());
+    }
+
+    void openScanOpensTheScanOrLetsTheUserChooseOne()
+    {
+        Window w({Figure("01")});
+        ClickOn(w.mask, "EditRadioButton");  // the row's plate shows
+        ScanChoice choice("/plates/Book 2/P007.jpg");
+        w.mask.UseCommandDialogs(choice);
+        ClickOn(w.mask, "OpenScan");
+        QCOMPARE(choice.offeredFolders, std::vector<std::string>{w.job.Base() + "/Scans"});
+        QCOMPARE(w.job.defs.jobs.CurrentJob.ScansDirectory, std::string("/plates/Book 2"));
+        QCOMPARE(w.job.defs.jobs.CurrentJob.ScansExtension, std::string(".jpg"));
+        QVERIFY(w.graphics.Opened().empty());
+
+        w.job.defs.jobs.CurrentJob.ScansDirectory = w.job.Base() + "/Scans";
+        std::filesystem::create_directories(w.job.Base() + "/Scans");
+        testing_support::WriteFile(w.job.Base() + "/Scans/P007.jpg", "scan");
+        ClickOn(w.mask, "OpenScan");
+        QCOMPARE(w.graphics.Opened(), std::vector<std::string>{w.job.Base() + "/Scans/P007.jpg"});
+        QCOMPARE(choice.offeredFolders.size(), std::size_t{1});
+        QVERIFY(w.dialogs.dialogs().empty());
+    }
+};
+
+QTEST_MAIN(TMaskPictureOpsTest)
+#include "tmask_picture_ops_test.moc"
