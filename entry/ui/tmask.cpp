@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <utility>
 #include <exception>
 #include <span>
 
@@ -246,6 +247,11 @@ void TMask::BuildForm()
     figureGrid->addWidget(Make<QPushButton>("IncAbb2", figure), 1, 3);
     figureGrid->addWidget(Make<QPushButton>("IncA2Alpha", figure), 1, 4);
     numbers->addWidget(figure);
+    // Room for a four-digit number and its letter in the short fields.
+    for (const char* name : {"KomplexEdit", "KAlphaEdit", "TafelEdit", "TAlphaEdit"}) {
+        auto* edit = qobject_cast<QLineEdit*>(Control(name));
+        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString(5, '0')) + 12);
+    }
 
     // Types, sex and age, and the other fields.
     auto* kinds = new QHBoxLayout;
@@ -274,15 +280,22 @@ void TMask::BuildForm()
     ageGrid->addWidget(Make<QLineEdit>("Alter2Edit", age), 0, 1);
     ageGrid->addWidget(Make<QComboBox>("AlterComboBox", age), 1, 0, 1, 2);
     kinds->addWidget(age);
+    // Count and batch with their buttons; quotation and co-worker across the
+    // rest of the row, and the comment on a row of its own, so that their
+    // texts read whole.
     auto* others = new QGridLayout;
     kinds->addLayout(others, 1);
     field(others, 0, 0, Make<QLineEdit>("AnzahlEdit", host));
     others->addWidget(Make<QPushButton>("AnzahlButton", host), 0, 2);
     field(others, 0, 3, Make<QLineEdit>("ChargeEdit", host));
     others->addWidget(Make<QPushButton>("IncCharge", host), 0, 5);
-    field(others, 1, 0, Make<QLineEdit>("ZitatEdit", host));
-    field(others, 1, 3, Make<QLineEdit>("BearbeiterEdit", host));
-    field(others, 2, 0, Make<QLineEdit>("KommentarEdit", host));
+    for (const auto& [row, name] : {std::pair{1, "ZitatEdit"}, std::pair{2, "BearbeiterEdit"}}) {
+        field(others, row, 0, Make<QLineEdit>(name, host));
+        others->addWidget(Control(name), row, 1, 1, 5);
+    }
+    auto* commentRow = new QGridLayout;
+    left->addLayout(commentRow);
+    field(commentRow, 0, 0, Make<QLineEdit>("KommentarEdit", host));
 
     // Modes, entry mode with the navigation of edit mode.
     auto* modeRow = new QHBoxLayout;

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -122,6 +123,34 @@ private slots:
         site->addItem(QString(150, 'S'));
         site->setCurrentText(QString(150, 'S'));
         QCOMPARE(LayoutOf(mask), before);
+    }
+
+    // Texts of the length these fields usually hold are shown whole.
+    void theTypedFieldsShowTheirTextsWhole()
+    {
+        testing_support::DialogRecorder dialogs;
+        MaskJob job;
+        job.defs.settings.IsAdministrator = true;
+        entry::TMask mask(job.defs, *job.form);
+        mask.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mask));
+        const std::pair<const char*, QString> fields[] = {
+            {"ZitatEdit", "Kiss 2001b"},
+            {"BearbeiterEdit", "Schmidt-Bauer"},
+            {"KommentarEdit", "Rim sherd with incised wavy line, burnt on one side"},
+            {"KomplexEdit", "0123"},
+            {"TafelEdit", "123"},
+            {"Abb1Edit", "12"},
+            {"ChargeEdit", "12"},
+        };
+        for (const bool editMode : {false, true}) {
+            Click(mask, editMode ? "EditRadioButton" : "InputRadioButton");
+            QApplication::processEvents();
+            for (const auto& [name, text] : fields) {
+                auto* edit = qobject_cast<QLineEdit*>(mask.Control(name));
+                QVERIFY2(edit->width() > edit->fontMetrics().horizontalAdvance(text) + 8, name);
+            }
+        }
     }
 
     void theStatusBarShowsItsLabelsWhole_data()
