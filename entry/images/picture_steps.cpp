@@ -26,14 +26,14 @@ std::string NameOf(const std::string& path)
     return fs::path(path).filename().string();
 }
 
-std::string AsideName(const std::string& path)
+}  // namespace
+
+std::string PictureSteps::AsideName(const std::string& path)
 {
     static std::atomic<unsigned> counter{0};
     return FolderOf(path) + "/." + NameOf(path) + ".deleting-" + std::to_string(::getpid()) + "-" +
            std::to_string(counter.fetch_add(1));
 }
-
-}  // namespace
 
 StepLog FileStepLog(const std::string& file)
 {
@@ -47,9 +47,24 @@ StepLog FileStepLog(const std::string& file)
     };
 }
 
+StepLog PictureLog()
+{
+    return [](const std::string& line) {
+        const std::string folder = platform::CreateUserDataFolder();
+        if (!folder.empty())
+            FileStepLog(folder + "/KorvaneEntry-pictures.log")(line);
+    };
+}
+
 PictureSteps::PictureSteps(Trash& trash, StepLog log, std::string imagesFolder, std::string operation,
                            std::uint32_t row)
-    : trash_(trash), log_(std::move(log)), imagesFolder_(std::move(imagesFolder)), operation_(std::move(operation)),
+    : trash_(&trash), log_(std::move(log)), imagesFolder_(std::move(imagesFolder)), operation_(std::move(operation)),
+      row_(row)
+{
+}
+
+PictureSteps::PictureSteps(StepLog log, std::string imagesFolder, std::string operation, std::uint32_t row)
+    : trash_(nullptr), log_(std::move(log)), imagesFolder_(std::move(imagesFolder)), operation_(std::move(operation)),
       row_(row)
 {
 }
@@ -79,7 +94,11 @@ MoveOutcome PictureSteps::Move(const std::string& from, const std::string& to)
 
 bool PictureSteps::ToTrash(const std::string& path, std::error_code& error)
 {
-    const std::string place = trash_.MoveToTrash(path, error);
+    if (trash_ == nullptr) {
+        error = std::make_error_code(std::errc::operation_not_supported);
+        return false;
+    }
+    const std::string place = trash_->MoveToTrash(path, error);
     if (error || place.empty())
         return false;
     steps_.push_back({Kind::Trashed, path, place});
@@ -89,7 +108,11 @@ bool PictureSteps::ToTrash(const std::string& path, std::error_code& error)
 
 bool PictureSteps::SetAsideForDeletion(const std::string& path, std::error_code& error)
 {
-    const std::string aside = AsideName(path);
+    return SetAsideForDeletion(path, AsideName(path), error);
+}
+
+bool PictureSteps::SetAsideForDeletion(const std::string& path, const std::string& aside, std::error_code& error)
+{
     error = core::MoveFileNoReplace(path, aside);
     if (error)
         return false;
@@ -118,7 +141,7 @@ std::vector<std::string> PictureSteps::Undo()
         std::error_code error;
         std::filesystem::create_directories(FolderOf(step->from), error);
         if (step->kind == Kind::Trashed)
-            error = trash_.Restore(step->to, step->from);
+            error = trash_->Restore(step->to, step->from);
         else if (step->kind == Kind::SetAside)
             error = core::MoveFileNoReplace(step->to, step->from);
         else {

@@ -24,11 +24,18 @@ using StepLog = std::function<void(const std::string& line)>;
 // local time in front. Failures to write the log are ignored.
 StepLog FileStepLog(const std::string& file);
 
+// The user's picture log, "KorvaneEntry-pictures.log" in the user data folder
+// (made when the first line is written): every picture step of KorvaneEntry
+// is found there.
+StepLog PictureLog();
+
 class PictureSteps {
 public:
     // imagesFolder: the tree's root, which is never removed when the steps
     // are undone and folders they created are empty again.
     PictureSteps(Trash& trash, StepLog log, std::string imagesFolder, std::string operation, std::uint32_t row);
+    // Steps that never go to the trash (a new record's picture out of Temp).
+    PictureSteps(StepLog log, std::string imagesFolder, std::string operation, std::uint32_t row);
     // Uncommitted steps are not undone here: the owner decides.
     ~PictureSteps() = default;
     PictureSteps(const PictureSteps&) = delete;
@@ -43,9 +50,13 @@ public:
     // The picture to the trash.
     bool ToTrash(const std::string& path, std::error_code& error);
     // The picture, which the user chose to delete for good when the trash
-    // refused it, set aside under a hidden name beside it; it is removed by
-    // Commit only.
+    // refused it, set aside under a hidden name beside it (AsideName); it is
+    // removed by Commit only.
     bool SetAsideForDeletion(const std::string& path, std::error_code& error);
+    bool SetAsideForDeletion(const std::string& path, const std::string& aside, std::error_code& error);
+    // A hidden name beside path that no picture has: "." + its name +
+    // ".deleting-" + the process id and a counter.
+    static std::string AsideName(const std::string& path);
 
     // The operation is complete: pictures set aside for deletion are
     // removed, and the record of steps is cleared.
@@ -67,7 +78,7 @@ private:
     void Log(const std::string& step, const std::string& from, const std::string& to) const;
     void RemoveEmptied(const std::string& path) const;
 
-    Trash& trash_;
+    Trash* trash_;
     StepLog log_;
     std::string imagesFolder_;
     std::string operation_;

@@ -31,6 +31,33 @@ bool EditModeController::SaveWorkbook()
     return true;
 }
 
+bool EditModeController::BeginOperation(const PendingOperation& plan)
+{
+    const std::error_code error = form_.Journal().Begin(plan);
+    if (!error)
+        return true;
+    EditMessage reason = EditMessageOf("JournalRefused");
+    reason += PendingJournalPath(form_.Journal().Workbook()) + ": " + error.message();
+    ShowEditError(FailureMessage(plan.name, plan.row, reason, {}));
+    return false;
+}
+
+std::vector<std::string> EditModeController::UndoSteps(PictureSteps& steps)
+{
+    std::vector<std::string> notBack = steps.Undo();
+    if (notBack.empty())
+        form_.Journal().Drop();
+    else
+        form_.Journal().Done();  // the repair at the next open finishes it
+    return notBack;
+}
+
+void EditModeController::CommitSteps(PictureSteps& steps)
+{
+    steps.Commit();
+    form_.Journal().Done();
+}
+
 bool EditModeController::PictureSharedWithAnotherRow(const std::string& operation, std::uint32_t row,
                                                      const std::string& picture)
 {
@@ -42,7 +69,8 @@ bool EditModeController::PictureSharedWithAnotherRow(const std::string& operatio
     return true;
 }
 
-bool EditModeController::ToTrashOrAsk(PictureSteps& steps, const std::string& path)
+bool EditModeController::ToTrashOrAsk(PictureSteps& steps, const std::string& path, PendingOperation& plan,
+                                      std::size_t index)
 {
     std::error_code error;
     if (steps.ToTrash(path, error))
@@ -51,7 +79,15 @@ bool EditModeController::ToTrashOrAsk(PictureSteps& steps, const std::string& pa
     question += path;
     if (!AskEditQuestion(question))
         return false;
-    if (steps.SetAsideForDeletion(path, error))
+    const std::string aside = PictureSteps::AsideName(path);
+    plan.steps[index] = {PendingStep::Kind::SetAside, path, aside};
+    if (const std::error_code written = form_.Journal().Update(plan)) {
+        EditMessage message = EditMessageOf("JournalRefused");
+        message += PendingJournalPath(form_.Journal().Workbook()) + ": " + written.message();
+        ShowEditError(message);
+        return false;
+    }
+    if (steps.SetAsideForDeletion(path, aside, error))
         return true;
     EditMessage message = EditMessageOf("MoveRefused");
     message += path + ": " + error.message();
@@ -70,7 +106,7 @@ bool EditModeController::DeleteRowAndSave(PictureSteps& steps, const std::string
     };
     const RowSnapshot snapshot = RowSnapshot::Take(std::as_const(form_.Book()), row);
     if (!form_.DeleteRowFromExcel(row)) {
-        ShowEditError(FailureMessage(operation, row, EditMessageOf("RowRefused"), steps.Undo()));
+        ShowEditError(FailureMessage(operation, row, EditMessageOf("RowRefused"), UndoSteps(steps)));
         return false;
     }
     form_.WorkbookRows -= 1;
@@ -83,10 +119,10 @@ bool EditModeController::DeleteRowAndSave(PictureSteps& steps, const std::string
             // Reported below: the open workbook lacks the row, the file has it.
         }
         follow();
-        ShowEditError(FailureMessage(operation, row, EditMessageOf("SaveRefused"), steps.Undo()));
+        ShowEditError(FailureMessage(operation, row, EditMessageOf("SaveRefused"), UndoSteps(steps)));
         return false;
     }
-    steps.Commit();
+    CommitSteps(steps);
     return true;
 }
 
@@ -109,8 +145,15 @@ bool EditModeController::DelButtonClick()
     if (!picture.empty() && PictureSharedWithAnotherRow("Delete", row, picture))
         return false;
     PictureSteps steps(trash_, log_, defs_.folders.ImagesFolder, "Delete", row);
-    if (!picture.empty() && !ToTrashOrAsk(steps, picture))
-        return false;
+    if (!picture.empty()) {
+        PendingOperation plan{"Delete", row, RowChange::Delete, {{PendingStep::Kind::Trash, picture, ""}}, {}, held};
+        if (!BeginOperation(plan))
+            return false;
+        if (!ToTrashOrAsk(steps, picture, plan, 0)) {
+            form_.Journal().Drop();
+            return false;
+        }
+    }
     if (!DeleteRowAndSave(steps, "Delete", row, true, true)) {
         MakeCurrent(row);
         return false;
@@ -147,8 +190,12 @@ bool EditModeController::UndoLastSave()
     if (PictureSharedWithAnotherRow("Undo", row, path.FullPath()))
         return false;
     PictureSteps steps(trash_, log_, defs_.folders.ImagesFolder, "Undo", row);
+    if (!BeginOperation({"Undo", row, RowChange::Delete,
+                         {{PendingStep::Kind::Move, path.FullPath(), temp + "/" + UndoImageName}}, {}, last}))
+        return false;
     const MoveOutcome moved = steps.Move(path.FullPath(), temp + "/" + UndoImageName);
     if (!moved.Moved()) {
+        form_.Journal().Drop();
         ShowEditError(FailureMessage("Undo", row,
                                      EditMessageOf("MoveRefused") + path.FullPath() + ": " +
                                          (moved.result == MoveResult::TargetExists ? UndoImageName

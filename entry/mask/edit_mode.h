@@ -20,6 +20,7 @@
 #include "entry/images/trash.h"
 #include "entry/mask/mask_controller.h"
 #include "entry/mask/mask_fields.h"
+#include "entry/workbook/pending_journal.h"
 
 #include <cstdint>
 #include <functional>
@@ -211,6 +212,16 @@ private:
     void StepItem(int direction, bool byError);
     void ChooseOperation(bool divide, bool insert, bool replace);
     bool SaveWorkbook();
+    // The plan into the workbook's journal before the first picture step;
+    // false after a message naming the operation and row when it cannot be
+    // written (nothing is done then).
+    bool BeginOperation(const PendingOperation& plan);
+    // The steps undone: the operation leaves the journal when every picture
+    // is back, otherwise it stays for the repair at the next open. Answers
+    // the pictures not back.
+    std::vector<std::string> UndoSteps(PictureSteps& steps);
+    // The steps committed and the operation done in the journal.
+    void CommitSteps(PictureSteps& steps);
     // Whether a row other than `row` names the picture file `picture`; if
     // so the operation is refused with a message naming that row and the
     // picture.
@@ -226,7 +237,10 @@ private:
     enum class Piece { Divide, Insert, Replace };
     bool StorePiece(Piece piece);
     bool FreeTarget(const std::string& ownPath, ComposedImagePath& target);
-    bool ToTrashOrAsk(PictureSteps& steps, const std::string& path);
+    // The picture to the trash; when the trash refuses, the user may delete
+    // it for good: step `index` of the plan becomes its setting aside (the
+    // journal learns it first).
+    bool ToTrashOrAsk(PictureSteps& steps, const std::string& path, PendingOperation& plan, std::size_t index);
     bool ListWaitingPicture(std::string& source);
 
     EnterKorvaneDefs& defs_;

@@ -164,25 +164,46 @@ bool EditModeController::StorePiece(Piece piece)
     const bool sameAsOwn = !own.empty() && target.NormalisedPath() == NormalisedImagePath(own);
     const bool unchangedReplace = piece == Piece::Replace && sameAsOwn;
 
-    // (2) The new picture into the tree, beside the one it replaces.
-    PictureSteps steps(trash_, log_, images, operation, sheetRow);
-    const std::string landing = ownExists && sameAsOwn ? StoringName(target) : final;
     if (!mask_.TempImageComplete(source))
         return false;
+
+    // The plan: the pictures' steps and the row as it is written.
+    const std::string landing = ownExists && sameAsOwn ? StoringName(target) : final;
+    PendingOperation plan;
+    plan.name = operation;
+    plan.row = sheetRow;
+    plan.change = unchangedReplace ? RowChange::None : newRow ? RowChange::Insert : RowChange::Write;
+    plan.steps = {{PendingStep::Kind::Move, source, landing}};
+    if (ownExists)
+        plan.steps.push_back({PendingStep::Kind::Trash, own, ""});
+    if (landing != final)
+        plan.steps.push_back({PendingStep::Kind::Move, landing, final});
+    plan.values = row;
+    if (plan.change == RowChange::Write) {
+        plan.values.Cell[RunningNumberColumn] = std::to_string(sheetRow);
+        if (!form_.WorksheetToRow(sheetRow, plan.before))
+            return false;
+    }
+    if (!BeginOperation(plan))
+        return false;
+
+    // (2) The new picture into the tree, beside the one it replaces.
+    PictureSteps steps(trash_, log_, images, operation, sheetRow);
     const MoveOutcome moved = steps.Move(source, landing);
     if (!moved.Moved()) {
+        form_.Journal().Drop();
         ShowEditError(FailureMessage(operation, sheetRow, MoveError(source, landing, moved), {}));
         return false;
     }
     // (3) The old picture out, the new one at its name.
-    if (ownExists && !ToTrashOrAsk(steps, own)) {
-        ShowEditError(FailureMessage(operation, sheetRow, EditMessageOf("MoveRefused") + own, steps.Undo()));
+    if (ownExists && !ToTrashOrAsk(steps, own, plan, 1)) {
+        ShowEditError(FailureMessage(operation, sheetRow, EditMessageOf("MoveRefused") + own, UndoSteps(steps)));
         return false;
     }
     if (landing != final) {
         const MoveOutcome named = steps.Move(landing, final);
         if (!named.Moved()) {
-            ShowEditError(FailureMessage(operation, sheetRow, MoveError(landing, final, named), steps.Undo()));
+            ShowEditError(FailureMessage(operation, sheetRow, MoveError(landing, final, named), UndoSteps(steps)));
             return false;
         }
     }
@@ -200,7 +221,7 @@ bool EditModeController::StorePiece(Piece piece)
             written = form_.WriteRowAt(sheetRow, row);
         }
         if (!written) {
-            ShowEditError(FailureMessage(operation, sheetRow, EditMessageOf("RowRefused"), steps.Undo()));
+            ShowEditError(FailureMessage(operation, sheetRow, EditMessageOf("RowRefused"), UndoSteps(steps)));
             return false;
         }
         form_.UpdateIndex();
@@ -217,11 +238,11 @@ bool EditModeController::StorePiece(Piece piece)
             } catch (const std::exception&) {
             }
             form_.UpdateIndex();
-            ShowEditError(FailureMessage(operation, sheetRow, EditMessageOf("SaveRefused"), steps.Undo()));
+            ShowEditError(FailureMessage(operation, sheetRow, EditMessageOf("SaveRefused"), UndoSteps(steps)));
             return false;
         }
     }
-    steps.Commit();
+    CommitSteps(steps);
     // (6) Folders the old picture left empty.
     const std::string ownFolder = std::filesystem::path(own).parent_path().string();
     if (ownExists && NormalisedImagePath(ownFolder) != NormalisedImagePath(target.folder))
@@ -317,15 +338,20 @@ bool EditModeController::SaveEditedRow()
     if (PictureSharedWithAnotherRow("Save", sheetRow, target.FullPath()))
         return false;
 
+    PendingOperation plan{"Save", sheetRow, RowChange::Write,
+                          {{PendingStep::Kind::Move, old.FullPath(), target.FullPath()}}, row, {}};
+    if (!form_.WorksheetToRow(sheetRow, plan.before) || !BeginOperation(plan))
+        return false;
     PictureSteps steps(trash_, log_, images, "Save", sheetRow);
     const MoveOutcome moved = steps.Move(old.FullPath(), target.FullPath());
     if (!moved.Moved()) {
+        form_.Journal().Drop();
         ShowEditError(FailureMessage("Save", sheetRow, MoveError(old.FullPath(), target.FullPath(), moved), {}));
         return false;
     }
     const RowSnapshot before = RowSnapshot::Take(std::as_const(form_.Book()), sheetRow);
     if (!mask_.WriteCurrentRow()) {
-        ShowEditError(FailureMessage("Save", sheetRow, EditMessageOf("RowRefused"), steps.Undo()));
+        ShowEditError(FailureMessage("Save", sheetRow, EditMessageOf("RowRefused"), UndoSteps(steps)));
         return false;
     }
     if (!SaveWorkbook()) {
@@ -333,10 +359,10 @@ bool EditModeController::SaveEditedRow()
             before.PutBack(form_.Book(), sheetRow);
         } catch (const std::exception&) {
         }
-        ShowEditError(FailureMessage("Save", sheetRow, EditMessageOf("SaveRefused"), steps.Undo()));
+        ShowEditError(FailureMessage("Save", sheetRow, EditMessageOf("SaveRefused"), UndoSteps(steps)));
         return false;
     }
-    steps.Commit();
+    CommitSteps(steps);
     core::RemoveEmptiedFolders(old.folder, images);
     MakeCurrent(sheetRow);
     return true;

@@ -47,6 +47,8 @@ constexpr platform::FormText Texts[] = {
     {"MoveRefused", "The picture could not be moved: ", "Das Bild konnte nicht verschoben werden: "},
     {"RowRefused", "The workbook refused the change of the row.", "Die Arbeitsmappe hat die Änderung der Zeile abgelehnt."},
     {"SaveRefused", "The workbook could not be saved.", "Die Arbeitsmappe konnte nicht gespeichert werden."},
+    {"JournalRefused", "The journal of the operation could not be written beside the workbook: ",
+     "Das Protokoll des Vorgangs konnte nicht neben der Arbeitsmappe geschrieben werden: "},
     {"ExitNotSaved", "The workbook could not be saved. Close the mask anyway? Changes since its last save are lost.",
      "Die Arbeitsmappe konnte nicht gespeichert werden. Die Maske trotzdem schließen? Änderungen seit dem letzten "
      "Speichern gehen verloren."},

@@ -13,6 +13,8 @@
 #include "entry/params/figure_numbers.h"
 #include "entry/images/image_path.h"
 #include "entry/mask/mask_texts.h"
+#include "entry/mask/pending_repair.h"
+#include "entry/params/bilingual_message.h"
 #include "entry/params/pad_zeros.h"
 #include "entry/workbook/xls_form.h"
 #include "platform/run_program.h"
@@ -34,6 +36,88 @@ std::string Field(const MaskFields& fields, std::string_view control)
     const auto it = fields.find(control);
     return it == fields.end() ? std::string() : it->second;
 }
+
+// Holds back the messages of the field checks and of the workbook's save
+// while a new record is stored, so that the user gets them in one message
+// that also says where the picture went. Any other dialog shown meanwhile (a
+// question) shows what is held first; what is still held at the end is
+// shown as it is.
+class HeldMessages {
+public:
+    HeldMessages()
+        : previous_(core::SetDialogSink(
+              [this](const std::string& text, core::DialogType type, const core::DialogButtons& buttons) {
+                  return Dialog(text, type, buttons);
+              }))
+    {
+    }
+    ~HeldMessages()
+    {
+        try {
+            Flush();
+        } catch (...) {
+            // A sink that throws loses the held text, never the sink below.
+        }
+        core::SetDialogSink(std::move(previous_));
+    }
+    HeldMessages(const HeldMessages&) = delete;
+    HeldMessages& operator=(const HeldMessages&) = delete;
+
+    // Runs f; the messages it shows with only an OK button are held.
+    template <typename F>
+    bool Hold(F&& f)
+    {
+        holding_ = true;
+        const bool result = f();
+        holding_ = false;
+        return result;
+    }
+    // Shows what is held with one more line (English and German by the
+    // Language setting).
+    void Show(const std::string& english, const std::string& german)
+    {
+        const std::string held = held_.empty() ? std::string() : held_ + "\n";
+        held_.clear();
+        Forward(ChooseMessageText(Defs().settings.Language, held + english, held + german), core::DialogType::Error,
+                {core::DialogButton::OK});
+    }
+
+private:
+    core::DialogButton Dialog(const std::string& text, core::DialogType type, const core::DialogButtons& buttons)
+    {
+        if (holding_ && (buttons.empty() || buttons == core::DialogButtons{core::DialogButton::OK})) {
+            held_ += held_.empty() ? text : "\n" + text;
+            return core::DialogButton::OK;
+        }
+        Flush();
+        return Forward(text, type, buttons);
+    }
+    void Flush()
+    {
+        if (held_.empty())
+            return;
+        const std::string held = std::move(held_);
+        held_.clear();
+        Forward(held, core::DialogType::Error, {core::DialogButton::OK});
+    }
+    core::DialogButton Forward(const std::string& text, core::DialogType type, const core::DialogButtons& buttons)
+    {
+        core::DialogSink mine = core::SetDialogSink(previous_);
+        core::DialogButton answer = core::DialogButton::OK;
+        try {
+            answer = core::ShowMessageDialog(text, type, buttons);
+        } catch (...) {
+            previous_ = core::SetDialogSink(std::move(mine));
+            throw;
+        }
+        previous_ = core::SetDialogSink(std::move(mine));
+        return answer;
+    }
+
+    core::DialogSink previous_;
+    std::string held_;
+    bool holding_ = false;
+};
 
 }  // namespace
 
@@ -61,9 +145,13 @@ MaskController::MaskController(EnterKorvaneDefs& defs, TXLSForm& form, MaskView&
     };
     watcher_ = std::make_unique<TempWatcher>(std::move(hooks), creationTime_);
     watcher_->SetTempFolder(defs_.folders.TempFolder);
+    form_.SetOpenRepair([this](TXLSForm& opened) { return RepairPendingOperations(defs_, opened, log_); });
 }
 
-MaskController::~MaskController() = default;
+MaskController::~MaskController()
+{
+    form_.SetOpenRepair({});
+}
 
 MaskContext MaskController::ListContext()
 {
@@ -289,7 +377,8 @@ void MaskController::OfferSite(const MaskFields& fields)
 SaveOutcome MaskController::CopyAndCheckAll()
 {
     DATASET& row = form_.CurrentRow;
-    const bool checksPassed = CheckValues(defs_.fieldMapping, row);
+    HeldMessages held;
+    const bool checksPassed = held.Hold([&] { return CheckValues(defs_.fieldMapping, row); });
     if (row.Cell[FindUnitNumber].empty() && row.Cell[FindUnitLetter].empty())
         row.Cell[FindUnitLetter] = NoFindUnit;
     if (!row.Cell[FindUnitLetter].empty())
@@ -305,10 +394,19 @@ SaveOutcome MaskController::CopyAndCheckAll()
         return SaveOutcome::NothingSaved;
     const std::string source = state_.TempImages.front().path;
     ShowTempImage(source);
-    const std::string sourceName = std::filesystem::path(source).filename().string();
-    const std::string& temp = defs_.folders.TempFolder;
     const std::string& images = defs_.folders.ImagesFolder;
 
+    // The row as it is appended: after the last row, with the time of its
+    // save, so that the journal holds it before the picture moves.
+    const std::uint32_t sheetRow = form_.WorkbookRows + 1;
+    std::string date, time;
+    core::GetDateTimeStrings(clock_(), date, time);
+    row.Cell[EntryDate] = date;
+    row.Cell[EntryTime] = time;
+    row.Cell[RunningNumber] = std::to_string(sheetRow);
+
+    PendingJournal& journal = form_.Journal();
+    PictureSteps steps(log_, images, "Save", sheetRow);
     ComposedImagePath path = ComposeImagePath(images, defs_.SitePathMode, row);
     for (;;) {
         if (!path.Allowed()) {
@@ -324,9 +422,21 @@ SaveOutcome MaskController::CopyAndCheckAll()
         }
         if (!TempImageComplete(source))
             return SaveOutcome::NothingSaved;
-        const MoveOutcome moved = MoveImage(sourceName, path.fileName, temp, path.folder);
+        PendingOperation plan;
+        plan.name = "Save";
+        plan.row = sheetRow;
+        plan.change = RowChange::Append;
+        plan.steps = {{PendingStep::Kind::Move, source, path.FullPath()}};
+        plan.values = row;
+        if (const std::error_code error = journal.Begin(plan)) {
+            const std::string detail = PendingJournalPath(journal.Workbook()) + ": " + error.message();
+            ShowMaskError(EnglishMaskText("JournalRefused") + detail, GermanMaskText("JournalRefused") + detail);
+            return SaveOutcome::NothingSaved;
+        }
+        const MoveOutcome moved = steps.Move(source, path.FullPath());
         if (moved.Moved())
             break;
+        journal.Drop();
         if (moved.result == MoveResult::Failed) {
             core::RemoveEmptiedFolders(path.folder, images);
             const std::string detail = source + " -> " + path.FullPath() + ": " + moved.error.message();
@@ -345,23 +455,19 @@ SaveOutcome MaskController::CopyAndCheckAll()
         path = std::move(next);
     }
 
-    std::string date, time;
-    core::GetDateTimeStrings(clock_(), date, time);
-    row.Cell[EntryDate] = date;
-    row.Cell[EntryTime] = time;
-    form_.WorkbookRows += 1;
-    form_.RowPosition = form_.WorkbookRows;
-    row.Cell[RunningNumber] = std::to_string(form_.WorkbookRows);
-    if (!form_.WriteRowAt(form_.WorkbookRows, row)) {
+    form_.WorkbookRows = sheetRow;
+    form_.RowPosition = sheetRow;
+    if (!form_.WriteRowAt(sheetRow, row)) {
         // The picture must not stay in the tree without its row.
-        if (form_.Book().Sheet(0).LastRow() >= form_.WorkbookRows)
-            form_.DeleteRowFromExcel(form_.WorkbookRows);
-        form_.WorkbookRows -= 1;
-        form_.RowPosition = form_.WorkbookRows + 1;
-        if (MoveImage(path.fileName, sourceName, path.folder, temp).Moved()) {
-            core::RemoveEmptiedFolders(path.folder, images);
+        if (form_.Book().Sheet(0).LastRow() >= sheetRow)
+            form_.DeleteRowFromExcel(sheetRow);
+        form_.WorkbookRows = sheetRow - 1;
+        form_.RowPosition = sheetRow;
+        if (steps.Undo().empty()) {
+            journal.Drop();
             ShowMaskError(EnglishMaskText("RowNotWritten") + source, GermanMaskText("RowNotWritten") + source);
         } else {
+            journal.Done();  // the next open finds the picture at its place and writes the row
             ShowMaskError(EnglishMaskText("PictureOutOfStep") + path.FullPath(),
                           GermanMaskText("PictureOutOfStep") + path.FullPath());
         }
@@ -369,13 +475,21 @@ SaveOutcome MaskController::CopyAndCheckAll()
     }
     state_.WorkbookChanged = true;
 
-    SaveOutcome outcome = SaveOutcome::SavedUnchecked;
-    if (checksPassed) {
-        if (form_.SaveExcelFile()) {
-            state_.WorkbookChanged = false;
-            outcome = SaveOutcome::Saved;
-        } else {
-            outcome = SaveOutcome::FileNotSaved;
+    // Saved at once, whether or not the checks passed: a crash must not
+    // leave the picture in the tree without its row. When the save fails,
+    // the journal keeps the row for the next save or the next open.
+    const bool saved = held.Hold([&] { return form_.SaveExcelFile(); });
+    steps.Commit();
+    journal.Done();
+    SaveOutcome outcome = SaveOutcome::Saved;
+    if (!saved) {
+        outcome = SaveOutcome::FileNotSaved;
+        held.Show(EnglishMaskText("RowOnlyOpen") + path.FullPath(), GermanMaskText("RowOnlyOpen") + path.FullPath());
+    } else {
+        state_.WorkbookChanged = false;
+        if (!checksPassed) {
+            outcome = SaveOutcome::SavedUnchecked;
+            held.Show(EnglishMaskText("RowKept") + path.FullPath(), GermanMaskText("RowKept") + path.FullPath());
         }
     }
     PrepareNextFigure();

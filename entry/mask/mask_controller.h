@@ -6,7 +6,13 @@
 // hand-over and the preparation of the next record. The window implements
 // MaskView and only shows what the controller gives it; questions and
 // messages go through the core's dialog sink.
+//
+// Every picture move and row change is planned in the workbook's journal
+// before the picture moves (pending_journal.h), and the form opens a job
+// only after the journal's unfinished operations are finished or taken back
+// (pending_repair.h).
 
+#include "entry/images/picture_steps.h"
 #include "entry/images/temp_images.h"
 #include "entry/images/temp_watcher.h"
 #include "entry/mask/mask_fields.h"
@@ -97,8 +103,9 @@ struct MaskState {
 // How a press of Save in input mode ended.
 enum class SaveOutcome {
     Saved,            // picture stored, row appended, workbook file saved
-    SavedUnchecked,   // picture stored, row appended; the checks failed, the file was not saved
-    FileNotSaved,     // picture stored, row appended; writing the file failed (reported)
+    SavedUnchecked,   // the same, although the checks failed: the check's message says where the picture is
+    FileNotSaved,     // picture stored, row appended; writing the file failed: the row is only in the open
+                      // workbook and in the journal, the message says where the picture is
     NothingSaved,     // nothing moved, nothing written (refused, answered No, or the wait ended)
 };
 
@@ -122,6 +129,8 @@ public:
     // defs: settings, folders, field mapping, site lists and mask record;
     // form: the open workbook with CurrentRow and PreviousRow. clock gives
     // the local time of a saved row.
+    // The controller repairs the form's unfinished operations whenever it
+    // opens a job (TXLSForm::SetOpenRepair) until it goes.
     MaskController(EnterKorvaneDefs& defs, TXLSForm& form, MaskView& view, Clock clock,
                    CreationTimeSource creationTime = FileCreationTime);
     ~MaskController();
@@ -129,6 +138,10 @@ public:
     MaskController& operator=(const MaskController&) = delete;
 
     MaskState& State() { return state_; }
+    // Where the picture steps of a new record, and of the repair at the open,
+    // are logged (nothing is logged without one).
+    void SetStepLog(StepLog log) { log_ = std::move(log); }
+    const StepLog& Log() const { return log_; }
     // What the lists' fillers and the field editors work on.
     MaskContext ListContext();
     // Every list and edit from the mask record, as at the mask's creation;
@@ -206,7 +219,10 @@ public:
     // navigation off), before the edit-mode controls are hidden.
     void SetEditModeEnd(std::function<void()> endEditMode) { endEditMode_ = std::move(endEditMode); }
     // ---- End of edit mode's saves ----
-    // The input-mode save of CurrentRow (already filled from the mask).
+    // The input-mode save of CurrentRow (already filled from the mask): the
+    // picture moved out of Temp, the row appended and the workbook saved at
+    // once, also when a check failed; that check's message then says where
+    // the picture is and that the row was kept.
     SaveOutcome CopyAndCheckAll();
     // CurrentRow written at the form's SheetRow / inserted at InsertionRow
     // (which then moves on by one); WorkbookChanged set.
@@ -267,6 +283,7 @@ private:
     Clock clock_;
     CreationTimeSource creationTime_;
     GraphicsRunner graphicsRunner_;
+    StepLog log_;
     std::function<void()> saveEditedRow_;
     std::function<void()> savePictureOperation_;
     std::function<void()> endEditMode_;

@@ -33,6 +33,16 @@ constexpr platform::FormText Texts[] = {
     {"PictureOutOfStep",
      "The row could not be written and the picture could not be put back. It is stored without a row at: ",
      "Die Zeile konnte nicht geschrieben und das Bild nicht zurückgelegt werden. Es liegt ohne Zeile unter: "},
+    {"RowKept", "The row was kept in the workbook; correct it in edit mode. The picture was stored at: ",
+     "Die Zeile wurde in der Arbeitsmappe behalten; bitte im Bearbeitungsmodus korrigieren. Das Bild wurde abgelegt "
+     "unter: "},
+    {"RowOnlyOpen", "The row is only in the open workbook, not in its file. The picture was moved to: ",
+     "Die Zeile ist nur in der geöffneten Arbeitsmappe, nicht in ihrer Datei. Das Bild wurde verschoben nach: "},
+    {"JournalRefused",
+     "The picture is not stored: the journal of the operation could not be written beside the workbook; nothing was "
+     "changed: ",
+     "Das Bild wird nicht gespeichert: das Protokoll des Vorgangs konnte nicht neben der Arbeitsmappe geschrieben "
+     "werden; nichts wurde geändert: "},
     {"ScanRefused",
      "The plate scan is not opened: prefix, plate and plate letter do not name one file in the scans folder: ",
      "Der Tafel-Scan wird nicht geöffnet: Präfix, Tafel und Tafelbuchstabe ergeben keine Datei im Scan-Ordner: "},

@@ -2,10 +2,10 @@
 
 namespace entry {
 
-void OpenExcel(DataEntryPort& port)
+namespace {
+
+void RunDataEntry(DataEntryPort& port)
 {
-    if (!port.OpenWorkbook())
-        return;
     port.SetWatcherExitFlag(false);
     port.StartWatcher();
     int code = 0;
@@ -23,6 +23,16 @@ void OpenExcel(DataEntryPort& port)
         }
         code = port.ShowMask();
     }
+}
+
+}  // namespace
+
+void OpenExcel(DataEntryPort& port)
+{
+    if (!port.OpenWorkbook())
+        return;
+    RunDataEntry(port);
+    port.CloseWorkbook();
 }
 
 }  // namespace entry

@@ -31,10 +31,13 @@ public:
     virtual bool MaskInEditMode() = 0;
     // Shows the mask modally and answers its result code.
     virtual int ShowMask() = 0;
+    // Data entry has ended: the workbook opened by OpenWorkbook is let go
+    // (its lock released).
+    virtual void CloseWorkbook() = 0;
 };
 
-// The loop (OpenExcel). Returns when data entry ends or the workbook could
-// not be opened.
+// The loop (OpenExcel). Returns when data entry ends, with the workbook let
+// go, or when the workbook could not be opened.
 void OpenExcel(DataEntryPort& port);
 
 }  // namespace entry

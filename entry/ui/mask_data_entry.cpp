@@ -53,4 +53,9 @@ int MaskDataEntry::ShowMask()
     return mask_.ShowMask();
 }
 
+void MaskDataEntry::CloseWorkbook()
+{
+    form_.CloseWorkbook();
+}
+
 }  // namespace entry

@@ -23,6 +23,7 @@ public:
     void StartWatcher() override;
     bool MaskInEditMode() override;
     int ShowMask() override;
+    void CloseWorkbook() override;
 
 private:
     EnterKorvaneDefs& defs_;

@@ -115,6 +115,7 @@ TMask::TMask(EnterKorvaneDefs& defs, TXLSForm& form, QWidget* parent, MaskContro
     Relabel();
     languageHook_ = platform::AddLanguageHook([this] { Relabel(); });
     controller_ = std::make_unique<MaskController>(defs_, form_, *this, std::move(clock));
+    controller_->SetStepLog(PictureLog());
     wiring_ = new MaskWiring(*this);
     wiring_->FillAllLists();
     editMode_ = std::make_unique<TMaskEditMode>(*this, defs_, form_, *controller_);

@@ -3,7 +3,6 @@
 #include "entry/mask/mask_fields.h"
 #include "entry/ui/mask_wiring.h"
 #include "entry/ui/tmask.h"
-#include "platform/user_data_folder.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -15,17 +14,6 @@
 namespace entry {
 
 namespace {
-
-// The picture steps of every operation, beside the crash reports; the
-// folder is made when the first step is written.
-StepLog StepLogFile()
-{
-    return [](const std::string& line) {
-        const std::string folder = platform::CreateUserDataFolder();
-        if (!folder.empty())
-            FileStepLog(folder + "/KorvaneEntry-pictures.log")(line);
-    };
-}
 
 // A file's modification time as the surplus-image report writes it: the
 // system's short date and long time format.
@@ -40,7 +28,7 @@ std::pair<std::string, std::string> SystemDateAndTime(std::int64_t seconds)
 }  // namespace
 
 TMaskEditMode::TMaskEditMode(TMask& mask, EnterKorvaneDefs& defs, TXLSForm& form, MaskController& controller)
-    : mask_(mask), ownDialogs_(&mask), controller_(defs, form, controller, mask, *this, trash_, StepLogFile())
+    : mask_(mask), ownDialogs_(&mask), controller_(defs, form, controller, mask, *this, trash_, PictureLog())
 {
     EditModeController& edit = controller_;
     edit.SetScanChooser([this, &defs] { ChooseScanFile(defs.jobs.CurrentJob, *dialogs_); });

@@ -1,6 +1,7 @@
 #include "entry/workbook/xls_form.h"
 
 #include "core/errors.h"
+#include "core/safe_files.h"
 #include "entry/params/figure_numbers.h"
 #include "entry/params/bilingual_message.h"
 #include "entry/header_template/header_template.h"
@@ -9,6 +10,7 @@
 #include "platform/translation.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -136,10 +138,15 @@ bool TXLSForm::SaveExcelFile()
                            "Der Auftrag nennt keine Arbeitsmappe: es wurde nichts gespeichert.");
         return false;
     }
-    return Guarded("The workbook \"" + fileName + "\" could not be saved; the file keeps its last saved state.",
-                   "Die Arbeitsmappe \"" + fileName +
-                       "\" konnte nicht gespeichert werden; die Datei behält ihren letzten gespeicherten Stand.",
-                   [&] { book_.Write(fileName); });
+    if (!LockWorkbook(fileName))
+        return false;
+    if (!Guarded("The workbook \"" + fileName + "\" could not be saved; the file keeps its last saved state.",
+                 "Die Arbeitsmappe \"" + fileName +
+                     "\" konnte nicht gespeichert werden; die Datei behält ihren letzten gespeicherten Stand.",
+                 [&] { book_.Write(fileName); }))
+        return false;
+    journal_.WorkbookSaved();
+    return true;
 }
 
 void TXLSForm::UpdateIndex()
@@ -159,6 +166,41 @@ void TXLSForm::UpdateIndex()
 
 bool TXLSForm::OpenExcelFile()
 {
+    const bool opened = OpenWorkbookFile();
+    if (!opened)
+        lock_.Release();
+    return opened;
+}
+
+bool TXLSForm::LockWorkbook(const std::string& fileName)
+{
+    switch (lock_.Acquire(fileName, WorkbookLockProgram)) {
+    case platform::WorkbookLockResult::Locked:
+        return true;
+    case platform::WorkbookLockResult::InUse: {
+        const platform::WorkbookLockHolder& holder = lock_.Holder();
+        const std::string process = holder.process.empty() ? "?" : holder.process;
+        ShowBilingualError("The workbook " + fileName + " is in use by " +
+                               (holder.program.empty() ? "another program" : holder.program) + " (process " +
+                               process + "). Close it there and try again.",
+                           "Die Arbeitsmappe " + fileName + " wird von " +
+                               (holder.program.empty() ? "einem anderen Programm" : holder.program) + " (Prozess " +
+                               process + ") benutzt. Bitte dort schließen und erneut versuchen.");
+        return false;
+    }
+    case platform::WorkbookLockResult::Failed:
+        break;
+    }
+    const std::string reason = lock_.Error().message();
+    ShowBilingualError("The workbook " + fileName + " cannot be locked for writing (" + fileName + ".lock: " + reason +
+                           "); nothing was written.",
+                       "Die Arbeitsmappe " + fileName + " kann nicht zum Schreiben gesperrt werden (" + fileName +
+                           ".lock: " + reason + "); es wurde nichts geschrieben.");
+    return false;
+}
+
+bool TXLSForm::OpenWorkbookFile()
+{
     try {
         JobHistory& job = defs_.jobs.CurrentJob;
         if (job.ExcelFileName.empty()) {
@@ -174,10 +216,18 @@ bool TXLSForm::OpenExcelFile()
             defs_.jobs.JobsChanged = true;
             state = StateOf(job.ExcelFileName);
         }
+        if (state == FileState::Unknown || !LockWorkbook(job.ExcelFileName))
+            return false;
+        // Under the lock no other writer changes the folder's state now.
+        state = StateOf(job.ExcelFileName);
         if (state == FileState::Unknown)
             return false;
+        journal_.SetWorkbook(job.ExcelFileName);
+        RemoveInterruptedSaves(job.ExcelFileName);
         if (state == FileState::Exists) {
             if (!ReadWorkbook(job.ExcelFileName))
+                return false;
+            if (repair_ && !repair_(*this))
                 return false;
             if (WorkbookRows <= 1)
                 ActiveOrder = RowOrderIndex;
@@ -205,6 +255,17 @@ bool TXLSForm::OpenExcelFile()
                 PresetFirstRow();
             }
         } else {
+            if (journal_.Exists()) {
+                const std::string journal = PendingJournalPath(job.ExcelFileName);
+                ShowBilingualError("The workbook " + job.ExcelFileName + " is missing, but " + journal +
+                                       " records operations on it that are not finished; nothing was created. "
+                                       "Put the workbook back, or remove " + journal + ", and try again.",
+                                   "Die Arbeitsmappe " + job.ExcelFileName + " fehlt, aber " + journal +
+                                       " verzeichnet nicht abgeschlossene Vorgänge in ihr; es wurde nichts angelegt. "
+                                       "Bitte die Arbeitsmappe zurücklegen oder " + journal +
+                                       " entfernen und erneut versuchen.");
+                return false;
+            }
             if (!ReadHeader())
                 return false;
             if (observer_ != nullptr)
@@ -362,6 +423,37 @@ bool TXLSForm::RoomForAnotherRow()
                            " Datensätze. Es wurde nichts gespeichert; bitte einen neuen Auftrag mit neuer "
                            "Arbeitsmappe anlegen.");
     return false;
+}
+
+int RemoveInterruptedSaves(const std::string& workbook)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    // A save through a symbolic link writes beside the file it leads to.
+    fs::path file = fs::path(workbook);
+    if (const fs::path target = fs::canonical(file, ec); !ec)
+        file = target;
+    // The workbook's saves and the journal's.
+    const std::string prefixes[] = {"." + file.filename().string() + ".tmp-",
+                                    "." + fs::path(PendingJournalPath(workbook)).filename().string() + ".tmp-"};
+    constexpr std::size_t RandomLength = 6;
+    const auto interrupted = [&](const std::string& name, const std::string& prefix) {
+        return name.size() == prefix.size() + RandomLength && name.compare(0, prefix.size(), prefix) == 0 &&
+               std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                           [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+    };
+    int removed = 0;
+    for (const fs::path& folder : {file.parent_path(), fs::path(workbook).parent_path()}) {
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if ((interrupted(name, prefixes[0]) || interrupted(name, prefixes[1])) &&
+                !core::RemoveRegularFile(it->path().string()))
+                ++removed;
+        }
+        if (file.parent_path() == fs::path(workbook).parent_path())
+            break;
+    }
+    return removed;
 }
 
 void TXLSForm::ShowInMask(const DATASET& rec)

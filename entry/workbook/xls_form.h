@@ -17,9 +17,12 @@
 #include "core/huge_arrays.h"
 #include "entry/params/dataset.h"
 #include "entry/params/enter_korvane_defs.h"
+#include "entry/workbook/pending_journal.h"
 #include "platform/workbook.h"
+#include "platform/workbook_lock.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,6 +55,9 @@ inline constexpr int BatchColumn = 55;
 inline constexpr const char* NoFindUnitLetter = "Strf";
 inline constexpr const char* WorkbookExtension = ".xls";
 
+// The program that holds a workbook's lock while the form has it open.
+inline constexpr const char* WorkbookLockProgram = "KorvaneEntry";
+
 // What the workbook form shows through the input mask.
 class WorkbookFormObserver {
 public:
@@ -72,22 +78,38 @@ public:
 
     void SetObserver(WorkbookFormObserver* observer) { observer_ = observer; }
 
+    // Finishes or takes back, when a job is opened, the operations that its
+    // journal records as not finished (see pending_journal.h). It runs under
+    // the workbook's lock, after an existing workbook is read and before it
+    // is renumbered and saved; false when the open must fail (it has told
+    // the user why).
+    using OpenRepair = std::function<bool(TXLSForm& form)>;
+    void SetOpenRepair(OpenRepair repair) { repair_ = std::move(repair); }
+
     // ---- The workbook: open, create, save ----
 
-    // Opens the current job's workbook, renumbers column 35 and saves it at
-    // once, or creates it from the header template (a name without extension
-    // gets ".xls", in the job too); then prepares the next record in
-    // CurrentRow (the last row, or the preset of a new workbook, advanced to
-    // the next figure, running number WorkbookRows + 1) and shows it in the
-    // mask. False, after a message, when the job has no workbook name, the
-    // workbook or the template cannot be read, or the new workbook cannot be
-    // written; the caller must not start data entry then.
+    // Takes the workbook's lock (one writer per workbook: a workbook another
+    // program holds is refused with a message naming it), removes the
+    // temporary files of saves that a crash cut short, and opens the current
+    // job's workbook: the open repair runs, column 35 is renumbered and the
+    // file saved at once; or creates it from the header template (a name
+    // without extension gets ".xls", in the job too). Then prepares the next
+    // record in CurrentRow (the last row, or the preset of a new workbook,
+    // advanced to the next figure, running number WorkbookRows + 1) and shows
+    // it in the mask. False, after a message, when the job has no workbook
+    // name, the workbook is in use, the workbook or the template cannot be
+    // read, the repair refuses, or the new workbook cannot be written; the
+    // lock is not kept then, and the caller must not start data entry.
     bool OpenExcelFile();
+    // The end of data entry: the workbook's lock is released.
+    void CloseWorkbook() { lock_.Release(); }
     // Reads the header template ParamsPath + "/KorvaneEntry.Header.XLS";
     // WorkbookRows := its last used row. False after a message.
     bool ReadHeader();
-    // Writes the whole workbook to the job's workbook file (atomically).
-    // False after a message.
+    // Writes the whole workbook to the job's workbook file (atomically),
+    // under its lock (taken here when the form does not hold it; a workbook
+    // another program holds is not written). The journal learns that the
+    // file now holds every operation. False after a message.
     bool SaveExcelFile();
     // Column 35 of sheet 0, rows 1..WorkbookRows := "1".."n" as text cells.
     // Does not save.
@@ -191,8 +213,12 @@ public:
     std::uint32_t LastColumn = 0;
 
     platform::Workbook& Book() { return book_; }
+    // The journal of the open workbook's unfinished operations.
+    PendingJournal& Journal() { return journal_; }
 
 private:
+    bool OpenWorkbookFile();
+    bool LockWorkbook(const std::string& fileName);
     bool ReadWorkbook(const std::string& fileName);
     static void WriteNumberCell(platform::Worksheet sheet, const std::string& text, int column,
                                 std::uint32_t row, bool allowSign);
@@ -210,7 +236,16 @@ private:
     EnterKorvaneDefs& defs_;
     WorkbookFormObserver* observer_;
     platform::Workbook book_;
+    platform::WorkbookLock lock_;
+    PendingJournal journal_;
+    OpenRepair repair_;
 };
+
+// Removes the temporary files that saves of the workbook and of its journal
+// left when they were cut short (".<name>.tmp-" and six letters or digits,
+// beside the file the path leads to, and the journal beside the path).
+// Only under the workbook's lock. Answers how many.
+int RemoveInterruptedSaves(const std::string& workbook);
 
 // The width to which reading a row pads a number column: 29 to 4, 37 to 3,
 // 40, 43 and 55 to 2; 0 for every other column.

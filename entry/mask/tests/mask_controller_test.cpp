@@ -159,30 +159,29 @@ TEST_F(SaveRecord, AClashWithNoFigureToAdvanceEndsInsteadOfAskingForever)
     EXPECT_EQ(job.form->WorkbookRows, 1u);
 }
 
-TEST_F(SaveRecord, FailedChecksStoreThePictureAndAppendTheRowButLeaveTheFile)
+TEST_F(SaveRecord, FailedChecksStoreThePictureAppendTheRowAndSaveItAtOnce)
 {
     job.PutGif("cut.gif");
-    const std::string before = ReadFile(job.WorkbookFile());
 
     // Find-unit number and plate are number columns.
     mask.SaveButtonClick(Fill({{"KomplexEdit", "12x"}, {"TafelEdit", "7b"}}));
 
     EXPECT_EQ(mask.LastSave(), SaveOutcome::SavedUnchecked);
+    const std::string stored = Stored("W1/03/Q1/Awaren/Settlement/Testsite/012xa/P07b.05.Q1.gif");
+    EXPECT_TRUE(Exists(stored));
     ASSERT_EQ(dialogs.dialogs().size(), 1u);
-    EXPECT_NE(dialogs.dialogs()[0].text.find("Field no Number"), std::string::npos);
-    EXPECT_TRUE(Exists(Stored("W1/03/Q1/Awaren/Settlement/Testsite/012xa/P07b.05.Q1.gif")));
+    EXPECT_EQ(dialogs.dialogs()[0].text,
+              "Field no Number, Field Name: Find unit, with value: 12x\n"
+              "The row was kept in the workbook; correct it in edit mode. The picture was stored at: " +
+                  stored);
     EXPECT_EQ(job.form->WorkbookRows, 1u);
-    EXPECT_TRUE(mask.State().WorkbookChanged);
-    EXPECT_EQ(ReadFile(job.WorkbookFile()), before);
-    DATASET row;
-    job.form->WorksheetToRow(1, row);
-    EXPECT_EQ(row.Cell[29], "012x");
+    EXPECT_FALSE(mask.State().WorkbookChanged);
+    // The file holds the row at once: a crash now loses nothing.
+    const auto rows = job.RowsOnDisk();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].Cell[29], "012x");
     EXPECT_EQ(job.form->Book().Sheet(0).TypeOf(28, 1), platform::CellType::Text);
-
-    // Exit writes it.
-    mask.ExitButtonClick();
-    EXPECT_EQ(mask.State().MaskResult, MaskResultExit);
-    EXPECT_EQ(job.RowsOnDisk().size(), 1u);
+    EXPECT_FALSE(Exists(job.WorkbookFile() + ".pending"));
 }
 
 TEST_F(SaveRecord, AFieldLeadingOutOfItsFolderIsRefusedAndNothingMoves)

@@ -46,13 +46,16 @@ Events StartThen(const Events& more)
 INSTANTIATE_TEST_SUITE_P(
     Cases, DataEntryLoop,
     testing::Values(
-        LoopCase{"ExitEndsAtOnce", false, {102}, StartThen({"watcher", "show"})},
+        LoopCase{"ExitEndsAtOnce", false, {102}, StartThen({"watcher", "show", "close"})},
         LoopCase{"SaveShowsTheMaskAgainOnANewRecord",
                  false,
                  {100, 100, 102},
-                 StartThen({"watcher", "show", "next record", "watcher", "show", "next record", "watcher", "show"})},
-        LoopCase{"OtherCodeShowsTheMaskAsItIs", false, {7, 102}, StartThen({"watcher", "show", "watcher", "show"})},
-        LoopCase{"EditModeShowsAgainWithoutANewRecord", true, {100, 0, 102}, StartThen({"show", "show", "show"})}),
+                 StartThen({"watcher", "show", "next record", "watcher", "show", "next record", "watcher", "show",
+                            "close"})},
+        LoopCase{"OtherCodeShowsTheMaskAsItIs", false, {7, 102},
+                 StartThen({"watcher", "show", "watcher", "show", "close"})},
+        LoopCase{"EditModeShowsAgainWithoutANewRecord", true, {100, 0, 102},
+                 StartThen({"show", "show", "show", "close"})}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(DataEntryLoopOpen, AWorkbookThatCannotBeOpenedShowsNoMask)

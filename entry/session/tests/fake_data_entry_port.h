@@ -36,6 +36,7 @@ public:
         results.pop_front();
         return code;
     }
+    void CloseWorkbook() override { events.push_back("close"); }
 };
 
 }  // namespace entry_testing

@@ -128,7 +128,8 @@ private slots:
         QTest::mouseClick(Button(mask, "SaveButton"), Qt::LeftButton);
 
         QVERIFY(!dialogs.dialogs().empty());
-        QCOMPARE(QString::fromStdString(dialogs.dialogs()[0].text), question);
+        // A failed check's message goes on to say where the picture went.
+        QCOMPARE(QString::fromStdString(dialogs.dialogs()[0].text).section('\n', 0, 0), question);
     }
 
     void aClashOnALetterBeyondAsciiSavesUnderTheNextLetter()

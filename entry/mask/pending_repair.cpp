@@ -1,0 +1,509 @@
+#include "entry/mask/pending_repair.h"
+
+#include "core/safe_files.h"
+#include "entry/images/image_moves.h"
+#include "entry/images/image_path.h"
+#include "entry/mask/edit_texts.h"
+#include "entry/workbook/xls_form.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+namespace entry {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Kind = PendingStep::Kind;
+
+std::string FolderOf(const std::string& path)
+{
+    return fs::path(path).parent_path().string();
+}
+
+std::string NameOf(const std::string& path)
+{
+    return fs::path(path).filename().string();
+}
+
+// Two spellings of one place ("a//b" and "a/b") are one place.
+std::string Place(const std::string& path)
+{
+    return NormalisedImagePath(path);
+}
+
+bool Present(const std::string& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+bool Digits(std::string_view text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The copies that moves across file systems left beside path: "." + its
+// name + ".moving-" + process id + "-" + counter (MoveImage).
+std::vector<std::string> MovingCopies(const std::string& path)
+{
+    const std::string prefix = "." + NameOf(path) + ".moving-";
+    std::vector<std::string> copies;
+    std::error_code ec;
+    for (fs::directory_iterator it(FolderOf(path), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::string_view rest = std::string_view(name).substr(prefix.size());
+        const std::size_t dash = rest.find('-');
+        if (dash != std::string_view::npos && Digits(rest.substr(0, dash)) && Digits(rest.substr(dash + 1)) &&
+            it->is_regular_file(ec))
+            copies.push_back(it->path().string());
+    }
+    return copies;
+}
+
+enum class Decision {
+    InFile,      // the workbook was saved with it
+    Finish,      // the remaining steps (moves) are done and the rows written
+    TakeBack,    // the steps done are reversed
+    NotStarted,  // no step was done
+};
+
+// What the repair does for one operation.
+struct Repair {
+    const PendingOperation* operation = nullptr;
+    Decision decision = Decision::NotStarted;
+    std::size_t done = 0;  // steps found done
+    // Moves across file systems cut short after the source was removed: the
+    // copy becomes the picture's name.
+    std::vector<std::pair<std::string, std::string>> completions;
+    // Copies of moves cut short whose source is still there.
+    std::vector<std::string> partialCopies;
+};
+
+// The places an operation's steps touch, each with whether a picture is
+// there before the first step.
+std::vector<std::pair<std::string, bool>> Places(const PendingOperation& operation)
+{
+    std::vector<std::pair<std::string, bool>> places;
+    const auto add = [&](const std::string& path, bool there) {
+        const std::string place = Place(path);
+        if (!path.empty() && std::none_of(places.begin(), places.end(), [&](const auto& p) { return p.first == place; }))
+            places.emplace_back(place, there);
+    };
+    for (const PendingStep& step : operation.steps) {
+        add(step.from, true);
+        if (step.kind != Kind::Trash)
+            add(step.to, false);
+    }
+    return places;
+}
+
+std::map<std::string, bool> StateAfter(const PendingOperation& operation, std::size_t k)
+{
+    std::map<std::string, bool> state;
+    for (const auto& [path, there] : Places(operation))
+        state[path] = there;
+    for (std::size_t i = 0; i < k; ++i) {
+        const PendingStep& step = operation.steps[i];
+        state[Place(step.from)] = false;
+        if (step.kind != Kind::Trash)
+            state[Place(step.to)] = true;
+    }
+    return state;
+}
+
+// Lines in English and German.
+struct Text {
+    std::string english, german;
+    void Add(const std::string& en, const std::string& de)
+    {
+        english += en;
+        german += de;
+    }
+};
+
+std::string Row(const PendingOperation& operation)
+{
+    return std::to_string(operation.row);
+}
+
+void Head(Text& text, const PendingOperation& operation)
+{
+    const EditMessage name = EditMessageOf(operation.name);
+    text.Add("\n- " + name.english + ", row " + Row(operation), "\n- " + name.german + ", Zeile " + Row(operation));
+}
+
+// Finds how far the operation got from what the disk holds; false with the
+// reason in problem when no state fits.
+bool Analyse(Repair& repair, Text& problem)
+{
+    const PendingOperation& operation = *repair.operation;
+    std::map<std::string, bool> actual;
+    for (const auto& [path, there] : Places(operation))
+        actual[path] = Present(path);
+    for (const PendingStep& step : operation.steps) {
+        if (step.kind != Kind::Move)
+            continue;
+        const std::vector<std::string> toCopies = MovingCopies(step.to);
+        const std::vector<std::string> fromCopies = MovingCopies(step.from);
+        const bool fromThere = actual[Place(step.from)];
+        if (fromThere || actual[Place(step.to)]) {
+            // The picture is there: a copy beside the other end is a copy
+            // cut short.
+            const std::vector<std::string>& copies = fromThere ? toCopies : fromCopies;
+            repair.partialCopies.insert(repair.partialCopies.end(), copies.begin(), copies.end());
+        } else if (toCopies.size() + fromCopies.size() == 1) {
+            // The source was removed only once its copy was complete.
+            const std::string& name = toCopies.empty() ? step.from : step.to;
+            repair.completions.emplace_back(toCopies.empty() ? fromCopies[0] : toCopies[0], name);
+            actual[Place(name)] = true;
+        }
+    }
+    std::vector<std::size_t> fits;
+    for (std::size_t k = 0; k <= operation.steps.size(); ++k) {
+        if (StateAfter(operation, k) == actual)
+            fits.push_back(k);
+    }
+    if (fits.size() != 1) {
+        Head(problem, operation);
+        problem.Add(": the pictures are not where a step of the operation leaves them:",
+                    ": die Bilder liegen nicht dort, wo ein Schritt des Vorgangs sie hinterlässt:");
+        for (const auto& [path, there] : actual)
+            problem.Add("\n  " + path + (there ? ": there" : ": missing"),
+                        "\n  " + path + (there ? ": vorhanden" : ": fehlt"));
+        return false;
+    }
+    repair.done = fits[0];
+    const std::size_t n = operation.steps.size();
+    const bool onlyMovesLeft = std::all_of(operation.steps.begin() + static_cast<std::ptrdiff_t>(repair.done),
+                                           operation.steps.end(),
+                                           [](const PendingStep& step) { return step.kind == Kind::Move; });
+    if (repair.done == 0 && n > 0)
+        repair.decision = Decision::NotStarted;
+    else if (repair.done == n || onlyMovesLeft)
+        repair.decision = Decision::Finish;
+    else
+        repair.decision = Decision::TakeBack;
+    for (std::size_t i = 0; repair.decision == Decision::TakeBack && i < repair.done; ++i) {
+        if (operation.steps[i].kind == Kind::Trash) {
+            // Steps are planned so that a picture goes to the trash only
+            // when the rest can be finished; this one cannot be undone here.
+            Head(problem, operation);
+            problem.Add(": the picture " + operation.steps[i].from + " is in the trash, but the operation cannot be "
+                        "finished",
+                        ": das Bild " + operation.steps[i].from + " liegt im Papierkorb, aber der Vorgang kann nicht "
+                        "abgeschlossen werden");
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string PathOf(const EnterKorvaneDefs& defs, const DATASET& row)
+{
+    return ComposeImagePath(defs.folders.ImagesFolder, defs.SitePathMode, row).FullPath();
+}
+
+// The planned row change on the open workbook; false with the reason when
+// the workbook does not hold the row the journal names.
+bool ChangeRows(const EnterKorvaneDefs& defs, TXLSForm& form, const PendingOperation& operation, Text& problem)
+{
+    const std::uint32_t row = operation.row;
+    const auto refuse = [&](const std::string& english, const std::string& german) {
+        Head(problem, operation);
+        problem.Add(": " + english, ": " + german);
+        return false;
+    };
+    const auto sameRow = [&] {
+        DATASET held;
+        return row >= 1 && row <= form.WorkbookRows && form.WorksheetToRow(row, held) &&
+               PathOf(defs, held) == PathOf(defs, operation.before);
+    };
+    switch (operation.change) {
+    case RowChange::None:
+        return true;
+    case RowChange::Append:
+        if (row != form.WorkbookRows + 1 || !form.WriteRowAt(row, operation.values))
+            return refuse("the workbook has " + std::to_string(form.WorkbookRows) + " rows, the row cannot be appended",
+                          "die Arbeitsmappe hat " + std::to_string(form.WorkbookRows) +
+                              " Zeilen, die Zeile kann nicht angehängt werden");
+        form.WorkbookRows = row;
+        return true;
+    case RowChange::Insert:
+        if (row < 1 || row > form.WorkbookRows + 1 || !form.InsertRowAt(row, operation.values))
+            return refuse("the row cannot be inserted", "die Zeile kann nicht eingefügt werden");
+        form.WorkbookRows += 1;
+        return true;
+    case RowChange::Write:
+        if (!sameRow() || !form.WriteRowAt(row, operation.values))
+            return refuse("the workbook's row is not the one the operation changed (its picture: " +
+                              PathOf(defs, operation.before) + ")",
+                          "die Zeile der Arbeitsmappe ist nicht die, die der Vorgang geändert hat (ihr Bild: " +
+                              PathOf(defs, operation.before) + ")");
+        return true;
+    case RowChange::Delete:
+        if (!sameRow() || !form.DeleteRowFromExcel(row))
+            return refuse("the workbook's row is not the one the operation deleted (its picture: " +
+                              PathOf(defs, operation.before) + ")",
+                          "die Zeile der Arbeitsmappe ist nicht die, die der Vorgang gelöscht hat (ihr Bild: " +
+                              PathOf(defs, operation.before) + ")");
+        form.WorkbookRows -= 1;
+        return true;
+    }
+    return true;
+}
+
+class RepairRun {
+public:
+    RepairRun(EnterKorvaneDefs& defs, TXLSForm& form, const StepLog& log) : defs_(defs), form_(form), log_(log) {}
+
+    bool Run();
+
+private:
+    void Log(const PendingOperation& operation, const std::string& step, const std::string& from,
+             const std::string& to) const
+    {
+        if (log_)
+            log_("Repair " + operation.name + "; " + step + "; " + from + "; " + to + "; row " + Row(operation));
+    }
+    // The message when the repair cannot go on: before anything changed, or
+    // after some pictures were moved already.
+    bool Refuse(const Text& problem, const std::string& journal, bool changed = false) const;
+    // The file steps of one operation; false with the reason when one fails.
+    bool Steps(const Repair& repair, Text& problem);
+    void Commit(const Repair& repair);
+    void RemoveEmptied(const std::string& folder) const
+    {
+        const std::string& images = defs_.folders.ImagesFolder;
+        if (!images.empty() && core::IsBelow(images, folder))
+            core::RemoveEmptiedFolders(folder, images);
+    }
+
+    EnterKorvaneDefs& defs_;
+    TXLSForm& form_;
+    const StepLog& log_;
+    Text done_;
+};
+
+bool RepairRun::Refuse(const Text& problem, const std::string& journal, bool changed) const
+{
+    const std::string& workbook = form_.Journal().Workbook();
+    Text text;
+    text.Add("An operation on the workbook " + workbook + " was not complete when KorvaneEntry ended. ",
+             "Ein Vorgang an der Arbeitsmappe " + workbook + " war nicht abgeschlossen, als KorvaneEntry endete. ");
+    if (changed)
+        text.Add("Putting it in order stopped; the record of the operation stays in " + journal +
+                     ", and the next open of the job tries again. Not done:",
+                 "Das In-Ordnung-Bringen wurde abgebrochen; die Aufzeichnung des Vorgangs bleibt in " + journal +
+                     ", und das nächste Öffnen des Auftrags versucht es erneut. Nicht erledigt:");
+    else
+        text.Add("It cannot be told safely how far the operation got. Nothing was changed; the record of the "
+                 "operation stays in " + journal + ". Out of step:",
+                 "Es lässt sich nicht sicher feststellen, wie weit der Vorgang kam. Es wurde nichts geändert; die "
+                 "Aufzeichnung des Vorgangs bleibt in " + journal + ". Nicht im Einklang:");
+    text.Add(problem.english, problem.german);
+    if (!changed)
+        text.Add("\nPut each picture where its row names it, then remove " + journal + " and open the job again.",
+                 "\nBitte jedes Bild dorthin legen, wo seine Zeile es nennt, dann " + journal +
+                     " entfernen und den Auftrag erneut öffnen.");
+    ShowEditError({text.english, text.german});
+    return false;
+}
+
+bool RepairRun::Steps(const Repair& repair, Text& problem)
+{
+    const PendingOperation& operation = *repair.operation;
+    for (const auto& [copy, name] : repair.completions) {
+        if (const std::error_code error = core::MoveFileNoReplace(copy, name)) {
+            Head(problem, operation);
+            problem.Add(": " + copy + " -> " + name + ": " + error.message(), ": " + copy + " -> " + name + ": " +
+                                                                                  error.message());
+            return false;
+        }
+        Log(operation, "move completed", copy, name);
+    }
+    for (const std::string& copy : repair.partialCopies) {
+        if (!core::RemoveRegularFile(copy))
+            Log(operation, "copy cut short removed", copy, "");
+    }
+    const std::vector<PendingStep>& steps = operation.steps;
+    const auto move = [&](const std::string& from, const std::string& to, const std::string& what) {
+        const MoveOutcome moved = MoveImage(NameOf(from), NameOf(to), FolderOf(from), FolderOf(to));
+        if (moved.Moved()) {
+            Log(operation, what, from, to);
+            return true;
+        }
+        const std::string reason = moved.result == MoveResult::TargetExists
+                                       ? std::make_error_code(std::errc::file_exists).message()
+                                       : moved.error.message();
+        Head(problem, operation);
+        problem.Add(": " + from + " -> " + to + ": " + reason, ": " + from + " -> " + to + ": " + reason);
+        return false;
+    };
+    if (repair.decision == Decision::Finish) {
+        for (std::size_t i = repair.done; i < steps.size(); ++i) {
+            if (!move(steps[i].from, steps[i].to, "move"))
+                return false;
+        }
+    } else if (repair.decision == Decision::TakeBack) {
+        for (std::size_t i = repair.done; i-- > 0;) {
+            if (!move(steps[i].to, steps[i].from, "put back"))
+                return false;
+        }
+    }
+    return true;
+}
+
+// After the save: pictures the user chose to delete go, emptied folders
+// too, and the user learns what happened.
+void RepairRun::Commit(const Repair& repair)
+{
+    const PendingOperation& operation = *repair.operation;
+    const bool completed = repair.decision == Decision::Finish || repair.decision == Decision::InFile;
+    Text line;
+    for (const PendingStep& step : operation.steps) {
+        if (completed && step.kind == Kind::SetAside && Present(step.to)) {
+            const std::error_code error = core::RemoveRegularFile(step.to);
+            Log(operation, error ? "delete failed (" + error.message() + ")" : "deleted", step.to, "");
+            if (!error && repair.decision == Decision::InFile)
+                line.Add("; " + step.from + " deleted", "; " + step.from + " gelöscht");
+        }
+        if (completed)
+            RemoveEmptied(FolderOf(step.from));
+        else if (step.kind == Kind::Move)
+            RemoveEmptied(FolderOf(step.to));
+    }
+    Text text;
+    switch (repair.decision) {
+    case Decision::InFile:
+        if (line.english.empty())
+            return;
+        Head(text, operation);
+        text.Add(", was saved", ", war gespeichert");
+        break;
+    case Decision::Finish:
+        Head(text, operation);
+        text.Add(", finished:", ", abgeschlossen:");
+        for (const PendingStep& step : operation.steps) {
+            if (step.kind == Kind::Move)
+                line.Add(" " + step.from + " -> " + step.to + ";", " " + step.from + " -> " + step.to + ";");
+            else if (step.kind == Kind::Trash)
+                line.Add(" " + step.from + " -> trash;", " " + step.from + " -> Papierkorb;");
+            else
+                line.Add(" " + step.from + " deleted;", " " + step.from + " gelöscht;");
+        }
+        if (operation.change == RowChange::Delete)
+            line.Add(" the row is deleted.", " die Zeile ist gelöscht.");
+        else if (operation.change != RowChange::None)
+            line.Add(" the row is written.", " die Zeile ist geschrieben.");
+        break;
+    case Decision::TakeBack:
+        Head(text, operation);
+        text.Add(", taken back:", ", zurückgenommen:");
+        for (std::size_t i = repair.done; i-- > 0;) {
+            const PendingStep& step = operation.steps[i];
+            line.Add(" " + step.from + " is back;", " " + step.from + " ist zurück;");
+        }
+        line.Add(" the rows are as before.", " die Zeilen sind wie vorher.");
+        break;
+    case Decision::NotStarted:
+        Head(text, operation);
+        text.Add(", had not begun:", ", hatte nicht begonnen:");
+        if (!operation.steps.empty())
+            line.Add(" the picture is still at " + operation.steps.front().from + ".",
+                     " das Bild liegt noch unter " + operation.steps.front().from + ".");
+        break;
+    }
+    text.Add(line.english, line.german);
+    done_.Add(text.english, text.german);
+}
+
+bool RepairRun::Run()
+{
+    PendingJournal& journal = form_.Journal();
+    if (!journal.Exists())
+        return true;
+    const std::string journalPath = PendingJournalPath(journal.Workbook());
+    const std::optional<PendingJournalContents> contents = journal.Read();
+    if (!contents) {
+        Text problem;
+        problem.Add("\n- " + journalPath + " cannot be read", "\n- " + journalPath + " kann nicht gelesen werden");
+        return Refuse(problem, journalPath);
+    }
+
+    // (1) How far each operation got, from the disk alone. An operation
+    // ended before the next one began, so one whose pictures a later one
+    // moved on was complete.
+    const bool saved = contents->workbook != IdentityOf(journal.Workbook());
+    const std::vector<PendingOperation>& operations = contents->operations;
+    std::vector<Repair> repairs(operations.size());
+    Text problem;
+    std::vector<std::string> later;
+    for (std::size_t i = operations.size(); i-- > 0;) {
+        Repair& repair = repairs[i];
+        repair.operation = &operations[i];
+        const auto places = Places(operations[i]);
+        const bool movedOn = std::any_of(places.begin(), places.end(), [&](const auto& place) {
+            return std::find(later.begin(), later.end(), place.first) != later.end();
+        });
+        if (saved) {
+            repair.decision = Decision::InFile;
+        } else if (movedOn) {
+            repair.decision = Decision::Finish;
+            repair.done = operations[i].steps.size();
+        } else {
+            Analyse(repair, problem);
+        }
+        for (const auto& place : places)
+            later.push_back(place.first);
+    }
+    if (!problem.english.empty())
+        return Refuse(problem, journalPath);
+
+    // (2) The rows, in the open workbook only: a row that is not where the
+    // journal says stops the repair before any picture moves.
+    bool rowsChanged = false;
+    for (const Repair& repair : repairs) {
+        if (repair.decision != Decision::Finish)
+            continue;
+        ChangeRows(defs_, form_, *repair.operation, problem);
+        rowsChanged = rowsChanged || repair.operation->change != RowChange::None;
+    }
+    if (!problem.english.empty())
+        return Refuse(problem, journalPath);
+
+    // (3) The pictures, (4) the rows saved, (5) what waited for the save.
+    for (const Repair& repair : repairs) {
+        if (!Steps(repair, problem))
+            return Refuse(problem, journalPath, true);
+    }
+    if (rowsChanged) {
+        form_.UpdateIndex();
+        if (!form_.SaveExcelFile())
+            return false;  // the save has said why; the journal stays for the next open
+    }
+    for (const Repair& repair : repairs)
+        Commit(repair);
+    journal.Remove();
+    if (!done_.english.empty())
+        ShowEditInformation({"An operation on the workbook " + journal.Workbook() +
+                                 " was not complete when KorvaneEntry ended. It has been put in order:" + done_.english,
+                             "Ein Vorgang an der Arbeitsmappe " + journal.Workbook() +
+                                 " war nicht abgeschlossen, als KorvaneEntry endete. Er wurde in Ordnung gebracht:" +
+                                 done_.german});
+    return true;
+}
+
+}  // namespace
+
+bool RepairPendingOperations(EnterKorvaneDefs& defs, TXLSForm& form, const StepLog& log)
+{
+    return RepairRun(defs, form, log).Run();
+}
+
+}  // namespace entry

@@ -1,0 +1,239 @@
+// The journal of unfinished operations from the operations' side and the
+// repair at the next open: saves that failed are written then, in order;
+// a disk that fits no step of the operation, or a row that is not the one
+// the journal names, stops the open and changes nothing; an operation
+// cannot start without its journal.
+
+#include "entry/mask/pending_repair.h"
+
+#include "core/safe_files.h"
+#include "entry/mask/tests/edit_mode_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+namespace entry {
+namespace {
+
+namespace fs = std::filesystem;
+using entry_testing::EditModeTest;
+using entry_testing::FieldChanges;
+using entry_testing::MaskJob;
+using testing_support::DialogRecorder;
+using testing_support::Exists;
+using testing_support::ReadFile;
+
+class PendingRepair : public EditModeTest {
+protected:
+    std::string Journal() const { return job.WorkbookFile() + ".pending"; }
+
+    // The next record as the mask shows it, with the example record's fields
+    // typed in.
+    MaskFields Fill(const FieldChanges& changes)
+    {
+        mask.ShowRowInMask();
+        MaskFields fields = view.shown;
+        for (const auto& [control, text] : MaskJob::Fields(changes))
+            fields[control] = text;
+        return fields;
+    }
+
+    // The disk is full for the workbook's saves: the last step of a save,
+    // its temporary file renamed over the workbook, is refused.
+    void SavesFail()
+    {
+        full = std::make_unique<core::ScopedFileStepHook>([this](const core::FileStep& step) {
+            return !step.after && step.name == "rename" && step.to == job.WorkbookFile() ? ENOSPC : 0;
+        });
+    }
+    void Restore() { full.reset(); }
+    std::unique_ptr<core::ScopedFileStepHook> full;
+
+    // Data entry ends; the job is opened again with the repair.
+    bool OpenAgain(std::vector<std::string>* told = nullptr)
+    {
+        job.form->CloseWorkbook();
+        reopened = std::make_unique<TXLSForm>(job.defs);
+        reopened->SetOpenRepair([this](TXLSForm& form) {
+            return RepairPendingOperations(job.defs, form, [this](const std::string& line) { repairLog.push_back(line); });
+        });
+        DialogRecorder recorder;
+        const bool opened = reopened->OpenExcelFile();
+        if (told != nullptr) {
+            for (const auto& dialog : recorder.dialogs())
+                told->push_back(dialog.text);
+        }
+        return opened;
+    }
+
+    std::unique_ptr<TXLSForm> reopened;
+    std::vector<std::string> repairLog;
+};
+
+TEST_F(PendingRepair, RecordsWhoseSavesFailedAreWrittenInTheirOrderAtTheNextOpen)
+{
+    MakeQuotations({"Q1"});
+    SavesFail();
+    for (const char* name : {"a.gif", "b.gif"}) {
+        job.PutGif(name);
+        mask.SaveButtonClick(Fill({{"Abb1Edit", name[0] == 'a' ? "20" : "21"}}));
+        EXPECT_EQ(mask.LastSave(), SaveOutcome::FileNotSaved);
+        EXPECT_TRUE(dialogs.dialogs().back().text.ends_with("The row is only in the open workbook, not in its file. "
+                                                            "The picture was moved to: " +
+                                                            Picture(job.form->WorkbookRows)));
+    }
+    ASSERT_EQ(job.form->WorkbookRows, 3u);
+    ASSERT_TRUE(Exists(Journal()));
+    Restore();
+    EXPECT_EQ(job.RowsOnDisk().size(), 1u);
+
+    std::vector<std::string> told;
+    ASSERT_TRUE(OpenAgain(&told));
+    EXPECT_EQ(ColumnOnDisk(40), (std::vector<std::string>{"10", "20", "21"}));
+    EXPECT_EQ(ColumnOnDisk(35), (std::vector<std::string>{"1", "2", "3"}));
+    for (std::uint32_t row = 1; row <= 3; ++row)
+        EXPECT_TRUE(Exists(Picture(row))) << row;
+    EXPECT_FALSE(Exists(Journal()));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("Save, row 2, finished"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("Save, row 3, finished"), std::string::npos) << told[0];
+}
+
+TEST_F(PendingRepair, ALaterSaveTakesTheWaitingRowsAlongAndEndsTheJournal)
+{
+    MakeQuotations({"Q1"});
+    SavesFail();
+    job.PutGif("a.gif");
+    mask.SaveButtonClick(Fill({{"Abb1Edit", "20"}}));
+    ASSERT_TRUE(Exists(Journal()));
+    Restore();
+    job.PutGif("b.gif");
+    mask.SaveButtonClick(Fill({{"Abb1Edit", "21"}}));
+    EXPECT_EQ(mask.LastSave(), SaveOutcome::Saved);
+    EXPECT_FALSE(Exists(Journal()));
+    EXPECT_EQ(ColumnOnDisk(40), (std::vector<std::string>{"10", "20", "21"}));
+}
+
+TEST_F(PendingRepair, APictureMovedByHandSinceStopsTheOpenAndChangesNothing)
+{
+    MakeQuotations({"Q1"});
+    SavesFail();
+    job.PutGif("a.gif");
+    mask.SaveButtonClick(Fill({{"Abb1Edit", "20"}}));
+    Restore();
+    const std::string stored = Picture(2);
+    fs::rename(stored, job.Base() + "/elsewhere.gif");
+    const std::string disk = Disk();
+    const std::string journal = ReadFile(Journal());
+
+    std::vector<std::string> told;
+    EXPECT_FALSE(OpenAgain(&told));
+    EXPECT_EQ(Disk(), disk);
+    EXPECT_EQ(ReadFile(Journal()), journal);
+    EXPECT_FALSE(Exists(stored));
+    EXPECT_TRUE(Exists(job.Base() + "/elsewhere.gif"));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("Nothing was changed"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find(stored + ": missing"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find(job.Temp() + "/a.gif: missing"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("remove " + Journal()), std::string::npos) << told[0];
+
+    // Put back, the next open finishes it.
+    fs::rename(job.Base() + "/elsewhere.gif", stored);
+    EXPECT_TRUE(OpenAgain());
+    EXPECT_EQ(ColumnOnDisk(40), (std::vector<std::string>{"10", "20"}));
+    EXPECT_FALSE(Exists(Journal()));
+}
+
+TEST_F(PendingRepair, ARowThatIsNotTheOneTheJournalNamesStopsTheOpen)
+{
+    MakeQuotations({"Q1", "Q2", "Q3"});
+    const std::string picture = Picture(2);
+    // A Delete of row 2 as the journal has it, whose picture went to the
+    // trash; but the workbook's row 2 is another row (sorted by hand).
+    PendingOperation plan{"Delete", 2, RowChange::Delete, {{PendingStep::Kind::Trash, picture, ""}}, {}, {}};
+    ASSERT_TRUE(job.form->WorksheetToRow(2, plan.before));
+    ASSERT_TRUE(job.form->Copy2ExcelAsString(0, "Q9", 53, 2));
+    ASSERT_TRUE(job.form->SaveExcelFile());
+    ASSERT_FALSE(job.form->Journal().Begin(plan));
+    std::error_code error;
+    ASSERT_FALSE(trash.MoveToTrash(picture, error).empty());
+    const std::string disk = Disk();
+
+    std::vector<std::string> told;
+    EXPECT_FALSE(OpenAgain(&told));
+    EXPECT_EQ(Disk(), disk);
+    EXPECT_TRUE(Exists(Journal()));
+    EXPECT_EQ(trash.Held(), 1);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("Delete, row 2: the workbook's row is not the one the operation deleted (its picture: " +
+                           picture + ")"),
+              std::string::npos)
+        << told[0];
+}
+
+TEST_F(PendingRepair, AHalfDoneDivideIsTakenBackAndTheRepairIsLogged)
+{
+    MakeQuotations({"Q1", "Q2"});
+    edit.EditRadioButtonClick();
+    ASSERT_TRUE(edit.GotoButtonClick("2"));
+    const std::string original = Picture(2);
+    const std::string piece = job.PutGif("piece.gif");
+    // The piece landed beside the original; the original was still to go to
+    // the trash when the program ended.
+    const std::string landing = fs::path(original).parent_path().string() + "/." +
+                                fs::path(original).filename().string() + ".storing-1-0";
+    PendingOperation plan{"Divide",
+                          2,
+                          RowChange::Write,
+                          {{PendingStep::Kind::Move, piece, landing},
+                           {PendingStep::Kind::Trash, original, ""},
+                           {PendingStep::Kind::Move, landing, original}},
+                          {},
+                          {}};
+    ASSERT_TRUE(job.form->WorksheetToRow(2, plan.before));
+    plan.values = plan.before;
+    ASSERT_FALSE(job.form->Journal().Begin(plan));
+    fs::rename(piece, landing);
+    const std::string disk = Disk();
+
+    std::vector<std::string> told;
+    ASSERT_TRUE(OpenAgain(&told));
+    EXPECT_EQ(ReadFile(original), "picture 2");
+    EXPECT_EQ(ReadFile(piece), entry_testing::TinyGif(3, 2));
+    EXPECT_FALSE(Exists(landing));
+    EXPECT_EQ(trash.Held(), 0);
+    EXPECT_EQ(repairLog, (std::vector<std::string>{"Repair Divide; put back; " + landing + "; " + piece + "; row 2"}));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("Divide, row 2, taken back: " + piece + " is back; the rows are as before."),
+              std::string::npos)
+        << told[0];
+}
+
+TEST_F(PendingRepair, NoPictureMovesWithoutItsJournal)
+{
+    MakeQuotations({"Q1"});
+    fs::create_directory(Journal());  // the journal's place is taken
+    job.PutGif("a.gif");
+    DialogRecorder recorder;
+    mask.SaveButtonClick(Fill({{"Abb1Edit", "20"}}));
+    EXPECT_EQ(mask.LastSave(), SaveOutcome::NothingSaved);
+    EXPECT_TRUE(Exists(job.Temp() + "/a.gif"));
+    EXPECT_EQ(job.form->WorkbookRows, 1u);
+    ASSERT_EQ(recorder.dialogs().size(), 1u);
+    EXPECT_NE(recorder.dialogs()[0].text.find("The picture is not stored: the journal"), std::string::npos);
+
+    // Nor in edit mode.
+    edit.EditRadioButtonClick();
+    const auto tree = Tree();
+    EXPECT_FALSE(edit.DelButtonClick());
+    EXPECT_EQ(Tree(), tree);
+    EXPECT_EQ(trash.Held(), 0);
+    ASSERT_EQ(recorder.dialogs().size(), 2u);
+    EXPECT_NE(recorder.dialogs()[1].text.find("Delete failed for row 1"), std::string::npos);
+    EXPECT_NE(recorder.dialogs()[1].text.find("journal of the operation could not be written"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace entry

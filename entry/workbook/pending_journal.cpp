@@ -1,0 +1,331 @@
+#include "entry/workbook/pending_journal.h"
+
+#include "core/safe_files.h"
+#include "core/errors.h"
+#include "core/text_file.h"
+#include "entry/params/field_mapping.h"
+
+#include <sys/stat.h>
+
+#include <charconv>
+
+namespace entry {
+
+namespace {
+
+constexpr std::string_view FormatLine = "KorvaneEntry pending operations 1";
+
+constexpr std::pair<RowChange, std::string_view> ChangeNames[] = {
+    {RowChange::None, "none"},     {RowChange::Append, "append"}, {RowChange::Write, "write"},
+    {RowChange::Insert, "insert"}, {RowChange::Delete, "delete"},
+};
+
+constexpr std::pair<PendingStep::Kind, std::string_view> StepNames[] = {
+    {PendingStep::Kind::Move, "move"},
+    {PendingStep::Kind::Trash, "trash"},
+    {PendingStep::Kind::SetAside, "aside"},
+};
+
+std::string Escaped(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+bool Unescape(std::string_view text, std::string& out)
+{
+    out.clear();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            out += text[i];
+            continue;
+        }
+        if (++i == text.size())
+            return false;
+        switch (text[i]) {
+        case '\\': out += '\\'; break;
+        case 't': out += '\t'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        default: return false;
+        }
+    }
+    return true;
+}
+
+void Line(std::string& out, std::initializer_list<std::string_view> fields)
+{
+    bool first = true;
+    for (const std::string_view field : fields) {
+        if (!first)
+            out += '\t';
+        out += Escaped(field);
+        first = false;
+    }
+    out += '\n';
+}
+
+template <typename Number>
+bool ToNumber(std::string_view text, Number& value)
+{
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
+
+// The fields of one line, unescaped; false when an escape is broken.
+bool Fields(std::string_view line, std::vector<std::string>& fields)
+{
+    fields.clear();
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t tab = line.find('\t', start);
+        std::string field;
+        if (!Unescape(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start), field))
+            return false;
+        fields.push_back(std::move(field));
+        if (tab == std::string_view::npos)
+            return true;
+        start = tab + 1;
+    }
+}
+
+// Columns 1..83 of a row into its named lines.
+void Cells(std::string& out, std::string_view name, const DATASET& row)
+{
+    for (int column = 1; column <= MappedColumns; ++column)
+        Line(out, {name, std::to_string(column), row.Cell[static_cast<std::size_t>(column)]});
+}
+
+}  // namespace
+
+WorkbookFileIdentity IdentityOf(const std::string& workbook)
+{
+    WorkbookFileIdentity identity;
+    struct stat info {};
+    if (::stat(workbook.c_str(), &info) != 0)
+        return identity;
+    identity.exists = true;
+    identity.device = info.st_dev;
+    identity.inode = info.st_ino;
+    identity.size = static_cast<std::uint64_t>(info.st_size);
+    identity.seconds = info.st_mtim.tv_sec;
+    identity.nanoseconds = info.st_mtim.tv_nsec;
+    return identity;
+}
+
+std::string PendingJournalPath(const std::string& workbook)
+{
+    return workbook + ".pending";
+}
+
+std::string FormatPendingJournal(const PendingJournalContents& contents)
+{
+    std::string out;
+    Line(out, {FormatLine});
+    const WorkbookFileIdentity& id = contents.workbook;
+    Line(out, {"workbook", id.exists ? "1" : "0", std::to_string(id.device), std::to_string(id.inode),
+               std::to_string(id.size), std::to_string(id.seconds), std::to_string(id.nanoseconds)});
+    for (const PendingOperation& operation : contents.operations) {
+        Line(out, {"operation", operation.name});
+        Line(out, {"row", std::to_string(operation.row)});
+        for (const auto& [change, name] : ChangeNames) {
+            if (change == operation.change)
+                Line(out, {"change", name});
+        }
+        for (const PendingStep& step : operation.steps) {
+            for (const auto& [kind, name] : StepNames) {
+                if (kind == step.kind)
+                    Line(out, {name, step.from, step.to});
+            }
+        }
+        Cells(out, "value", operation.values);
+        Cells(out, "before", operation.before);
+        Line(out, {"end"});
+    }
+    return out;
+}
+
+std::optional<PendingJournalContents> ParsePendingJournal(std::string_view text)
+{
+    PendingJournalContents contents;
+    std::vector<std::string> fields;
+    std::optional<PendingOperation> operation;
+    bool sawFormat = false, sawWorkbook = false;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            return std::nullopt;  // every line ends with a line feed
+        const std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        if (!Fields(line, fields))
+            return std::nullopt;
+        const std::string& key = fields[0];
+        if (!sawFormat) {
+            if (line != FormatLine)
+                return std::nullopt;
+            sawFormat = true;
+        } else if (!sawWorkbook) {
+            WorkbookFileIdentity& id = contents.workbook;
+            if (key != "workbook" || fields.size() != 7 || (fields[1] != "0" && fields[1] != "1") ||
+                !ToNumber(fields[2], id.device) || !ToNumber(fields[3], id.inode) || !ToNumber(fields[4], id.size) ||
+                !ToNumber(fields[5], id.seconds) || !ToNumber(fields[6], id.nanoseconds))
+                return std::nullopt;
+            id.exists = fields[1] == "1";
+            sawWorkbook = true;
+        } else if (!operation) {
+            if (key != "operation" || fields.size() != 2)
+                return std::nullopt;
+            operation.emplace();
+            operation->name = fields[1];
+        } else if (key == "row" && fields.size() == 2) {
+            if (!ToNumber(fields[1], operation->row))
+                return std::nullopt;
+        } else if (key == "change" && fields.size() == 2) {
+            bool known = false;
+            for (const auto& [change, name] : ChangeNames) {
+                if (fields[1] == name) {
+                    operation->change = change;
+                    known = true;
+                }
+            }
+            if (!known)
+                return std::nullopt;
+        } else if ((key == "value" || key == "before") && fields.size() == 3) {
+            int column = 0;
+            if (!ToNumber(fields[1], column) || column < 1 || column > MappedColumns)
+                return std::nullopt;
+            DATASET& row = key == "value" ? operation->values : operation->before;
+            row.Cell[static_cast<std::size_t>(column)] = fields[2];
+        } else if (key == "end" && fields.size() == 1) {
+            contents.operations.push_back(std::move(*operation));
+            operation.reset();
+        } else {
+            bool known = false;
+            for (const auto& [kind, name] : StepNames) {
+                if (key == name && fields.size() == 3) {
+                    operation->steps.push_back({kind, fields[1], fields[2]});
+                    known = true;
+                }
+            }
+            if (!known)
+                return std::nullopt;
+        }
+    }
+    if (!sawWorkbook || operation)
+        return std::nullopt;
+    return contents;
+}
+
+void PendingJournal::SetWorkbook(const std::string& workbook)
+{
+    workbook_ = workbook;
+    contents_ = {};
+    inProgress_ = false;
+    savedSince_ = false;
+}
+
+std::error_code PendingJournal::Write()
+{
+    if (contents_.operations.empty())
+        return Remove();
+    return core::AtomicWriteFile(PendingJournalPath(workbook_), FormatPendingJournal(contents_));
+}
+
+std::error_code PendingJournal::Begin(const PendingOperation& operation)
+{
+    const WorkbookFileIdentity now = IdentityOf(workbook_);
+    // Operations recorded before a save of the workbook are in its file.
+    if (contents_.operations.empty() || contents_.workbook != now)
+        contents_ = {now, {}};
+    contents_.operations.push_back(operation);
+    if (const std::error_code error = Write()) {
+        contents_.operations.pop_back();
+        return error;
+    }
+    inProgress_ = true;
+    savedSince_ = false;
+    return {};
+}
+
+std::error_code PendingJournal::Update(const PendingOperation& operation)
+{
+    if (!inProgress_ || contents_.operations.empty())
+        return std::make_error_code(std::errc::invalid_argument);
+    PendingOperation previous = std::move(contents_.operations.back());
+    contents_.operations.back() = operation;
+    if (const std::error_code error = Write()) {
+        contents_.operations.back() = std::move(previous);
+        return error;
+    }
+    return {};
+}
+
+void PendingJournal::Drop()
+{
+    if (inProgress_ && !contents_.operations.empty()) {
+        contents_.operations.pop_back();
+        // A journal that keeps the operation only makes the next open look
+        // at pictures that are where they were.
+        Write();
+    }
+    inProgress_ = false;
+    savedSince_ = false;
+}
+
+void PendingJournal::Done()
+{
+    inProgress_ = false;
+    if (savedSince_) {
+        contents_ = {};
+        Remove();
+    }
+    savedSince_ = false;
+}
+
+void PendingJournal::WorkbookSaved()
+{
+    // Only a journal of this session's operations is removed here; one found
+    // at the open belongs to the repair.
+    if (contents_.operations.empty())
+        return;
+    if (inProgress_) {
+        savedSince_ = true;
+        return;
+    }
+    contents_ = {};
+    Remove();
+}
+
+bool PendingJournal::Exists() const
+{
+    struct stat info {};
+    return ::lstat(PendingJournalPath(workbook_).c_str(), &info) == 0;
+}
+
+std::optional<PendingJournalContents> PendingJournal::Read() const
+{
+    try {
+        return ParsePendingJournal(core::ReadWholeFile(PendingJournalPath(workbook_)));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::error_code PendingJournal::Remove()
+{
+    const std::error_code error = core::RemoveRegularFile(PendingJournalPath(workbook_));
+    return error == std::errc::no_such_file_or_directory ? std::error_code() : error;
+}
+
+}  // namespace entry

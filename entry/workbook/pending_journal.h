@@ -1,0 +1,135 @@
+#pragma once
+// The record of the picture operations whose rows the workbook file does not
+// hold yet: "<workbook>.pending", beside the workbook.
+//
+// An operation that moves pictures and changes rows (a new record, an edited
+// row whose picture moves, Delete, Undo, Divide, Insert, Replace) writes its
+// plan here before its first file step: each planned picture step, the
+// sheet row and the row's values as they will be written. The file is
+// written atomically and flushed, file and folder. A successful save of the
+// workbook writes every row the operations changed, so the file is removed
+// then (once the operation in progress has committed its steps). Until then
+// the operations accumulate: a save that failed leaves its operation here,
+// and the next ones are added after it.
+//
+// The file also holds the identity of the workbook file when the first of
+// its operations began. Every save replaces the workbook file, so a file of
+// another identity has been saved since: its rows hold every operation here.
+// When a job is opened, the operations found here are finished or taken
+// back from what is found on disk (pending_repair.h in entry/mask).
+//
+// Format: UTF-8 text lines, fields separated by a tab; in every field "\"
+// is written "\\", a tab "\t", a line feed "\n" and a carriage return "\r",
+// so any path or cell text is kept as it is. The first line names the
+// format; then "workbook" with the identity, then each operation from
+// "operation" to "end".
+
+#include "entry/params/dataset.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace entry {
+
+struct PendingStep {
+    enum class Kind {
+        Move,      // the picture goes from `from` to `to` (never replacing)
+        Trash,     // the picture at `from` goes to the desktop's trash
+        SetAside,  // the picture at `from`, which the user chose to delete for
+                   // good, waits under the hidden name `to` until the save
+    };
+    Kind kind = Kind::Move;
+    std::string from;
+    std::string to;
+
+    bool operator==(const PendingStep&) const = default;
+};
+
+enum class RowChange {
+    None,    // the rows stay (a Replace of a picture only)
+    Append,  // `values` becomes sheet row `row`, after the last one
+    Write,   // sheet row `row`, now `before`, becomes `values`
+    Insert,  // `values` is inserted at sheet row `row`; later rows move down
+    Delete,  // sheet row `row`, now `before`, is deleted; later rows move up
+};
+
+struct PendingOperation {
+    std::string name;  // for the user: "Save", "Delete", "Undo", "Divide", "Insert", "Replace"
+    std::uint32_t row = 0;
+    RowChange change = RowChange::None;
+    std::vector<PendingStep> steps;  // in the order they are done
+    DATASET values;                  // columns 1..83 as written (Append, Write, Insert)
+    DATASET before;                  // columns 1..83 of the row as it was (Write, Delete)
+
+    bool operator==(const PendingOperation&) const = default;
+};
+
+// The identity of a workbook file: device, inode, size and modification
+// time. A save never keeps it.
+struct WorkbookFileIdentity {
+    bool exists = false;
+    std::uint64_t device = 0, inode = 0, size = 0;
+    std::int64_t seconds = 0, nanoseconds = 0;
+
+    bool operator==(const WorkbookFileIdentity&) const = default;
+};
+WorkbookFileIdentity IdentityOf(const std::string& workbook);
+
+struct PendingJournalContents {
+    WorkbookFileIdentity workbook;  // when the first operation began
+    std::vector<PendingOperation> operations;
+
+    bool operator==(const PendingJournalContents&) const = default;
+};
+
+std::string PendingJournalPath(const std::string& workbook);
+std::string FormatPendingJournal(const PendingJournalContents& contents);
+// Nothing for a text that is not a complete journal.
+std::optional<PendingJournalContents> ParsePendingJournal(std::string_view text);
+
+class PendingJournal {
+public:
+    // The journal of this workbook from now on (the open workbook's).
+    void SetWorkbook(const std::string& workbook);
+    const std::string& Workbook() const { return workbook_; }
+
+    // The operation is planned: it is added after those the workbook file
+    // does not hold yet and the journal written. An error when it could not
+    // be written; the operation must not start then.
+    std::error_code Begin(const PendingOperation& operation);
+    // The plan of the operation in progress changed before its next step.
+    std::error_code Update(const PendingOperation& operation);
+    // The operation in progress ended without a trace (refused, or every
+    // step undone): it leaves the journal.
+    void Drop();
+    // The operation in progress is complete, its steps committed. When the
+    // workbook was saved meanwhile the journal is removed; otherwise the
+    // operation waits for the next save.
+    void Done();
+    // The workbook was saved: every operation is in the file. The journal is
+    // removed now, or when the operation in progress is done.
+    void WorkbookSaved();
+    bool InProgress() const { return inProgress_; }
+
+    // For the repair at the open: whether a journal file is there, and its
+    // contents (nothing when it cannot be read or parsed).
+    bool Exists() const;
+    std::optional<PendingJournalContents> Read() const;
+    // Removes the journal file.
+    std::error_code Remove();
+
+private:
+    std::error_code Write();
+
+    std::string workbook_;
+    // The journal as written; empty when there is none.
+    PendingJournalContents contents_;
+    bool inProgress_ = false;
+    bool savedSince_ = false;
+};
+
+}  // namespace entry

@@ -1,0 +1,170 @@
+// The journal of unfinished operations: any path and cell text survives the
+// file, a broken file is refused as a whole, and the file lives from the
+// first planned operation to the save that holds them all.
+
+#include "entry/workbook/pending_journal.h"
+
+#include "core/tests/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using entry::PendingJournal;
+using entry::PendingOperation;
+using entry::PendingStep;
+using entry::RowChange;
+using testing_support::Exists;
+using testing_support::TempDir;
+
+PendingOperation Operation(const std::string& text)
+{
+    PendingOperation operation;
+    operation.name = "Save";
+    operation.row = 17;
+    operation.change = RowChange::Write;
+    operation.steps = {{PendingStep::Kind::Move, "/base/Temp/" + text, "/base/Images/a/" + text},
+                       {PendingStep::Kind::Trash, "/base/Images/old " + text, ""},
+                       {PendingStep::Kind::SetAside, "/base/Images/x.gif", "/base/Images/.x.gif.deleting-1-0"}};
+    for (int column = 1; column <= 83; ++column)
+        operation.values.Cell[static_cast<std::size_t>(column)] = text + std::to_string(column);
+    operation.before.Cell[28] = text;
+    return operation;
+}
+
+class JournalText : public testing::TestWithParam<std::string> {};
+
+TEST_P(JournalText, KeepsEveryTextAsItIs)
+{
+    entry::PendingJournalContents contents;
+    contents.workbook = {true, 2049, 1234567, 40960, 1700000000, 999999999};
+    contents.operations = {Operation(GetParam()), Operation(GetParam() + GetParam())};
+    contents.operations[1].change = RowChange::Delete;
+    const auto parsed = entry::ParsePendingJournal(entry::FormatPendingJournal(contents));
+    ASSERT_TRUE(parsed.has_value());
+    EXPECT_EQ(*parsed, contents);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, JournalText,
+                         testing::Values("plain", "", "a;b;c", "two\nlines", "crlf\r\n", "tab\there", "back\\slash",
+                                         "\\n not a line break", "ends with \\", "Gräber & Hügel",
+                                         std::string("not utf-8 \xff\xfe", 12), "end", "\t\n\\"));
+
+TEST(JournalParse, RefusesAnythingButAWholeJournal)
+{
+    entry::PendingJournalContents contents;
+    contents.operations = {Operation("x")};
+    const std::string text = entry::FormatPendingJournal(contents);
+    const auto valueLine = text.find("value\t1\t");
+    const std::string broken[] = {
+        "",
+        text.substr(0, text.size() - 1),                     // the last line cut
+        text.substr(0, text.rfind("end\n")),                 // the operation not ended
+        "KorvaneEntry pending operations 2" + text.substr(text.find('\n')),
+        text.substr(0, valueLine) + "value\t84\tx\n" + text.substr(valueLine),
+        text.substr(0, valueLine) + "value\t1\tbad \\q escape\n" + text.substr(valueLine),
+        text.substr(0, valueLine) + "copy\ta\tb\n" + text.substr(valueLine),
+    };
+    for (const std::string& candidate : broken)
+        EXPECT_FALSE(entry::ParsePendingJournal(candidate).has_value()) << candidate.substr(0, 80);
+    EXPECT_TRUE(entry::ParsePendingJournal(text).has_value());
+}
+
+class JournalFile : public testing::Test {
+protected:
+    JournalFile()
+    {
+        testing_support::WriteFile(Workbook(), "book 1");
+        journal.SetWorkbook(Workbook());
+    }
+    std::string Workbook() const { return dir / "job.xls"; }
+    std::string File() const { return dir / "job.xls.pending"; }
+    // A save: the workbook file replaced.
+    void Save(const std::string& contents)
+    {
+        testing_support::WriteFile(dir / "new", contents);
+        std::filesystem::rename(dir / "new", Workbook());
+        journal.WorkbookSaved();
+    }
+    std::size_t Recorded() const
+    {
+        const auto contents = journal.Read();
+        return contents ? contents->operations.size() : 0;
+    }
+
+    TempDir dir;
+    PendingJournal journal;
+};
+
+TEST_F(JournalFile, AnOperationIsRecordedBeforeItsStepsAndLeavesWithTheSave)
+{
+    ASSERT_FALSE(journal.Begin(Operation("a")));
+    ASSERT_TRUE(Exists(File()));
+    EXPECT_EQ(journal.Read()->operations[0], Operation("a"));
+    EXPECT_EQ(journal.Read()->workbook, entry::IdentityOf(Workbook()));
+
+    // The save comes before the steps are committed: the journal waits.
+    Save("book 2");
+    EXPECT_TRUE(Exists(File()));
+    journal.Done();
+    EXPECT_FALSE(Exists(File()));
+}
+
+TEST_F(JournalFile, OperationsWhoseSaveFailedWaitForTheNextSave)
+{
+    ASSERT_FALSE(journal.Begin(Operation("a")));
+    journal.Done();  // its save failed
+    ASSERT_FALSE(journal.Begin(Operation("b")));
+    EXPECT_EQ(Recorded(), 2u);
+    journal.Drop();  // refused: no trace
+    EXPECT_EQ(Recorded(), 1u);
+    EXPECT_EQ(journal.Read()->operations[0].values, Operation("a").values);
+
+    // The Exit's save.
+    Save("book 2");
+    EXPECT_FALSE(Exists(File()));
+}
+
+TEST_F(JournalFile, AnOperationDroppedAloneLeavesNoFile)
+{
+    ASSERT_FALSE(journal.Begin(Operation("a")));
+    PendingOperation changed = Operation("a");
+    changed.steps[0].to = "/base/Images/a/next";
+    ASSERT_FALSE(journal.Update(changed));
+    EXPECT_EQ(journal.Read()->operations[0].steps[0].to, "/base/Images/a/next");
+    journal.Drop();
+    EXPECT_FALSE(Exists(File()));
+}
+
+TEST_F(JournalFile, OperationsOfAnEarlierVersionOfTheWorkbookAreNotCarriedOver)
+{
+    ASSERT_FALSE(journal.Begin(Operation("a")));
+    journal.Done();
+    // The workbook was replaced without this journal knowing (its file holds
+    // the operation).
+    testing_support::WriteFile(dir / "new", "book 2, longer");
+    std::filesystem::rename(dir / "new", Workbook());
+    ASSERT_FALSE(journal.Begin(Operation("b")));
+    ASSERT_EQ(Recorded(), 1u);
+    EXPECT_EQ(journal.Read()->operations[0].values, Operation("b").values);
+    EXPECT_EQ(journal.Read()->workbook, entry::IdentityOf(Workbook()));
+}
+
+TEST_F(JournalFile, AJournalFoundAtTheOpenIsLeftToTheRepair)
+{
+    testing_support::WriteFile(File(), "found");
+    Save("book 2");
+    EXPECT_TRUE(Exists(File()));
+    EXPECT_FALSE(journal.Read().has_value());
+}
+
+TEST_F(JournalFile, AJournalThatCannotBeWrittenRefusesTheOperation)
+{
+    std::filesystem::create_directory(File());  // its place is taken
+    EXPECT_TRUE(journal.Begin(Operation("a")));
+    EXPECT_FALSE(journal.InProgress());
+}
+
+}  // namespace
