@@ -2,6 +2,7 @@
 
 #include "platform/xls/byte_order.h"
 #include "platform/xls/model.h"
+#include "platform/xls/record_ids.h"
 
 #include <algorithm>
 
@@ -345,6 +346,29 @@ std::optional<FormulaInputs> ReadFormulaInputs(const std::string& rgce)
     if (!understood)
         return std::nullopt;
     return inputs;
+}
+
+std::vector<ExternSheetEntry> ReadExternSheets(const WorkbookData& book)
+{
+    std::vector<bool> internalBook;
+    std::vector<ExternSheetEntry> entries;
+    for (const GlobalsEntry& entry : book.globals) {
+        const RawRecord& r = entry.record;
+        if (entry.slot != GlobalsSlot::Record)
+            continue;
+        if (r.id == rid::kSupBook)
+            internalBook.push_back(r.data.size() >= 4 && LoadU16(r.data.data() + 2) == 0x0401);
+        if (r.id == rid::kExternSheet && r.data.size() >= 2 && entries.empty()) {
+            const std::size_t n = std::min<std::size_t>(LoadU16(r.data.data()), (r.data.size() - 2) / 6);
+            for (std::size_t i = 0; i < n; ++i) {
+                const char* p = r.data.data() + 2 + 6 * i;
+                const std::uint16_t supBook = LoadU16(p);
+                const bool ours = supBook < internalBook.size() && internalBook[supBook];
+                entries.push_back({ours, LoadU16(p + 2), LoadU16(p + 4)});
+            }
+        }
+    }
+    return entries;
 }
 
 }  // namespace platform::xls

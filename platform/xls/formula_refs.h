@@ -3,6 +3,8 @@
 // validations, conditional formats) and how they follow inserted or
 // deleted rows, the way Excel moves them.
 
+#include "platform/xls/model.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -28,6 +30,16 @@ struct RowShift {
     // the deleted ones (the last sheet row at most).
     std::uint32_t AnchorRow(std::uint32_t row) const;
 };
+
+// An entry of the EXTERNSHEET record, which a 3-D reference names by its
+// index: the sheets first..last of this workbook when `ours`, else of another
+// workbook or an add-in.
+struct ExternSheetEntry {
+    bool ours = false;
+    std::uint16_t first = 0, last = 0;
+};
+// The entries of the workbook's first EXTERNSHEET record, in order.
+std::vector<ExternSheetEntry> ReadExternSheets(const WorkbookData& book);
 
 // Which sheet a 3-D reference (its index into EXTERNSHEET) points to.
 enum class RefSheet { Moved, Other, Unknown };

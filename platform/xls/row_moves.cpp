@@ -94,27 +94,11 @@ void SplitSharedFormulas(FormulaMap& formulas)
 // Which sheet the EXTERNSHEET entries name, seen from the moved sheet.
 SheetOfRef ReferenceResolver(const WorkbookData& book, std::size_t movedSheet)
 {
-    std::vector<bool> internalBook;
-    std::vector<std::array<std::uint16_t, 3>> entries;
-    for (const GlobalsEntry& entry : book.globals) {
-        const RawRecord& r = entry.record;
-        if (entry.slot != GlobalsSlot::Record)
-            continue;
-        if (r.id == rid::kSupBook)
-            internalBook.push_back(r.data.size() >= 4 && LoadU16(r.data.data() + 2) == 0x0401);
-        if (r.id == rid::kExternSheet && r.data.size() >= 2 && entries.empty()) {
-            const std::size_t n = std::min<std::size_t>(LoadU16(r.data.data()), (r.data.size() - 2) / 6);
-            for (std::size_t i = 0; i < n; ++i) {
-                const char* p = r.data.data() + 2 + 6 * i;
-                entries.push_back({LoadU16(p), LoadU16(p + 2), LoadU16(p + 4)});
-            }
-        }
-    }
-    return [internalBook = std::move(internalBook), entries = std::move(entries), movedSheet](std::uint16_t ixti) {
+    return [entries = ReadExternSheets(book), movedSheet](std::uint16_t ixti) {
         if (ixti >= entries.size())
             return RefSheet::Unknown;
-        const auto& [supBook, first, last] = entries[ixti];
-        if (supBook >= internalBook.size() || !internalBook[supBook])
+        const auto& [ours, first, last] = entries[ixti];
+        if (!ours)
             return RefSheet::Other;  // another workbook, an add-in
         if (first == movedSheet && last == movedSheet)
             return RefSheet::Moved;

@@ -20,25 +20,9 @@ using SheetRange = std::pair<std::size_t, std::size_t>;
 // The sheets the EXTERNSHEET entries name.
 class ExternSheets {
 public:
-    explicit ExternSheets(const WorkbookData& book) : sheetCount_(book.sheets.size())
+    explicit ExternSheets(const WorkbookData& book)
+        : sheetCount_(book.sheets.size()), entries_(ReadExternSheets(book))
     {
-        std::vector<bool> internalBook;
-        for (const GlobalsEntry& entry : book.globals) {
-            const RawRecord& r = entry.record;
-            if (entry.slot != GlobalsSlot::Record)
-                continue;
-            if (r.id == rid::kSupBook)
-                internalBook.push_back(r.data.size() >= 4 && LoadU16(r.data.data() + 2) == 0x0401);
-            if (r.id == rid::kExternSheet && r.data.size() >= 2 && entries_.empty()) {
-                const std::size_t n = std::min<std::size_t>(LoadU16(r.data.data()), (r.data.size() - 2) / 6);
-                for (std::size_t i = 0; i < n; ++i) {
-                    const char* p = r.data.data() + 2 + 6 * i;
-                    const std::uint16_t supBook = LoadU16(p);
-                    const bool ours = supBook < internalBook.size() && internalBook[supBook];
-                    entries_.push_back({ours, LoadU16(p + 2), LoadU16(p + 4)});
-                }
-            }
-        }
     }
 
     // The sheets of this workbook that entry `ixti` names: nothing for
@@ -47,7 +31,7 @@ public:
     {
         if (ixti >= entries_.size())
             return All();
-        const Entry& e = entries_[ixti];
+        const ExternSheetEntry& e = entries_[ixti];
         if (!e.ours)
             return std::nullopt;
         if (e.first > e.last || e.last >= sheetCount_)
@@ -62,12 +46,8 @@ public:
     }
 
 private:
-    struct Entry {
-        bool ours;
-        std::uint16_t first, last;
-    };
     std::size_t sheetCount_;
-    std::vector<Entry> entries_;
+    std::vector<ExternSheetEntry> entries_;
 };
 
 // The cells whose results are unknown, per sheet and column.

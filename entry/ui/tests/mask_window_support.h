@@ -12,7 +12,9 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -47,6 +49,24 @@ inline void ClickOn(entry::TMask& mask, const char* name)
     QVERIFY2(button != nullptr, name);
     QVERIFY2(button->isVisible() && button->isEnabled(), name);
     QTest::mouseClick(button, Qt::LeftButton, {}, ClickPoint(button));
+}
+
+// The texts put into the field controls, as typing them leaves them.
+inline void Type(entry::TMask& mask, const entry::MaskFields& fields)
+{
+    for (const auto& [name, text] : fields) {
+        QWidget* control = mask.Control(name);
+        QVERIFY2(control, name.c_str());
+        if (auto* edit = qobject_cast<QLineEdit*>(control))
+            edit->setText(QString::fromStdString(text));
+        else if (auto* combo = qobject_cast<QComboBox*>(control))
+            combo->setCurrentText(QString::fromStdString(text));
+    }
+}
+
+inline QPushButton* Button(entry::TMask& mask, const char* name)
+{
+    return qobject_cast<QPushButton*>(mask.Control(name));
 }
 
 // Whether the user can reach the control: shown and enabled.

@@ -9,6 +9,7 @@
 #include "core/safe_files.h"
 #include "entry/images/image_path.h"
 #include "entry/mask/tests/mask_test_support.h"
+#include "entry/ui/tests/mask_window_support.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,30 +23,15 @@
 #include <fstream>
 #include <memory>
 
+using entry_testing::Button;
 using entry_testing::MaskJob;
+using entry_testing::Type;
 namespace fs = std::filesystem;
 
 class TMaskDurabilityTest : public QObject {
     Q_OBJECT
 
 private:
-    static void Type(entry::TMask& mask, const entry::MaskFields& fields)
-    {
-        for (const auto& [name, text] : fields) {
-            QWidget* control = mask.Control(name);
-            QVERIFY2(control, name.c_str());
-            if (auto* edit = qobject_cast<QLineEdit*>(control))
-                edit->setText(QString::fromStdString(text));
-            else if (auto* combo = qobject_cast<QComboBox*>(control))
-                combo->setCurrentText(QString::fromStdString(text));
-        }
-    }
-
-    static QPushButton* Button(entry::TMask& mask, const char* name)
-    {
-        return qobject_cast<QPushButton*>(mask.Control(name));
-    }
-
     // A picture cut into Temp, shown by the watcher, the record typed and
     // saved with the Save button.
     static void CutAndSave(MaskJob& job, entry::TMask& mask, const std::string& name, const entry::MaskFields& fields)

@@ -7,6 +7,7 @@
 #include "entry/ui/tmask.h"
 
 #include "entry/mask/tests/mask_test_support.h"
+#include "entry/ui/tests/mask_window_support.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -18,30 +19,15 @@
 #include <filesystem>
 #include <fstream>
 
+using entry_testing::Button;
 using entry_testing::MaskJob;
+using entry_testing::Type;
 using entry_testing::TinyGif;
 
 class TMaskTempPictureTest : public QObject {
     Q_OBJECT
 
 private:
-    static void Type(entry::TMask& mask, const entry::MaskFields& fields)
-    {
-        for (const auto& [name, text] : fields) {
-            QWidget* control = mask.Control(name);
-            QVERIFY2(control, name.c_str());
-            if (auto* edit = qobject_cast<QLineEdit*>(control))
-                edit->setText(QString::fromStdString(text));
-            else if (auto* combo = qobject_cast<QComboBox*>(control))
-                combo->setCurrentText(QString::fromStdString(text));
-        }
-    }
-
-    static QPushButton* SaveButton(entry::TMask& mask)
-    {
-        return qobject_cast<QPushButton*>(mask.Control("SaveButton"));
-    }
-
     static QSize Shown(entry::TMask& mask)
     {
         const QPixmap pixmap = qobject_cast<QLabel*>(mask.Control("ImageView"))->pixmap();
@@ -84,11 +70,11 @@ private slots:
 
         WriteFirstHalf(path, gif);
         SeveralLooks();
-        QVERIFY(!SaveButton(mask)->isEnabled());
+        QVERIFY(!Button(mask, "SaveButton")->isEnabled());
         QCOMPARE(Shown(mask), QSize());
 
         WriteSecondHalf(path, gif);
-        QTRY_VERIFY(SaveButton(mask)->isEnabled());
+        QTRY_VERIFY(Button(mask, "SaveButton")->isEnabled());
         QCOMPARE(Shown(mask), QSize(200, 150));
         QCOMPARE(Panel(mask, 1), QString::fromStdString(path));
         QCOMPARE(Panel(mask, 3), QString("200"));
@@ -105,25 +91,25 @@ private slots:
         const std::string path = job.Temp() + "/cut.gif";
         testing_support::WriteFile(path, TinyGif(200, 150));
         mask.Controller().StartWatcher();
-        QTRY_VERIFY(SaveButton(mask)->isEnabled());
+        QTRY_VERIFY(Button(mask, "SaveButton")->isEnabled());
         QCOMPARE(Panel(mask, 3), QString("200"));
 
         // The user goes back to the graphics program and saves a new cut.
         const std::string second = TinyGif(120, 90);
         WriteFirstHalf(path, second);
-        QTRY_VERIFY(!SaveButton(mask)->isEnabled());
+        QTRY_VERIFY(!Button(mask, "SaveButton")->isEnabled());
         QCOMPARE(Shown(mask), QSize());
         SeveralLooks();
-        QVERIFY(!SaveButton(mask)->isEnabled());
+        QVERIFY(!Button(mask, "SaveButton")->isEnabled());
 
         WriteSecondHalf(path, second);
-        QTRY_VERIFY(SaveButton(mask)->isEnabled());
+        QTRY_VERIFY(Button(mask, "SaveButton")->isEnabled());
         QCOMPARE(Shown(mask), QSize(120, 90));
         QCOMPARE(Panel(mask, 3), QString("120"));
         QCOMPARE(Panel(mask, 5), QString("90"));
 
         Type(mask, MaskJob::Fields());
-        QTest::mouseClick(SaveButton(mask), Qt::LeftButton);
+        QTest::mouseClick(Button(mask, "SaveButton"), Qt::LeftButton);
         for (const auto& dialog : dialogs.dialogs())
             QFAIL(dialog.text.c_str());
         QCOMPARE(testing_support::ReadFile(job.Images() + "/" + StoredPicture), second);
@@ -140,24 +126,24 @@ private slots:
         const std::string path = job.Temp() + "/cut.gif";
         testing_support::WriteFile(path, TinyGif(200, 150));
         mask.Controller().StartWatcher();
-        QTRY_VERIFY(SaveButton(mask)->isEnabled());
+        QTRY_VERIFY(Button(mask, "SaveButton")->isEnabled());
         Type(mask, MaskJob::Fields());
 
         // Rewritten, and Save pressed before the mask has noticed.
         const std::string second = TinyGif(120, 90);
         WriteFirstHalf(path, second);
-        QTest::mouseClick(SaveButton(mask), Qt::LeftButton);
+        QTest::mouseClick(Button(mask, "SaveButton"), Qt::LeftButton);
         QCOMPARE(dialogs.dialogs().size(), std::size_t{1});
         QCOMPARE(QString::fromStdString(dialogs.dialogs()[0].text),
                  QString("The picture is still being written and was not saved; save again once it is shown."));
         QVERIFY(testing_support::Exists(path));
         QVERIFY(!testing_support::Exists(job.Images() + "/" + StoredPicture));
         QVERIFY(job.RowsOnDisk().empty());
-        QVERIFY(!SaveButton(mask)->isEnabled());
+        QVERIFY(!Button(mask, "SaveButton")->isEnabled());
 
         WriteSecondHalf(path, second);
-        QTRY_VERIFY(SaveButton(mask)->isEnabled());
-        QTest::mouseClick(SaveButton(mask), Qt::LeftButton);
+        QTRY_VERIFY(Button(mask, "SaveButton")->isEnabled());
+        QTest::mouseClick(Button(mask, "SaveButton"), Qt::LeftButton);
         QCOMPARE(dialogs.dialogs().size(), std::size_t{1});
         QCOMPARE(testing_support::ReadFile(job.Images() + "/" + StoredPicture), second);
         QVERIFY(!testing_support::Exists(path));
@@ -172,10 +158,10 @@ private slots:
         mask.Controller().ShowRowInMask();
         const std::string path = job.PutGif("cut.gif");
         mask.Controller().StartWatcher();
-        QTRY_VERIFY(SaveButton(mask)->isEnabled());
+        QTRY_VERIFY(Button(mask, "SaveButton")->isEnabled());
 
         std::filesystem::remove(path);
-        QTRY_VERIFY(!SaveButton(mask)->isEnabled());
+        QTRY_VERIFY(!Button(mask, "SaveButton")->isEnabled());
         QCOMPARE(Shown(mask), QSize());
     }
 };

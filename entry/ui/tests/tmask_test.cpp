@@ -6,6 +6,7 @@
 
 #include "entry/images/image_path.h"
 #include "entry/mask/tests/mask_test_support.h"
+#include "entry/ui/tests/mask_window_support.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,29 +20,14 @@
 
 #include <filesystem>
 
+using entry_testing::Button;
 using entry_testing::MaskJob;
+using entry_testing::Type;
 
 class TMaskTest : public QObject {
     Q_OBJECT
 
 private:
-    static void Type(entry::TMask& mask, const entry::MaskFields& fields)
-    {
-        for (const auto& [name, text] : fields) {
-            QWidget* control = mask.Control(name);
-            QVERIFY2(control, name.c_str());
-            if (auto* edit = qobject_cast<QLineEdit*>(control))
-                edit->setText(QString::fromStdString(text));
-            else if (auto* combo = qobject_cast<QComboBox*>(control))
-                combo->setCurrentText(QString::fromStdString(text));
-        }
-    }
-
-    static QPushButton* Button(entry::TMask& mask, const char* name)
-    {
-        return qobject_cast<QPushButton*>(mask.Control(name));
-    }
-
     static QString Panel(entry::TMask& mask, int index)
     {
         auto* bar = qobject_cast<QStatusBar*>(mask.Control("TntStatusBar1"));
