@@ -55,6 +55,7 @@ public:
     void PlateLocationClick();
     void Contents1Click();
     void ListofBugfixes1Click();
+    void CheckforUpdates1Click();
     void About1Click();
     void Exit1Click();
 
