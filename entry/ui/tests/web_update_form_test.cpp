@@ -132,6 +132,7 @@ class WebUpdateFormTest : public QObject {
 private slots:
     void initTestCase();
     void checkForUpdatesOpensFromTheMainWindow();
+    void restartYesClosesTheMainWindowTheNormalWay();
     void proxyOkTakesTheTextsCancelKeepsThem();
     void fileChoiceUntickedOrCancelled_data();
     void fileChoiceUntickedOrCancelled();
@@ -174,6 +175,28 @@ void WebUpdateFormTest::checkForUpdatesOpensFromTheMainWindow()
     QCOMPARE(site.server.CountRequests("/bin/KorvaneEntry"), 0);
     QVERIFY(window.isVisible());
     QVERIFY(!PendingRestart());
+}
+
+void WebUpdateFormTest::restartYesClosesTheMainWindowTheNormalWay()
+{
+    UpdateSite site;
+    entry::EnterKorvaneDefs defs;
+    platform::Registry user(platform::RootKey::HKEY_CURRENT_USER);
+    platform::Registry machine(platform::RootKey::HKEY_LOCAL_MACHINE);
+    entry::THauptFenster window(defs, user, machine, QLocale::English);
+    window.show();
+    defs.settings.User = "Anna";
+    // As the updater does after the user answered Yes.
+    WhenShown<TWebUpdateForm1>([](TWebUpdateForm1* form) {
+        SetPendingRestart("/opt/korvane/current/bin/KorvaneEntry");
+        form->WebUpdate1AppDoClose();
+    });
+    window.action(QStringLiteral("CheckforUpdates1"))->trigger();
+    QVERIFY(!window.isVisible());
+    // Closed through its normal exit: the settings are written.
+    QVERIFY(Read(user.store().filePath()).find("\"User\"=\"Anna\"") != std::string::npos);
+    QCOMPARE(*PendingRestart(), std::string("/opt/korvane/current/bin/KorvaneEntry"));
+    ClearPendingRestart();
 }
 
 void WebUpdateFormTest::proxyOkTakesTheTextsCancelKeepsThem()

@@ -10,6 +10,7 @@
 #include "entry/update/update_folder.h"
 #include "entry/update/web_update.h"
 
+#include <QProcess>
 #include <QSslSocket>
 #include <QTest>
 #include <filesystem>
@@ -143,6 +144,7 @@ private slots:
     void postDataIsSentAfterAnInstallOnlyToAPostAddress();
     void proxyGetsTheRequestsWithItsAuthorization();
     void serverWithAnUntrustedCertificateIsRefused();
+    void versionSignedByTheMaintainersProgramIsInstalled();
 };
 
 void WebUpdateTest::initTestCase()
@@ -407,6 +409,32 @@ void WebUpdateTest::serverWithAnUntrustedCertificateIsRefused()
     QCOMPARE(f.update.DoUpdate(), int(StatusDiscontinued));
     QVERIFY(f.server->requests().isEmpty());
     QVERIFY(Snapshot(f.prefix()) == before);
+}
+
+void WebUpdateTest::versionSignedByTheMaintainersProgramIsInstalled()
+{
+    Fixture f;
+    const QString folder = f.work.path() + QStringLiteral("/release");
+    std::filesystem::create_directories(folder.toStdString() + "/bin");
+    std::ofstream(folder.toStdString() + "/bin/KorvaneEntry") << "released program";
+    ::chmod((folder.toStdString() + "/bin/KorvaneEntry").c_str(), 0755);
+    const QString program = QStringLiteral(KORVANE_MAKE_UPDATE);
+    const QString keyFile = QString::fromStdString(f.keyFile());
+
+    QProcess publicKey;
+    publicKey.start(program, {QStringLiteral("--public-key"), keyFile});
+    QVERIFY(publicKey.waitForFinished());
+    QCOMPARE(publicKey.exitCode(), 0);
+    QCOMPARE(publicKey.readAllStandardOutput().trimmed().toStdString(), f.update.settings.publicKey);
+
+    QProcess sign;
+    sign.start(program, {keyFile, QStringLiteral("5.0.0.10"), folder});
+    QVERIFY(sign.waitForFinished());
+    QCOMPARE(sign.exitCode(), 0);
+    for (const char* name : {"bin/KorvaneEntry", ControlFileName, SignatureFileName})
+        f.server->Serve(Folder + name, QByteArray::fromStdString(Read(folder.toStdString() + "/" + name)));
+    QCOMPARE(f.update.DoUpdate(), int(StatusInstalled));
+    QCOMPARE(Read(f.prefix() + "/current/bin/KorvaneEntry"), std::string("released program"));
 }
 
 QTEST_GUILESS_MAIN(WebUpdateTest)
