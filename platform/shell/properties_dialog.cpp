@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QVBoxLayout>
 #include <filesystem>
 #include <sys/stat.h>
@@ -27,7 +26,12 @@ QString SizeText(qint64 bytes)
     const QString plain = digits + (bytes == 1 ? QStringLiteral(" byte") : QStringLiteral(" bytes"));
     if (bytes < 1024)
         return plain;
-    return QLocale::c().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat) + " (" + plain + ")";
+    static const char* const kUnits[] = {"KB", "MB", "GB", "TB"};
+    double value = static_cast<double>(bytes) / 1024;
+    int unit = 0;
+    for (; value >= 1024 && unit < 3; ++unit)
+        value /= 1024;
+    return QString::number(value, 'f', 1) + ' ' + kUnits[unit] + " (" + plain + ")";
 }
 
 QString TimeText(const QDateTime& time)

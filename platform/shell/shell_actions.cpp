@@ -24,21 +24,23 @@ struct CommandText {
     ShellActions::Command command;
     const char* text;
     const char* tip;
-    QKeySequence shortcut;
+    QKeySequence::StandardKey standard;  // UnknownKey: `keys` instead
+    QKeyCombination keys;
 };
 
 const CommandText kCommands[] = {
     {ShellActions::Command::Cut, "Cu&t", "Move the selected items: paste them where they are to go",
-     QKeySequence::Cut},
+     QKeySequence::Cut, {}},
     {ShellActions::Command::Copy, "&Copy", "Copy the selected items: paste the copies where they are to go",
-     QKeySequence::Copy},
-    {ShellActions::Command::Paste, "&Paste", "Put the items cut or copied into this folder", QKeySequence::Paste},
-    {ShellActions::Command::Rename, "Rena&me", "Give the selected item a new name", QKeySequence(Qt::Key_F2)},
-    {ShellActions::Command::Delete, "&Delete", "Move the selected items to the trash", QKeySequence::Delete},
-    {ShellActions::Command::NewFolder, "Ne&w Folder", "Make a new folder here",
-     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)},
+     QKeySequence::Copy, {}},
+    {ShellActions::Command::Paste, "&Paste", "Put the items cut or copied into this folder", QKeySequence::Paste, {}},
+    {ShellActions::Command::Rename, "Rena&me", "Give the selected item a new name", QKeySequence::UnknownKey,
+     QKeyCombination(Qt::Key_F2)},
+    {ShellActions::Command::Delete, "&Delete", "Move the selected items to the trash", QKeySequence::Delete, {}},
+    {ShellActions::Command::NewFolder, "Ne&w Folder", "Make a new folder here", QKeySequence::UnknownKey,
+     QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_N)},
     {ShellActions::Command::Properties, "P&roperties", "Show the properties of the selected items",
-     QKeySequence(Qt::ALT | Qt::Key_Return)},
+     QKeySequence::UnknownKey, QKeyCombination(Qt::ALT, Qt::Key_Return)},
 };
 
 bool Exists(const QString& path)
@@ -72,7 +74,8 @@ ShellActions::ShellActions(View view, ShellOperations* operations, QObject* pare
     for (const CommandText& command : kCommands) {
         auto* action = new QAction(QString::fromUtf8(command.text), this);
         action->setStatusTip(QString::fromUtf8(command.tip));
-        action->setShortcut(command.shortcut);
+        action->setShortcut(command.standard == QKeySequence::UnknownKey ? QKeySequence(command.keys)
+                                                                         : QKeySequence(command.standard));
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         connect(action, &QAction::triggered, this, [this, c = command.command] { Run(c); });
         view_.widget->addAction(action);

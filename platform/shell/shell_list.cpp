@@ -48,11 +48,7 @@ ShellList::ShellList(QWidget* parent)
         view->setEditTriggers(QAbstractItemView::EditKeyPressed);
         connect(view, &QAbstractItemView::activated, this, &ShellList::Activated);
     }
-    icons_->setMovement(QListView::Static);
-    icons_->setResizeMode(QListView::Adjust);
-    icons_->setWrapping(true);
     icons_->setWordWrap(true);
-    icons_->setUniformItemSizes(false);
     details_->setRootIsDecorated(false);
     details_->setItemsExpandable(false);
     details_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -71,6 +67,7 @@ ShellList::ShellList(QWidget* parent)
     connect(selection_, &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { emit currentPathChanged(model_->FilePath(current)); });
     connect(model_, &ShellItemModel::renameRequested, this, &ShellList::renameRequested);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, &ShellList::EditPending, Qt::QueuedConnection);
     ShowStyle();
 }
 
@@ -98,6 +95,7 @@ bool ShellList::SetPath(const QString& path)
     if (folder == path_)
         return true;
     path_ = folder;
+    pendingEdit_.clear();
     selection_->clear();
     const QModelIndex root = model_->mapFromSource(model_->FileSystem()->setRootPath(folder));
     icons_->setRootIndex(root);
@@ -141,6 +139,10 @@ void ShellList::ShowStyle()
         icons_->setMovement(QListView::Static);
         icons_->setWrapping(true);
         icons_->setResizeMode(QListView::Adjust);
+        // The view mode and a static movement switch drag and drop off; the
+        // items stay in place, but drags and drops are taken (as requests).
+        icons_->setDragEnabled(true);
+        icons_->viewport()->setAcceptDrops(true);
         stack_->setCurrentWidget(icons_);
     }
     if (hadFocus)
@@ -173,9 +175,18 @@ QString ShellList::CurrentPath() const
 
 void ShellList::EditName(const QString& path)
 {
-    const QModelIndex index = model_->IndexOf(path);
-    if (!index.isValid() || index.parent() != icons_->rootIndex())
+    pendingEdit_ = QDir::cleanPath(path);
+    EditPending();
+}
+
+// A new item is in the model only once the model has read it; its editing
+// starts then.
+void ShellList::EditPending()
+{
+    const QModelIndex index = model_->IndexOf(pendingEdit_);
+    if (pendingEdit_.isEmpty() || !index.isValid() || index.parent() != icons_->rootIndex())
         return;
+    pendingEdit_.clear();
     QAbstractItemView* view = ItemView();
     selection_->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     view->scrollTo(index);

@@ -48,7 +48,8 @@ public:
     int SelectedCount() const;
     // The current item's path ("" when there is none).
     QString CurrentPath() const;
-    // Selects the item at path and starts editing its name.
+    // Selects the item at path and starts editing its name (a new item: as
+    // soon as the list shows it).
     void EditName(const QString& path);
 
     // The view showing the items now (a list view, or a tree view for the
@@ -72,6 +73,7 @@ signals:
 private:
     void ShowStyle();
     void Activated(const QModelIndex& index);
+    void EditPending();
     QString FolderAt(QAbstractItemView* view, const QPoint& pos) const;
 
     ShellItemModel* model_;
@@ -81,6 +83,7 @@ private:
     QStackedLayout* stack_;
     QItemSelectionModel* selection_;
     QString path_;
+    QString pendingEdit_;
     ViewStyle style_ = ViewStyle::LargeIcons;
     bool thumbnails_ = false;
 };

@@ -22,6 +22,7 @@ ShellTree::ShellTree(QWidget* parent)
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { CurrentChanged(current); });
     connect(model_, &QAbstractItemModel::rowsInserted, this, &ShellTree::RowsInserted);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, &ShellTree::EditPending, Qt::QueuedConnection);
     connect(model_, &ShellItemModel::renameRequested, this, &ShellTree::renameRequested);
     SetDropHandling(
         [this](const QPoint& pos) {
@@ -35,6 +36,7 @@ void ShellTree::SetRoot(const QString& folder)
 {
     root_ = folder.isEmpty() ? QStringLiteral("/") : QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     fullExpand_ = QPersistentModelIndex();
+    pendingEdit_.clear();
     history_.clear();
     position_ = -1;
     model_->SetRootFilter(root_);
@@ -194,9 +196,18 @@ void ShellTree::RowsInserted(const QModelIndex& parent, int first, int last)
 
 void ShellTree::EditName(const QString& path)
 {
-    const QModelIndex index = model_->IndexOf(path);
-    if (!index.isValid())
+    pendingEdit_ = QDir::cleanPath(path);
+    EditPending();
+}
+
+// A new folder is in the model only once the model has read it; its editing
+// starts then.
+void ShellTree::EditPending()
+{
+    const QModelIndex index = model_->IndexOf(pendingEdit_);
+    if (pendingEdit_.isEmpty() || !index.isValid())
         return;
+    pendingEdit_.clear();
     setCurrentIndex(index);
     scrollTo(index);
     edit(index);

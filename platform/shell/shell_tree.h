@@ -47,7 +47,8 @@ public:
     void FullExpand();
     void FullCollapse();
 
-    // Starts editing the name of the folder at path.
+    // Selects the folder at path and starts editing its name (a new folder:
+    // as soon as the tree shows it).
     void EditName(const QString& path);
 
     ShellItemModel* Model() const { return model_; }
@@ -65,6 +66,7 @@ private:
     void RowsInserted(const QModelIndex& parent, int first, int last);
     void ExpandBelow(const QModelIndex& index);
     void CollapseBelow(const QModelIndex& index);
+    void EditPending();
     bool InFullExpand(const QModelIndex& index) const;
 
     ShellItemModel* model_;
@@ -73,6 +75,7 @@ private:
     qsizetype position_ = -1;
     bool stepping_ = false;
     QPersistentModelIndex fullExpand_;
+    QString pendingEdit_;
 };
 
 }  // namespace platform::shell
