@@ -1,0 +1,145 @@
+#include "entry/images/image_names.h"
+
+#include "entry/images/image_path.h"
+
+#include "core/current_folder.h"
+#include "core/safe_files.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+namespace entry {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool AllDigits(const std::string& text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The path with its existing folders resolved through their links.
+std::optional<fs::path> Resolved(const std::string& path)
+{
+    std::error_code ec;
+    fs::path resolved = fs::weakly_canonical(fs::path(core::ResolvePath(path)), ec);
+    if (ec)
+        return std::nullopt;
+    return resolved;
+}
+
+}  // namespace
+
+std::optional<std::string> ImageRelativePath(const std::string& imagesFolder, const std::string& path)
+{
+    if (!core::IsBelow(imagesFolder, path))
+        return std::nullopt;
+    const fs::path lexical = fs::path(core::ResolvePath(path)).lexically_normal();
+    const fs::path name = lexical.has_filename() ? lexical.filename() : lexical.parent_path().filename();
+    const fs::path parent = lexical.has_filename() ? lexical.parent_path() : lexical.parent_path().parent_path();
+    const auto root = Resolved(imagesFolder);
+    const auto folder = Resolved(parent.string());
+    if (!root || !folder)
+        return std::nullopt;
+    const fs::path relative = folder->lexically_relative(*root);
+    if (relative.empty() || *relative.begin() == "..")
+        return std::nullopt;
+    return relative == "." ? name.string() : (relative / name).string();
+}
+
+int FindUnitFolderLevels(int sitePathMode) { return sitePathMode == 2 ? 7 : 8; }
+
+int ParseImageName(const std::string& fileName, IMAGEDATASET& rec)
+{
+    const ImageFileName parts = ParseImageFileName(fileName);
+    rec.Prefix = parts.prefix;
+    rec.Plate = parts.plate;
+    rec.PlateLetter = parts.plateLetter;
+    rec.Figure[1] = parts.figure1;
+    rec.FigureLetter[1] = parts.figure1Letter;
+    rec.RangeSign = parts.rangeSign;
+    rec.Figure[2] = parts.figure2;
+    rec.FigureLetter[2] = parts.figure2Letter;
+    if (rec.PlateLetter.empty())
+        PadPlateNumber(rec.Plate);
+    return static_cast<int>(std::count(fileName.begin(), fileName.end(), '.'));
+}
+
+int ParseImageDirectory(const std::string& folder, IMAGEDATASET& rec, int sitePathMode)
+{
+    std::vector<std::string> levels;
+    std::size_t start = 0;
+    for (;;) {
+        const auto end = folder.find('/', start);
+        levels.push_back(folder.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    std::size_t next = 0;
+    const auto take = [&levels, &next](std::string& field) {
+        field = next < levels.size() ? levels[next] : std::string();
+        ++next;
+    };
+    take(rec.CoWorker);
+    take(rec.Batch);
+    take(rec.Quotation);
+    take(rec.Culture);
+    take(rec.SitePath[1]);
+    if (sitePathMode != 2)
+        take(rec.SitePath[2]);
+    take(rec.SitePath[3]);
+    std::string findUnit;
+    take(findUnit);
+    SplitFindUnitKey(findUnit, rec.FindUnitNumber, rec.FindUnitLetter);
+    return static_cast<int>(levels.size()) - 1;
+}
+
+void SplitFindUnitKey(const std::string& key, std::string& number, std::string& letter)
+{
+    const auto digits = std::find_if(key.begin(), key.end(), [](char c) { return c < '0' || c > '9'; });
+    number.assign(key.begin(), digits);
+    letter.assign(digits, key.end());
+}
+
+void PadPlateNumber(std::string& plate)
+{
+    if (!AllDigits(plate))
+        return;
+    const auto first = plate.find_first_not_of('0');
+    plate = first == std::string::npos ? std::string() : plate.substr(first);
+    if (plate.size() < 3)
+        plate.insert(0, 3 - plate.size(), '0');
+}
+
+DATASET ImagePathCells(const IMAGEDATASET& rec)
+{
+    DATASET cells;
+    FillImagePathCells(rec, cells);
+    return cells;
+}
+
+void FillImagePathCells(const IMAGEDATASET& rec, DATASET& cells)
+{
+    cells.Cell[1] = rec.Culture;
+    cells.Cell[26] = rec.SitePath[1];
+    cells.Cell[27] = rec.SitePath[2];
+    cells.Cell[28] = rec.SitePath[3];
+    cells.Cell[29] = rec.FindUnitNumber;
+    cells.Cell[30] = rec.FindUnitLetter;
+    cells.Cell[37] = rec.Plate;
+    cells.Cell[38] = rec.PlateLetter;
+    cells.Cell[39] = rec.Prefix;
+    cells.Cell[40] = rec.Figure[1];
+    cells.Cell[41] = rec.FigureLetter[1];
+    cells.Cell[42] = rec.RangeSign;
+    cells.Cell[43] = rec.Figure[2];
+    cells.Cell[44] = rec.FigureLetter[2];
+    cells.Cell[53] = rec.Quotation;
+    cells.Cell[54] = rec.CoWorker;
+    cells.Cell[55] = rec.Batch;
+}
+
+}  // namespace entry
