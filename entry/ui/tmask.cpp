@@ -2,6 +2,7 @@
 
 #include "core/messages.h"
 #include "entry/mask/mask_texts.h"
+#include "entry/ui/browse_korvane.h"
 #include "entry/ui/mask_captions.h"
 #include "entry/ui/mask_wiring.h"
 #include "entry/ui/tmask_edit_mode.h"
@@ -120,10 +121,19 @@ TMask::TMask(EnterKorvaneDefs& defs, TXLSForm& form, QWidget* parent, MaskContro
     wiring_->FillAllLists();
     editMode_ = std::make_unique<TMaskEditMode>(*this, defs_, form_, *controller_);
     form_.SetObserver(&observer_);
+    connect(qobject_cast<QPushButton*>(Control("BrowseKomplex")), &QPushButton::clicked, this, [this] {
+        if (!busy_)
+            RunHandler([this] { BrowseKomplexClick(); });
+    });
+    connect(qobject_cast<QPushButton*>(Control("BrowseTemp")), &QPushButton::clicked, this, [this] {
+        if (!busy_)
+            RunHandler([this] { BrowseTemp1(); });
+    });
 }
 
 TMask::~TMask()
 {
+    delete browser_;
     form_.SetObserver(nullptr);
     platform::RemoveLanguageHook(languageHook_);
     editMode_.reset();
@@ -134,6 +144,40 @@ TMask::~TMask()
 EditModeController& TMask::EditMode()
 {
     return editMode_->Controller();
+}
+
+TBrowseKorvane1& TMask::Browser()
+{
+    if (browser_ == nullptr) {
+        browser_ = new TBrowseKorvane1(defs_, editMode_->PictureTrash(), this);
+        browser_->Operations().SetMask([this] { return controller_->UnsavedRowPicture(); },
+                                       [this] { EditMode().ReloadShownRow(); });
+    }
+    return *browser_;
+}
+
+void TMask::BrowseKomplexClick()
+{
+    const std::string folder = controller_->BrowseKomplexClick(ReadFields());
+    Browser().BrowseFolder(Q(folder));
+    browser_->show();
+    browser_->raise();
+}
+
+void TMask::BrowseTemp1()
+{
+    Browser().BrowseFolder(Q(controller_->BrowseTemp1()));
+    browser_->show();
+    browser_->raise();
+}
+
+void TMask::done(int result)
+{
+    // Data entry ends: the browser closes with it. Between two records the
+    // mask closes and opens again, and the browser stays.
+    if (browser_ != nullptr && controller_->State().MaskResult != MaskResultAgain)
+        browser_->close();
+    QDialog::done(result);
 }
 
 void TMask::UseTrash(Trash& trash)
