@@ -9,9 +9,11 @@
 #include "platform/shell/properties_dialog.h"
 
 #include <QClipboard>
+#include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QUrl>
 #include <sys/stat.h>
@@ -305,6 +307,65 @@ private slots:
         const QString arrived = b.root + '/' + destination + '/' + QFileInfo(sourcePath).fileName();
         QVERIFY(Exists(arrived));
         QCOMPARE(Exists(sourcePath), operation == Operation::Copy);
+    }
+
+    void aDragOutOfTheViewsOffersACopyOnly_data()
+    {
+        QTest::addColumn<bool>("fromTree");
+        QTest::addColumn<QStringList>("selected");  // in the list, or the tree's folder
+        QTest::newRow("a picture of the list") << false << QStringList{"a.gif"};
+        QTest::newRow("a picture and a folder of the list") << false << QStringList{"A1", "b.gif"};
+        QTest::newRow("a folder of the tree") << true << QStringList{"B"};
+    }
+
+    // The views' drags run through a runner that records them: a real drag
+    // waits for a drop.
+    void aDragOutOfTheViewsOffersACopyOnly()
+    {
+        QFETCH(bool, fromTree);
+        QFETCH(QStringList, selected);
+        Browser b;
+        b.Open(b.root + "/A");
+        struct Started {
+            Qt::DropActions actions;
+            Qt::DropAction defaultAction = Qt::IgnoreAction;
+            QList<QUrl> urls;
+            std::optional<DropRequest> dropHere;  // the data dropped onto root/A/A2
+        };
+        std::vector<Started> started;
+        SetDragRunner([&](QDrag& drag, Qt::DropActions actions, Qt::DropAction defaultAction) {
+            started.push_back(
+                {actions, defaultAction, drag.mimeData()->urls(), RequestForDrop(drag.mimeData(), {}, b.root + "/A/A2")});
+            return Qt::IgnoreAction;
+        });
+        const auto restore = qScopeGuard([] { SetDragRunner({}); });
+        QAbstractItemView* view = b.list->ItemView();
+        QModelIndex index;
+        QList<QUrl> expected;
+        if (fromTree) {
+            view = b.tree;
+            index = b.tree->Model()->IndexOf(b.root + '/' + selected.front());
+            expected << QUrl::fromLocalFile(b.root + '/' + selected.front());
+        } else {
+            b.SelectInList(selected);
+            index = b.InList(selected.back());
+            for (const QString& name : selected)
+                expected << QUrl::fromLocalFile(b.root + "/A/" + name);
+        }
+        const QPoint from = Center(view, index);
+        const QPoint to = from + QPoint(2, 2) * QApplication::startDragDistance();
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(view->viewport(), (from + to) / 2);  // the view sees a drag begin
+        QTest::mouseMove(view->viewport(), to);               // and starts it
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, to);
+        QCOMPARE(started.size(), 1u);
+        QCOMPARE(started[0].actions, Qt::DropActions(Qt::CopyAction));
+        QCOMPARE(started[0].defaultAction, Qt::CopyAction);
+        QCOMPARE(started[0].urls, expected);
+        // Dropped back onto our own views, the same drag moves.
+        QVERIFY(started[0].dropHere.has_value());
+        QCOMPARE(started[0].dropHere->operation, Operation::Move);
+        QVERIFY(b.handler.requests.empty());
     }
 
     void otherProgramsAreOfferedCopiesOnly_data()
