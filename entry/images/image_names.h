@@ -51,5 +51,7 @@ void PadPlateNumber(std::string& plate);
 DATASET ImagePathCells(const IMAGEDATASET& rec);
 // The same into cells, whose other columns are left as they are.
 void FillImagePathCells(const IMAGEDATASET& rec, DATASET& cells);
+// The inverse: rec's path fields from those columns of cells.
+void TakeImagePathCells(const DATASET& cells, IMAGEDATASET& rec);
 
 }  // namespace entry
