@@ -56,6 +56,9 @@ public:
     // row keeping when one is set (SetRowKeeping), else to the plain file
     // operations.
     BrowseOperationHandler& Operations() { return handler_; }
+    // The plain file operations (new folders; everything while no row
+    // keeping is set).
+    platform::shell::OperationHandler& Files() { return files_; }
     // The handler that keeps the rows in step, nullptr for none; not owned.
     void SetRowKeeping(platform::shell::OperationHandler* rowKeeping);
     // What the workbook commands do with the rows of the open workbook:

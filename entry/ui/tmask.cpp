@@ -4,6 +4,7 @@
 #include "entry/mask/mask_texts.h"
 #include "entry/ui/browse_korvane.h"
 #include "entry/ui/mask_captions.h"
+#include "entry/ui/row_keeping_handler.h"
 #include "entry/ui/mask_wiring.h"
 #include "entry/ui/tmask_edit_mode.h"
 #include "platform/translation.h"
@@ -134,6 +135,7 @@ TMask::TMask(EnterKorvaneDefs& defs, TXLSForm& form, QWidget* parent, MaskContro
 TMask::~TMask()
 {
     delete browser_;
+    rowKeeping_.reset();
     form_.SetObserver(nullptr);
     platform::RemoveLanguageHook(languageHook_);
     editMode_.reset();
@@ -152,6 +154,10 @@ TBrowseKorvane1& TMask::Browser()
         browser_ = new TBrowseKorvane1(defs_, editMode_->PictureTrash(), this);
         browser_->Operations().SetMask([this] { return controller_->UnsavedRowPicture(); },
                                        [this] { EditMode().ReloadShownRow(); });
+        // The rows of the workbook the form holds open follow the pictures.
+        rowKeeping_ = std::make_unique<RowKeepingHandler>(defs_, form_, editMode_->PictureTrash(), browser_->Files());
+        browser_->SetRowKeeping(rowKeeping_.get());
+        browser_->SetWorkbookRows([this] { return rowKeeping_->ReadRows(); }, [this] { return form_.SaveExcelFile(); });
     }
     return *browser_;
 }

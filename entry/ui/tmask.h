@@ -30,6 +30,7 @@ namespace entry {
 
 class CommandDialogs;
 class TBrowseKorvane1;
+class RowKeepingHandler;
 class MaskWiring;
 class Trash;
 class EditModeController;
@@ -144,6 +145,7 @@ private:
     QPushButton* saveButton_ = nullptr;
     QPushButton* exitButton_ = nullptr;
     TBrowseKorvane1* browser_ = nullptr;
+    std::unique_ptr<RowKeepingHandler> rowKeeping_;
     bool busy_ = false;
     bool leaveRequested_ = false;
     QPoint dragOffset_;

@@ -76,6 +76,21 @@ struct BrowseJob {
         rows = job.RowsOnDisk();
     }
     std::string Picture(std::size_t row) const { return entry_testing::PictureOf(job, rows.at(row)); }
+    // The picture each row of the workbook file on disk names.
+    std::vector<std::string> PicturesOnDisk()
+    {
+        std::vector<std::string> pictures;
+        for (const entry::DATASET& row : job.RowsOnDisk())
+            pictures.push_back(entry_testing::PictureOf(job, row));
+        return pictures;
+    }
+    // An empty find-unit folder beside the first one.
+    std::string OtherFindUnit()
+    {
+        const std::string folder = fs::path(FolderOf(0)).parent_path().string() + "/0014a";
+        fs::create_directories(folder);
+        return folder;
+    }
     std::string FolderOf(std::size_t row) const { return fs::path(Picture(row)).parent_path().string(); }
     entry::TBrowseKorvane1& Browser() { return mask.Browser(); }
 
@@ -368,10 +383,19 @@ private slots:
         QCOMPARE(properties->Field("Name"), QFileInfo(Q(b.Picture(0))).fileName());
         properties->close();
 
+        // A row names the picture: deleted only when the user agrees, and
+        // the row is left as it is.
+        b.dialogs.Answer(core::DialogButton::No);
+        ClickButton(browser, "DeleteButton");
+        QTRY_COMPARE(b.dialogs.dialogs().size(), 1u);
+        QCOMPARE(b.dialogs.dialogs().back().type, core::DialogType::Confirmation);
+        QVERIFY(fs::exists(b.Picture(0)));
+        b.dialogs.Answer(core::DialogButton::Yes);
         ClickButton(browser, "DeleteButton");
         QTRY_VERIFY(!fs::exists(b.Picture(0)));
         QCOMPARE(b.trash.Held(), 1);
         QVERIFY(fs::exists(b.Picture(1)));
+        QCOMPARE(b.PicturesOnDisk(), (std::vector<std::string>{b.Picture(0), b.Picture(1), b.Picture(2)}));
 
         ClickButton(browser, "NewFolderButton");
         QTRY_VERIFY(fs::is_directory(b.FolderOf(0) + "/New Folder"));
@@ -457,41 +481,43 @@ private slots:
         QVERIFY(!tree->isExpanded(root));
     }
 
-    void listContextMenuCarriesOutEachCommandOnDisk()
+    void listContextMenuCarriesOutEachCommandAndTheRowsFollow()
     {
         BrowseJob b;
-        entry::TBrowseKorvane1& browser = b.Open(b.FolderOf(0));
-        QAbstractItemView* view = browser.List()->ItemView();
         const std::string unit = b.FolderOf(0);
+        const std::string other = b.OtherFindUnit();
+        entry::TBrowseKorvane1& browser = b.Open(unit);
+        QAbstractItemView* view = browser.List()->ItemView();
         const std::string picture = b.Picture(0);
-        const std::string name = fs::path(picture).filename().string();
+        const auto nameOf = [](const std::string& path) { return fs::path(path).filename().string(); };
 
         ClickContextEntry(view, Center(view, InList(browser, picture)), "New Folder");
         QTRY_VERIFY(fs::is_directory(unit + "/New Folder"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        browser.List()->ItemView()->doItemsLayout();
 
+        // Copy and paste: the row goes with the copy.
         SelectInList(browser, {picture});
         ClickContextEntry(view, Center(view, InList(browser, picture)), "Copy");
-        QTRY_VERIFY(InList(browser, unit + "/New Folder").isValid());
-        browser.BrowseFolder(Q(unit + "/New Folder"));
-        QTRY_COMPARE(browser.List()->Path(), Q(unit + "/New Folder"));
+        b.Open(other);
         ClickContextEntry(view, QPoint(5, 5), "Paste");
-        QTRY_VERIFY(fs::exists(unit + "/New Folder/" + name));
+        QTRY_VERIFY(fs::exists(other + "/" + nameOf(picture)));
         QVERIFY(fs::exists(picture));
+        QCOMPARE(b.PicturesOnDisk(), (std::vector<std::string>{other + "/" + nameOf(picture), b.Picture(1), b.Picture(2)}));
 
-        // Cut and paste moves.
+        // Cut and paste moves the picture and its row.
         b.Open(unit);
         SelectInList(browser, {b.Picture(1)});
         ClickContextEntry(view, Center(view, InList(browser, b.Picture(1))), "Cut");
-        b.Open(unit + "/New Folder");
+        b.Open(other);
         ClickContextEntry(view, QPoint(5, 5), "Paste");
-        const std::string moved = unit + "/New Folder/" + fs::path(b.Picture(1)).filename().string();
+        const std::string moved = other + "/" + nameOf(b.Picture(1));
         QTRY_VERIFY(fs::exists(moved));
         QVERIFY(!fs::exists(b.Picture(1)));
+        QCOMPARE(b.PicturesOnDisk().at(1), moved);
 
-        // Rename: the name edited in place, once the list shows the moved
-        // picture (a change of the folder ends an edit).
+        // Rename, the name edited in place once the list shows the moved
+        // picture (a change of the folder ends an edit): the row takes the
+        // new figure.
         QTRY_VERIFY(InList(browser, moved).isValid());
         QTest::qWait(300);
         SelectInList(browser, {moved});
@@ -501,18 +527,27 @@ private slots:
         editor->selectAll();
         QTest::keyClicks(editor, "P007.09.Q1.gif");
         QTest::keyClick(editor, Qt::Key_Return);
-
-        QTRY_VERIFY(fs::exists(unit + "/New Folder/P007.09.Q1.gif"));
+        const std::string renamed = other + "/P007.09.Q1.gif";
+        QTRY_VERIFY(fs::exists(renamed));
         QVERIFY(!fs::exists(moved));
+        QCOMPARE(b.job.RowsOnDisk().at(1).Cell[40], std::string("09"));
+        QCOMPARE(b.PicturesOnDisk().at(1), renamed);
 
-        SelectInList(browser, {unit + "/New Folder/P007.09.Q1.gif"});
-        ClickContextEntry(view, Center(view, InList(browser, unit + "/New Folder/P007.09.Q1.gif")), "Properties");
+        QTRY_VERIFY(InList(browser, renamed).isValid());
+        SelectInList(browser, {renamed});
+        ClickContextEntry(view, Center(view, InList(browser, renamed)), "Properties");
         QTRY_VERIFY(browser.findChild<platform::shell::PropertiesDialog*>() != nullptr ||
                     browser.List()->findChild<platform::shell::PropertiesDialog*>() != nullptr);
 
-        ClickContextEntry(view, Center(view, InList(browser, unit + "/New Folder/P007.09.Q1.gif")), "Delete");
-        QTRY_VERIFY(!fs::exists(unit + "/New Folder/P007.09.Q1.gif"));
+        // A picture that no row names goes to the trash without a question.
+        b.Open(unit);
+        const auto asked = b.dialogs.dialogs().size();
+        SelectInList(browser, {picture});
+        ClickContextEntry(view, Center(view, InList(browser, picture)), "Delete");
+        QTRY_VERIFY(!fs::exists(picture));
+        QCOMPARE(b.dialogs.dialogs().size(), asked);
         QCOMPARE(b.trash.Held(), 1);
+        QCOMPARE(b.PicturesOnDisk(), (std::vector<std::string>{other + "/" + nameOf(picture), renamed, b.Picture(2)}));
     }
 
     void aDropIsHandedOnWithItsDestinationFolder()
@@ -521,8 +556,7 @@ private slots:
         entry::TBrowseKorvane1& browser = b.Open(fs::path(b.FolderOf(0)).parent_path().string());
         Recorder recorder(browser.Operations().Next());
         browser.SetRowKeeping(&recorder);
-        const std::string target = fs::path(b.FolderOf(0)).parent_path().string() + "/0014a";
-        fs::create_directory(target);
+        const std::string target = b.OtherFindUnit();
         browser.List()->ItemView()->doItemsLayout();
         QTRY_VERIFY(InList(browser, target).isValid());
         QAbstractItemView* view = browser.List()->ItemView();
@@ -542,6 +576,7 @@ private slots:
         QCOMPARE(recorder.requests[0].destination, target);
         QVERIFY(fs::exists(target + "/" + fs::path(b.Picture(0)).filename().string()));
         QVERIFY(!fs::exists(b.Picture(0)));
+        QCOMPARE(b.PicturesOnDisk().at(0), target + "/" + fs::path(b.Picture(0)).filename().string());
     }
 
     void thePictureOfAnUnsavedRowInTheMaskIsRefused()
@@ -567,24 +602,44 @@ private slots:
                  false);
         QVERIFY(fs::exists(b.Picture(0)));
         // Another row's picture is not held back.
-        SelectInList(browser, {b.Picture(1)});
-        ClickButton(browser, "DeleteButton");
-        QTRY_VERIFY(!fs::exists(b.Picture(1)));
+        const std::string other = b.OtherFindUnit();
+        QVERIFY(browser.Operations().Perform({Operation::Move, {b.Picture(1)}, other}).AnyDone());
+        QVERIFY(!fs::exists(b.Picture(1)));
+        QCOMPARE(b.PicturesOnDisk().at(1), other + "/" + fs::path(b.Picture(1)).filename().string());
         QCOMPARE(qobject_cast<QLineEdit*>(b.mask.Control("KommentarEdit"))->text(), QString("x"));
     }
 
-    void theMaskReadsItsRowAgainAfterAnOperation()
+    void theMaskShowsItsRowAgainAsTheOperationLeftIt()
     {
         BrowseJob b;
         entry_testing::ClickOn(b.mask, "EditRadioButton");
         entry_testing::GoToRecord(b.mask, 1);
-        QVERIFY(b.mask.Controller().State().RowImageFound);
         entry::TBrowseKorvane1& browser = b.Open(b.FolderOf(0));
-        SelectInList(browser, {b.Picture(0)});
-        ClickButton(browser, "DeleteButton");
-        QTRY_VERIFY(!fs::exists(b.Picture(0)));
-        // Shown again: its picture is gone now.
-        QVERIFY(!b.mask.Controller().State().RowImageFound);
+        const std::string renamed = b.FolderOf(0) + "/P007.08.Q1.gif";
+        QVERIFY(browser.Operations().Perform({Operation::Rename, {b.Picture(0)}, renamed}).AnyDone());
+        QCOMPARE(qobject_cast<QLineEdit*>(b.mask.Control("Abb1Edit"))->text(), QString("08"));
+        QVERIFY(b.mask.Controller().State().RowImageFound);
+        QCOMPARE(b.mask.Controller().State().CurrentImagePath, renamed);
+        QCOMPARE(b.PicturesOnDisk().at(0), renamed);
+    }
+
+    void rowsTheMaskChangedAreFoundByTheirNewPaths()
+    {
+        BrowseJob b;
+        const std::string other = b.OtherFindUnit();
+        entry::TBrowseKorvane1& browser = b.Open(b.FolderOf(0));
+        QVERIFY(browser.Operations().Perform({Operation::Move, {b.Picture(2)}, other}).AnyDone());
+        entry_testing::ClickOn(b.mask, "EditRadioButton");
+        entry_testing::GoToRecord(b.mask, 1);
+        // Then the mask moves the first row's picture to figure 07.
+        auto* figure = qobject_cast<QLineEdit*>(b.mask.Control("Abb1Edit"));
+        figure->selectAll();
+        QTest::keyClicks(figure, "07");
+        entry_testing::ClickOn(b.mask, "SaveButton");
+        const std::string saved = b.FolderOf(0) + "/P007.07.Q1.gif";
+        QTRY_VERIFY(fs::exists(saved));
+        QVERIFY(browser.Operations().Perform({Operation::Move, {saved}, other}).AnyDone());
+        QCOMPARE(b.PicturesOnDisk().at(0), other + "/P007.07.Q1.gif");
     }
 };
 
