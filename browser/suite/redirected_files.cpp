@@ -120,14 +120,11 @@ void RedOpenWrite(std::string& name, core::FileM2& file, core::FioLinks links)
         ReportNotOpened(file, name);
         return;
     }
+    core::FoundPath = RedWritePath(name);
     if (UsesTable()) {
-        LookupFirstRedirection(core::RedirectedDir, name);
-        RedJoinPath(core::RedirectedDir, name, core::FoundPath);
         const std::string folder = FirstFolder(core::RedirectedDir);
         if (!folder.empty() && !core::ExistsDirectory(folder))
             RedForceDirectories(folder);
-    } else {
-        core::FoundPath = name;
     }
     const std::string path = core::FoundPath;
     core::FioRewrite(path, file, links);
@@ -136,6 +133,17 @@ void RedOpenWrite(std::string& name, core::FileM2& file, core::FioLinks links)
         return;
     }
     RecordPath(file, path);
+}
+
+std::string RedWritePath(std::string& name)
+{
+    RedCleanName(name);
+    if (!UsesTable())
+        return name;
+    LookupFirstRedirection(core::RedirectedDir, name);
+    std::string path;
+    RedJoinPath(core::RedirectedDir, name, path);
+    return path;
 }
 
 void RedOpenAppend(std::string& name, core::FileM2& file)

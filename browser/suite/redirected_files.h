@@ -58,6 +58,11 @@ void RedOpenRead(std::string& name, core::FileM2& file);
 // FioLinks::Refuse a symbolic link at that place is not written through: the
 // open fails and is reported as a file that cannot be opened.
 void RedOpenWrite(std::string& name, core::FileM2& file, core::FioLinks links = core::FioLinks::Follow);
+// The path at which RedOpenWrite creates name (made plain in the caller's
+// variable): the first folder of the first matching entry + "/" + name, or
+// name when none matches or without the table. core::RedirectedDir := the
+// folder text of that entry.
+std::string RedWritePath(std::string& name);
 // Appends to name where the table finds it; otherwise creates it in the first
 // folder of the last matching entry, or under the plain name when none
 // matches (or without the table).

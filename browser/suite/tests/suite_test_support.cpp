@@ -1,6 +1,10 @@
 #include "browser/suite/tests/suite_test_support.h"
 
+#include "browser/suite/html_contents.h"
+#include "browser/suite/html_writer.h"
+#include "browser/suite/plot_tables.h"
 #include "browser/suite/project_file.h"
+#include "browser/suite/redirect_templates.h"
 #include "browser/suite/project_list.h"
 #include "browser/suite/redirected_files.h"
 #include "browser/suite/suite_arrays.h"
@@ -42,6 +46,10 @@ void ResetSuiteState()
     browser::RunInProgress = false;
     browser::DataSetProgress = {};
     browser::SetPageFinisher({});
+    browser::ResetRedirectTemplates();
+    browser::ResetPlotTables();
+    browser::HtmlPage = {};
+    browser::HtmlFrameset = {};
 }
 
 }  // namespace
