@@ -226,7 +226,8 @@ TEST_F(RedirectTemplates, AnEmptySettingAtTheStartOfAFolderDropsItsLine)
     Inputs("*.HTML=%MainDirPubl%/" + rootFolder + "\n*.K=%MainDirKorvane%\n",
            "*.Mid=/d/%DataName1%/x\n*.Pub=  %MainDirPubl%\\" + rootFolder + "\n*.Keep=/k\n");
 
-    EXPECT_EQ(Expand(), Entry("*.Mid", "/d/Proj/x") + Entry("*.Keep", "/k") + Entry("*.Mid", "/d/Proj/x") +
+    // Asserted: a table with those lines would make the folder at the root below.
+    ASSERT_EQ(Expand(), Entry("*.Mid", "/d/Proj/x") + Entry("*.Keep", "/k") + Entry("*.Mid", "/d/Proj/x") +
                             Entry("*.Keep", "/k"));
     EXPECT_EQ(log->rows.size(), 4U);  // two site-map lines, one data-set line twice
 

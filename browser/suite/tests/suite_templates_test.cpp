@@ -149,7 +149,7 @@ TEST_F(SuiteModeStart, WritesAndLoadsTheRedirectFileAndReadsThePlotTables)
 {
     StartInSuiteMode();
 
-    EXPECT_EQ(Read("perm/Alpha/Alpha.Redirect"), Entry("*.SiteMap.DXF", Path("perm") + "/Alpha/sites") +
+    ASSERT_EQ(Read("perm/Alpha/Alpha.Redirect"), Entry("*.SiteMap.DXF", Path("perm") + "/Alpha/sites") +
                                                       Entry("Alpha.Set1.*", Path("data/Proj/Set1")) +
                                                       Entry("*.Typen", Path("data/Proj") + "/ProjTypen"));
     EXPECT_EQ(SuiteFileNames.Redirect, "Alpha.Redirect");
