@@ -87,7 +87,7 @@ void ReplaceIndexPage(const std::string& framesetPath)
         Log(index + ": " + error.message());
         return;
     }
-    core::FioDeleteFile(frameset.string());
+    core::RemoveRegularFile(frameset.string());
 }
 
 // Whether the index page beside the published pages named D + "." + header
@@ -161,7 +161,7 @@ void WriteContentsLinks(const std::string& folder, const std::string& base)
 void WriteHtmlTitlePage(const std::string& caption, const std::string& fileName, const std::string& dataSetTitle)
 {
     std::string name = fileName;
-    RedOpenWrite(name, HtmlPage, core::FioLinks::Refuse);
+    RedOpenWriteStaged(name, HtmlPage);
     WriteHtmlHead(HtmlPage, "TitleFrame", false);
     const core::PROJECTPARA& project = core::ProjectPara;
     const std::string white = "<FONT color=#ffffff FACE=\"Times New Roman\" SIZE=\"+1\">";
@@ -202,9 +202,9 @@ void WriteHtmlFrameset(const std::string& fileName, const std::string& navigatio
     const std::uint8_t saved = RedirectedBank;
     RedirectedBank = 0;
     std::string name = fileName;
-    RedOpenWrite(name, HtmlFrameset, core::FioLinks::Refuse);
+    RedOpenWriteStaged(name, HtmlFrameset);
     const bool opened = HtmlFrameset.Slot != 0;
-    const std::string path = HtmlFrameset.Name;
+    const std::string path = RedWritePath(name);
     std::string rows;
     core::IntToZeroStr(rowPercent, 2, rows);
     const std::string frame = "\" marginwidth=\"10\" marginheight=\"10\" scrolling=\"auto\" frameborder=\"yes\">";
@@ -224,7 +224,7 @@ void WriteHtmlFrameset(const std::string& fileName, const std::string& navigatio
         WriteLine(HtmlFrameset, line);
     RedClose(HtmlFrameset);
     RedirectedBank = saved;
-    if (opened)
+    if (opened && core::FioFileExists(path))
         ReplaceIndexPage(path);
 }
 
@@ -245,7 +245,7 @@ void WriteContentsPages()
         WriteHtmlPageStart(HtmlPage, listing, "Inhaltsverzeichnis", true, "#FF0088", 3);
         WriteHtmlFrameset(frameset, contents, title, 25, 25, listing);
         std::string contentsName = contents;
-        RedOpenWrite(contentsName, HtmlPage, core::FioLinks::Refuse);
+        RedOpenWriteStaged(contentsName, HtmlPage);
         WriteHtmlHeading(HtmlPage, "Inhaltsverzeichnis", 3, "#FF0088");
         WriteContentsLinks(folder, base);
         CloseHtmlPage(HtmlPage, 0);

@@ -13,7 +13,7 @@ namespace browser {
 // The frameset file being written.
 inline core::FileM2 HtmlFrameset;
 
-// Opens fileName as the page and writes the title page: the head
+// Opens fileName as the page (staged) and writes the title page: the head
 // "TitleFrame", then a coloured table of the caption (one of more than 20
 // characters is broken with "<BR>" before its last blank among the characters
 // 2 to 20), the project's title (core::ProjectPara.ProjectName), the data-set

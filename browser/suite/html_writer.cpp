@@ -159,11 +159,14 @@ void WriteHtmlText(core::FileM2& page, std::string_view text)
         out += "&#" + std::to_string(static_cast<std::uint32_t>(core::NextCodePoint(named, i))) + ";";
     }
     core::FioWriteStr(page, out);
+    RedNoteWrite(page);
 }
 
 void WriteHtmlLineEnd(core::FileM2& page)
 {
+    core::FioIOFailed(page);  // the result of this write alone
     core::FioWriteLn(page);
+    RedNoteWrite(page);
 }
 
 void WriteHtmlLink(core::FileM2& page, const std::string& text, const std::string& target)
@@ -198,7 +201,7 @@ void WriteHtmlHeading(core::FileM2& page, const std::string& text, int size, con
 
 void WriteHtmlBanner(core::FileM2& page, std::string fileName)
 {
-    RedOpenWrite(fileName, page, core::FioLinks::Refuse);
+    RedOpenWriteStaged(fileName, page);
     if (page.Slot == 0)
         return;  // reported by the open
     CopyLogo(page.Name);

@@ -4,9 +4,11 @@
 // date stamp. The title page, the frameset and the contents pages built from
 // these are in html_contents.h.
 //
-// Pages are opened through the redirection table (RedOpenWrite) under plain
-// names, never through a symbolic link, so a page stays in the folder the
-// table gives it. Every text that is not markup of this module (titles,
+// Pages are opened through the redirection table under plain names, never
+// through a symbolic link, so a page stays in the folder the table gives it.
+// A page is staged (RedOpenWriteStaged): it appears, complete, in one atomic
+// step when it is closed, and a page whose writing failed leaves the one
+// before it as it was. Every text that is not markup of this module (titles,
 // names, captions, headings, the version text, message texts) is escaped
 // ("&", "<", ">", '"') before it is joined with the markup; everything written
 // passes the entity table, and the characters beyond ASCII it leaves are
@@ -48,7 +50,8 @@ std::string PercentEncode(std::string_view name);
 std::string ProductText();
 
 // text through the entity table, other characters beyond ASCII as "&#n;",
-// without a line end.
+// without a line end. A failed write marks a staged page (RedNoteWrite), as
+// in WriteHtmlLineEnd.
 void WriteHtmlText(core::FileM2& page, std::string_view text);
 void WriteHtmlLineEnd(core::FileM2& page);
 // On a line of its own: an H5 link to target (a URL made of encoded names,
@@ -60,7 +63,7 @@ void WriteHtmlHead(core::FileM2& page, const std::string& title, bool withPre);
 // The rest of a head, the body and the first heading: text in the colour,
 // Times New Roman of the size ("+" or "-" and its amount).
 void WriteHtmlHeading(core::FileM2& page, const std::string& text, int size, const std::string& colour);
-// Opens fileName as the page, copies the suite's logo (SuiteSettings.ProgDir
+// Opens fileName as the page (staged), copies the suite's logo (SuiteSettings.ProgDir
 // + "/Files/Images/Vantrel.Logo.Jif") to "Images" below the page's folder
 // (a missing logo is skipped without a word; a folder "Images" that leads out
 // of the page's folder is refused) and writes the banner template's lines

@@ -170,7 +170,9 @@ void WriteRedirectLines(core::FileM2& file, std::int32_t count, const TemplateLi
     for (std::int32_t i = 1; i <= count; ++i) {
         const TemplateLine& line = lines[static_cast<std::size_t>(i)];
         if (line.Text.empty()) {
+            core::FioIOFailed(file);  // the result of this write alone
             core::FioWriteLn(file);
+            RedNoteWrite(file);
             continue;
         }
         if (!line.HasFolder)
@@ -179,9 +181,12 @@ void WriteRedirectLines(core::FileM2& file, std::int32_t count, const TemplateLi
             Log("Redirect line left out, " + reason + ": " + line.Text);
             continue;
         }
+        core::FioIOFailed(file);
         core::FioWritePadded(file, line.Pattern, -kPatternColumns);
+        RedNoteWrite(file);
         core::FioWriteStr(file, core::FirstCharacters("=" + line.Folder, kMaxFolderCharacters));
         core::FioWriteLn(file);
+        RedNoteWrite(file);
     }
 }
 
@@ -234,12 +239,10 @@ void ExpandRedirectTemplate(std::string& redirectName, bool force)
 
     FillSiteMapSection();
     core::FileM2 file;
-    RedOpenWrite(redirectName, file, core::FioLinks::Refuse);
+    RedOpenWriteStaged(redirectName, file);
     if (file.Slot == 0)
         return;  // reported by the open
-    const std::string path = file.Name;
     WriteRedirectLines(file, TemplateLineCount, TemplateLines);
-    RedClose(file);
 
     if (FoundThroughTable(structure))
         ReadStructureFile(structure);
@@ -247,15 +250,9 @@ void ExpandRedirectTemplate(std::string& redirectName, bool force)
         StructureCount = 0;
     for (std::size_t i = 1; i <= StructureCount; ++i) {
         FillDataSetSection(i);
-        core::FileM2 section;
-        core::FioAppend(path, section, core::FioLinks::Refuse);
-        if (section.Slot == 0) {
-            Log("file.." + path + " cannot be opened!!!!!!");
-            return;
-        }
-        WriteRedirectLines(section, TemplateLineCount, TemplateLines);
-        core::FioClose(section);
+        WriteRedirectLines(file, TemplateLineCount, TemplateLines);
     }
+    RedClose(file);
 }
 
 void ResetRedirectTemplates()

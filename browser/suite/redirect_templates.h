@@ -6,7 +6,8 @@
 // per line of the structure file from "Template.Redirect", each from a fresh
 // reading of the template. Every file is found through the redirection table
 // (redirected_files.h); all sections go into the one file that the site-map
-// section created.
+// section opened, which is staged (RedOpenWriteStaged): the redirect file is
+// replaced only by a complete one, in one atomic step.
 //
 // A template line "pattern=folder" is split at its first "=" before anything
 // is put into it, so no value moves the split. The output line is the pattern
@@ -79,7 +80,7 @@ void ReplaceInLines(std::int32_t count, TemplateLineTable& lines, const std::str
                     const std::string& placeholder);
 
 // Writes lines 1..count to the open file by the output rule above; each line
-// left out is logged.
+// left out is logged. A failed write marks a staged file (RedNoteWrite).
 void WriteRedirectLines(core::FileM2& file, std::int32_t count, const TemplateLineTable& lines);
 
 // Splits path at "/" and "\" from the end: levels[1] is path, names[1] its

@@ -208,6 +208,8 @@ TEST_F(HtmlContents, ContentsPageLinksOnlyWhereIndexPagesExist)
     EXPECT_TRUE(Read(pages + "Set1.Contents.Title.HTML").find("Funde") != std::string::npos);
     EXPECT_TRUE(Read(base + "/HTML/Set1.Contents.Listing.001.HTML").find(">Inhaltsverzeichnis") != std::string::npos);
     EXPECT_TRUE(Read(pages + "Set1.Contents.Contents.HTML").starts_with("<META NAME=\"Author\""));
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
+        EXPECT_FALSE(entry.path().filename().string().ends_with(".part")) << entry.path();  // no staging file left
     EXPECT_TRUE(log->rows.empty()) << log->Texts().front();
 }
 

@@ -157,3 +157,29 @@ TEST_F(HtmlWriter, ClosingRestoresTheCloseMode)
     EXPECT_FALSE(core::FioIsValid(HtmlPage));
     EXPECT_TRUE(Read("Listing.HTML").ends_with("</HTML>\n"));
 }
+
+TEST_F(HtmlWriter, APageAppearsOnlyWhenClosedAndAFailedOneLeavesThePageBefore)
+{
+    std::string banner;
+    for (int line = 0; line < 100; ++line)
+        banner += "<P>banner line " + std::to_string(line) + " %Version%</P>\n";
+    Write("Vantrel.Banner.HTML", banner);
+    Write("Listing.HTML", "old page\n");
+
+    WriteHtmlBanner(HtmlPage, "Listing.HTML");
+    EXPECT_EQ(Read("Listing.HTML"), "old page\n");
+    CloseHtmlPage(HtmlPage, 0);
+    const std::string complete = Read("Listing.HTML");
+    EXPECT_TRUE(complete.starts_with("<P>banner line 0 ")) << complete;
+    EXPECT_TRUE(complete.ends_with("</HTML>\n"));
+    EXPECT_FALSE(Exists(".Listing.HTML.part"));
+
+    {
+        const FileSizeLimit full(1000);  // the disk fills up within the banner
+        WriteHtmlPageStart(HtmlPage, "Listing.HTML", "Inhalt", true, "#008000", 4);
+    }
+    EXPECT_EQ(Read("Listing.HTML"), complete);
+    EXPECT_FALSE(Exists(".Listing.HTML.part"));
+    ASSERT_EQ(log->rows.size(), 1U);
+    EXPECT_TRUE(log->Texts()[0].starts_with("file..Listing.HTML not written")) << log->Texts()[0];
+}

@@ -3,8 +3,11 @@
 #include "browser/suite/redirected_files.h"
 #include "browser/suite/tests/suite_test_support.h"
 #include "core/redirection.h"
+#include "core/safe_files.h"
 #include "core/suite_records.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -307,4 +310,38 @@ TEST_F(RedirectTemplates, WithoutForceAMissingRedirectFileIsWritten)
     LoadTable();
     Inputs("*.Site=/s\n", "");
     EXPECT_EQ(Expand(false), Entry("*.Site", "/s") + "\n\n");
+}
+
+TEST_F(RedirectTemplates, TheRedirectFileIsReplacedOnlyByACompleteOne)
+{
+    const struct {
+        const char* what;
+        bool refuseSave;    // the save's rename fails (a full disk)
+        bool stopOnError;   // a missing data-set template stops the writing
+    } cases[] = {
+        {"the save fails", true, false},
+        {"the writing is stopped by an error", false, true},
+    };
+    LoadTable();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Inputs("*.Site=/s\n", "*.%DataName%=/d\n");
+        Write("perm/Alpha.Redirect", "kept\n");
+        if (c.stopOnError)
+            fs::remove(Path("templates/Template.Redirect"));
+        core::SuiteSettings.KillOnError = !c.stopOnError;
+        const core::ScopedFileStepHook hook([&](const core::FileStep& step) {
+            return c.refuseSave && !step.after && step.name == "rename" ? ENOSPC : 0;
+        });
+
+        EXPECT_EQ(Expand(), "kept\n");
+        EXPECT_FALSE(Exists("perm/.Alpha.Redirect.part"));
+        const std::vector<std::string> texts = log->Texts();
+        EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                                [&](const std::string& text) {
+                                    return text.starts_with("file.." + Path("perm/Alpha.Redirect") + " not written");
+                                }),
+                  1);
+        log->rows.clear();
+    }
 }

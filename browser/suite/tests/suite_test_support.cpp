@@ -17,7 +17,9 @@
 #include "core/redirection.h"
 #include "core/suite_records.h"
 
+#include <csignal>
 #include <filesystem>
+#include <sys/resource.h>
 
 namespace suite_testing {
 namespace {
@@ -103,6 +105,25 @@ void SuiteTest::Write(const std::string& name, const std::string& contents) cons
     const std::filesystem::path file = Path(name);
     std::filesystem::create_directories(file.parent_path());
     testing_support::WriteFile(file.string(), contents);
+}
+
+FileSizeLimit::FileSizeLimit(std::uint64_t bytes)
+{
+    savedHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    savedLimit_ = limit.rlim_cur;
+    limit.rlim_cur = bytes;
+    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = savedLimit_;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, savedHandler_);
 }
 
 }  // namespace suite_testing
