@@ -4,7 +4,9 @@
 #include "browser/suite/project_file.h"
 #include "browser/suite/redirect_templates.h"
 #include "browser/suite/redirected_files.h"
+#include "browser/suite/suite_arrays.h"
 #include "browser/suite/suite_file_names.h"
+#include "browser/suite/suite_log.h"
 #include "browser/suite/tests/html_test_support.h"
 
 #include <filesystem>
@@ -213,17 +215,32 @@ TEST_F(HtmlContents, ContentsPageLinksOnlyWhereIndexPagesExist)
     EXPECT_TRUE(log->rows.empty()) << log->Texts().front();
 }
 
-TEST_F(HtmlContents, PageFinisherClosesThePageAndWritesTheContents)
+TEST_F(HtmlContents, TheStopAfterAnErrorFinishesTheRunsPagesThroughEndRun)
 {
     Write("VANTREL.RED", "*.HTML=" + Path("publ/Contents/HTML") + "\n");
     LoadRedirection("VANTREL.RED", 0);
     SuiteFileNames.ContentsListing = "Contents.Listing.001.HTML";
+    SetPageFinisher(FinishHtmlPages);
+    RunInProgress = true;
     std::string name = "Run.HTML";
-    RedOpenWrite(name, HtmlPage);
+    RedOpenWriteStaged(name, HtmlPage);
+    WriteHtmlText(HtmlPage, "listing so far");
     DirectoryLevelCount = 1;
     DirectoryLevels[1] = "Set1";
-    FinishHtmlPages();
-    EXPECT_TRUE(Read("publ/Contents/HTML/Run.HTML").ends_with("</HTML>\n"));
+    core::SuiteSettings.KillOnError = false;  // a report stops
+
+    RedReportError("broken");
+
+    // The run's page is finished with its end, the contents pages written,
+    // and nothing is left open or staged.
+    const std::string run = Read("publ/Contents/HTML/Run.HTML");
+    EXPECT_TRUE(run.starts_with("listing so far\n<BR><P ALIGN=CENTER>")) << run;
+    EXPECT_TRUE(run.ends_with("</HTML>\n"));
     EXPECT_TRUE(Exists("publ/Contents/HTML/Set1.Contents.Contents.HTML"));
-    EXPECT_TRUE(Exists("publ/Contents/HTML/index.html"));
+    EXPECT_TRUE(Exists("publ/Contents/HTML/Set1.Contents.Title.HTML"));
+    EXPECT_TRUE(Read("publ/Contents/HTML/index.html").starts_with("<!-- frames -->"));
+    EXPECT_FALSE(core::FioIsValid(HtmlPage));
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
+        EXPECT_FALSE(entry.path().filename().string().ends_with(".part")) << entry.path();
+    EXPECT_EQ(log->Texts(), std::vector<std::string>{"broken"});
 }
