@@ -49,9 +49,12 @@ constexpr platform::FormText Texts[] = {
     {"SaveRefused", "The workbook could not be saved.", "Die Arbeitsmappe konnte nicht gespeichert werden."},
     {"JournalRefused", "The journal of the operation could not be written beside the workbook: ",
      "Das Protokoll des Vorgangs konnte nicht neben der Arbeitsmappe geschrieben werden: "},
-    {"ExitNotSaved", "The workbook could not be saved. Close the mask anyway? Changes since its last save are lost.",
-     "Die Arbeitsmappe konnte nicht gespeichert werden. Die Maske trotzdem schließen? Änderungen seit dem letzten "
-     "Speichern gehen verloren."},
+    {"ExitNotSaved",
+     "The workbook could not be saved. Close the mask anyway? The rows of pictures stored since its last save are "
+     "written at the next open of the job; other changes since then are lost.",
+     "Die Arbeitsmappe konnte nicht gespeichert werden. Die Maske trotzdem schließen? Die Zeilen der seit dem "
+     "letzten Speichern abgelegten Bilder werden beim nächsten Öffnen des Auftrags geschrieben; andere Änderungen "
+     "seither gehen verloren."},
     {"SharedPicture",
      "{operation} refused for row {row}: row {other} names the same picture. Nothing was changed.\n",
      "{operation} für Zeile {row} abgelehnt: Zeile {other} nennt dasselbe Bild. Es wurde nichts geändert.\n"},
