@@ -138,24 +138,23 @@ void ImageIndex::AddKey(std::uint32_t position, std::string key)
 {
     if (position >= entryOf_.size())
         entryOf_.resize(std::size_t{position} + 1, 0);
-    ++indexedRows_;
-    std::uint32_t head = HeadEntry(key);
-    std::uint32_t headPosition = 0;
-    if (head != 0 && core::GetItem(positions_, head, headPosition) && headPosition == 0) {
-        // The key's entry is there without a row: it takes this one.
-        core::PutItem(positions_, head, position);
-        nextSame_[head] = 0;
-        prevSame_[head] = head;
-        entryOf_[position] = head;
-        return;
-    }
-    if (used_ >= entryCapacity_) {
-        --indexedRows_;  // Compact counts the rows it keeps again.
+    if (used_ >= entryCapacity_)
         Compact(spareKeys_);
-        ++indexedRows_;
-        head = HeadEntry(key);
+    ++indexedRows_;
+    const std::uint32_t entry = used_ + 1;
+    std::uint32_t head = 0;
+    if (!core::HashInsertOrFind(paths_, table_, entry, key, HashPower, head) && head != 0) {
+        std::uint32_t headPosition = 0;
+        if (core::GetItem(positions_, head, headPosition) && headPosition == 0) {
+            // The key's entry is there without a row: it takes this one.
+            core::PutItem(positions_, head, position);
+            nextSame_[head] = 0;
+            prevSame_[head] = head;
+            entryOf_[position] = head;
+            return;
+        }
     }
-    const std::uint32_t entry = ++used_;
+    used_ = entry;
     core::PutItem(positions_, entry, position);
     nextSame_[entry] = 0;
     if (head != 0) {
@@ -165,7 +164,6 @@ void ImageIndex::AddKey(std::uint32_t position, std::string key)
         prevSame_[head] = entry;
     } else {
         prevSame_[entry] = entry;
-        core::HashInsert(paths_, table_, CellsPerKey, entry, key, HashPower);
     }
     core::PutItem(paths_, entry, std::move(key));
     entryOf_[position] = entry;
