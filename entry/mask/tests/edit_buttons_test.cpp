@@ -343,26 +343,25 @@ TEST_F(EditModeTest, UndoThatCannotTakeTheLastRowBackChangesNothing)
 
 TEST_F(EditModeTest, UndoInEditModeKeepsTheShownRowAndTheOrdersFollow)
 {
-    MakeQuotations({"Q3", "Q1", "Q2"});  // quotation order: rows 2, 3, 1
+    MakeQuotations({"Q1", "Q3", "Q4", "Q2"});  // quotation order: rows 1, 4, 2, 3
     edit.EditRadioButtonClick();
-    edit.LastButtonClick();  // row 1
-    ASSERT_TRUE(edit.UndoClick());  // row 3 (Q2, position 2) taken back
-    EXPECT_EQ(job.form->WorkbookRows, 2u);
-    EXPECT_EQ(job.form->SheetRow, 1u);
+    ASSERT_TRUE(edit.GotoButtonClick("2"));  // Q3, position 3
+    ASSERT_TRUE(edit.UndoClick());          // row 4 (Q2, position 2) taken back
+    EXPECT_EQ(job.form->WorkbookRows, 3u);
+    EXPECT_EQ(job.form->SheetRow, 2u);
     EXPECT_EQ(job.form->RowPosition, 2u);
     EXPECT_EQ(view.shown.at("ZitatEdit"), "Q3");
-    EXPECT_EQ(editView.buttons, CheckMoveButtons(2, 2));
-    EXPECT_EQ(job.form->SortedRow(1), 2u);
-    EXPECT_EQ(job.form->SortedRow(2), 1u);
-    edit.FirstButtonClick();
-    EXPECT_EQ(view.shown.at("ZitatEdit"), "Q1");
+    EXPECT_EQ(editView.buttons, CheckMoveButtons(2, 3));
+    for (std::uint32_t p = 1; p <= 3; ++p)
+        EXPECT_EQ(job.form->SortedRow(p), p);
+    edit.LastButtonClick();
+    EXPECT_EQ(view.shown.at("ZitatEdit"), "Q4");
 
     // The shown row taken back: the row now at its position is shown.
-    edit.FirstButtonClick();  // row 2, the last sheet row
     fs::remove(job.Temp() + "/undo.gif");
     ASSERT_TRUE(edit.UndoClick());
-    EXPECT_EQ(job.form->WorkbookRows, 1u);
-    EXPECT_EQ(job.form->SheetRow, 1u);
+    EXPECT_EQ(job.form->WorkbookRows, 2u);
+    EXPECT_EQ(job.form->SheetRow, 2u);
     EXPECT_EQ(view.shown.at("ZitatEdit"), "Q3");
 }
 
