@@ -19,6 +19,7 @@ EntryForms::EntryForms(EnterKorvaneDefs& defs, platform::Registry& user, platfor
 {
     window.setAboutBox([this] { about.exec(); });
     window.setDataEntryPort(&dataEntry);
+    window.setScansFolderView([this](const std::string& folder) { mask.ShowScansFolder(folder); });
 }
 
 void EntryForms::CloseForTermination()

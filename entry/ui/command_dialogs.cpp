@@ -8,9 +8,11 @@ namespace entry {
 namespace {
 
 std::optional<std::string> Choose(QWidget* parent, const QString& title, const std::string& initialFolder,
-                                  const QStringList& filters, QFileDialog::FileMode mode, const QString& suffix)
+                                  const QStringList& filters, QFileDialog::FileMode mode, const QString& suffix,
+                                  QFileDialog::Options options = {})
 {
     QFileDialog dialog(parent, title, QString::fromStdString(initialFolder));
+    dialog.setOptions(options);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(mode);
     dialog.setNameFilters(filters);
@@ -24,6 +26,24 @@ std::optional<std::string> Choose(QWidget* parent, const QString& title, const s
 QString Text(std::string_view id)
 {
     return QString::fromStdString(platform::Tr("THauptFenster", id));
+}
+
+constexpr platform::FormText ProgramDialogTexts[] = {
+    {"OpenProgramDialog", "Choose Program", "Programm wählen"},
+};
+
+// A mask for files with this extension in any letter case: ".tif" gives
+// "*.[tT][iI][fF]".
+QString AnyCase(const QString& extension)
+{
+    QString mask = QStringLiteral("*");
+    for (const QChar c : extension) {
+        if (c.isLetter())
+            mask += QLatin1Char('[') + c.toLower() + c.toUpper() + QLatin1Char(']');
+        else
+            mask += c;
+    }
+    return mask;
 }
 
 // Extensions match in either case, as on Windows.
@@ -45,10 +65,19 @@ std::optional<std::string> QtCommandDialogs::ChooseWorkbookToEdit(const std::str
 
 std::optional<std::string> QtCommandDialogs::ChooseScanFile(const std::string& initialFolder)
 {
+    // The masks are shown by the filters' names only.
     return Choose(parent_, Text("OpenScanDialog"), initialFolder,
-                  {QStringLiteral("Scanned Plate (*.tif *.TIF)"),
-                   QStringLiteral("Digital photo (*.jpg *.JPG)")},
-                  QFileDialog::ExistingFile, {});
+                  {QStringLiteral("Scanned Plate (%1)").arg(AnyCase(QStringLiteral(".tif"))),
+                   QStringLiteral("Digital photo (%1)").arg(AnyCase(QStringLiteral(".jpg")))},
+                  QFileDialog::ExistingFile, {}, QFileDialog::HideNameFilterDetails);
+}
+
+std::optional<std::string> QtProgramDialogs::ChooseProgram(const std::string& filterLabel,
+                                                           const std::string& initialFolder)
+{
+    platform::RegisterFormTexts("TKEConfig", ProgramDialogTexts);
+    return Choose(parent_, QString::fromStdString(platform::Tr("TKEConfig", "OpenProgramDialog")), initialFolder,
+                  {QString::fromStdString(filterLabel) + QStringLiteral(" (*)")}, QFileDialog::ExistingFile, {});
 }
 
 }  // namespace entry

@@ -6,6 +6,8 @@
 #include "entry/session/exit_writes.h"
 #include "entry/ui/about_box.h"
 #include "entry/ui/command_dialogs.h"
+#include "entry/ui/ke_config.h"
+#include "entry/ui/select_dataset.h"
 #include "platform/run_program.h"
 #include "platform/translation.h"
 
@@ -114,6 +116,8 @@ THauptFenster::THauptFenster(EnterKorvaneDefs& defs, platform::Registry& user, p
 
     ownDialogs_ = std::make_unique<QtCommandDialogs>(this);
     dialogs_ = ownDialogs_.get();
+    ownProgramDialogs_ = std::make_unique<QtProgramDialogs>(this);
+    programDialogs_ = ownProgramDialogs_.get();
     startProgram_ = [](const std::string& program, const std::vector<std::string>& args) {
         platform::RunProgram(program, "", args);
     };
@@ -169,6 +173,16 @@ void THauptFenster::setAboutBox(std::function<void()> showAbout)
     showAbout_ = std::move(showAbout);
 }
 
+void THauptFenster::setProgramDialogs(ProgramDialogs* dialogs)
+{
+    programDialogs_ = dialogs;
+}
+
+void THauptFenster::setScansFolderView(std::function<void(const std::string&)> show)
+{
+    showScansFolder_ = std::move(show);
+}
+
 QAction* THauptFenster::action(const QString& name) const
 {
     const auto found = actions_.find(name);
@@ -190,9 +204,7 @@ void THauptFenster::BuildMenu()
     QMenu* file = menuBar()->addMenu(QString());
     menus_[QStringLiteral("File1")] = file;
     AddAction(file, "DataEntry1", &THauptFenster::DataEntry1Click);
-    // Choosing a job from the history needs the job-choice dialog, which this
-    // program does not have yet.
-    AddAction(file, "SelectFromHistory", nullptr)->setEnabled(false);
+    AddAction(file, "SelectFromHistory", &THauptFenster::SelectFromHistoryClick);
     AddAction(file, "NewExcelFile", &THauptFenster::NewExcelFileClick);
     file->addSeparator();
     AddAction(file, "EditExcelFile1", &THauptFenster::EditExcelFile1Click);
@@ -202,10 +214,9 @@ void THauptFenster::BuildMenu()
     file->addSeparator();
     AddAction(file, "Exit1", &THauptFenster::Exit1Click);
 
-    // The configuration dialog is not part of this program yet.
     QAction* options = menuBar()->addAction(QString());
     options->setObjectName(QStringLiteral("Options"));
-    options->setEnabled(false);
+    connect(options, &QAction::triggered, this, [this] { Options(); });
     actions_[QStringLiteral("Options")] = options;
 
     QMenu* help = menuBar()->addMenu(QString());
@@ -241,6 +252,13 @@ void THauptFenster::DataEntry1Click()
         commands_->DataEntry(*port_);
 }
 
+void THauptFenster::SelectFromHistoryClick()
+{
+    TSelectDataSet dialog(defs_.jobs, this);
+    dialog.setScansFolderView(showScansFolder_);
+    dialog.FillJobGrid();
+}
+
 void THauptFenster::NewExcelFileClick()
 {
     if (port_)
@@ -255,6 +273,12 @@ void THauptFenster::EditExcelFile1Click()
 void THauptFenster::PlateLocationClick()
 {
     commands_->ChooseScanFile();
+}
+
+void THauptFenster::Options()
+{
+    TKEConfig config(defs_.settings, user_, *programDialogs_, this);
+    config.exec();
 }
 
 void THauptFenster::Contents1Click()

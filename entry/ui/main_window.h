@@ -1,11 +1,13 @@
 #pragma once
 // KorvaneEntry's main window: a fixed-size window with a background picture
-// and the menu that starts data entry, creates a new job workbook, opens a
-// workbook in the spreadsheet program, chooses the folder of the plate scans,
-// opens the help, the update notes and the about box, and ends the program.
+// and the menu that starts data entry, creates a new job workbook, chooses a
+// job from the history, opens a workbook in the spreadsheet program, chooses
+// the folder of the plate scans, opens the configuration, the help, the
+// update notes and the about box, and ends the program.
 // Creating it picks the interface language from the system's and reads the
 // settings; closing it writes them back.
 
+#include "entry/dialogs/program_choosers.h"
 #include "entry/params/enter_korvane_defs.h"
 #include "entry/session/data_entry_loop.h"
 #include "entry/session/main_commands.h"
@@ -44,15 +46,21 @@ public:
     void setProgramStarter(ProgramStarter starter);
     void setUrlOpener(std::function<void(const QUrl&)> opener);
     void setAboutBox(std::function<void()> showAbout);
+    void setProgramDialogs(ProgramDialogs* dialogs);
+    // Shows the scans folder of a job chosen from the history in the input
+    // mask.
+    void setScansFolderView(std::function<void(const std::string&)> show);
 
     // A menu command by its component name ("DataEntry1", "Exit1", ...).
     QAction* action(const QString& name) const;
 
     // The menu handlers.
     void DataEntry1Click();
+    void SelectFromHistoryClick();
     void NewExcelFileClick();
     void EditExcelFile1Click();
     void PlateLocationClick();
+    void Options();
     void Contents1Click();
     void ListofBugfixes1Click();
     void About1Click();
@@ -77,6 +85,9 @@ private:
     std::unique_ptr<MainCommands> commands_;
     std::function<void(const QUrl&)> openUrl_;
     std::function<void()> showAbout_;
+    std::unique_ptr<ProgramDialogs> ownProgramDialogs_;
+    ProgramDialogs* programDialogs_ = nullptr;
+    std::function<void(const std::string&)> showScansFolder_;
     std::map<QString, QAction*> actions_;
     std::map<QString, QMenu*> menus_;
     int languageHook_ = 0;

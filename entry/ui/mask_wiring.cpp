@@ -23,8 +23,6 @@ namespace {
 
 using TextHandler = MaskUpdate (*)(const MaskContext&, const std::string&);
 
-const char* const ScansDirLabel = "ScansDir: ";
-
 std::string TextOf(const TMask& mask, std::string_view control)
 {
     return mask.ControlText(control);
@@ -219,11 +217,7 @@ void MaskWiring::FormCreate()
     }
     if (const auto labels = panels("TntStatusBar1"); labels.size() > 1)
         labels[1]->setMaximumWidth(800);
-    if (const auto labels = panels("TntStatusBar3"); labels.size() > 1) {
-        labels[0]->setText(ScansDirLabel);
-        const auto& job = mask_.Controller().ListContext().defs.jobs.CurrentJob;
-        labels[1]->setText(QString::fromStdString(job.ScansDirectory));
-    }
+    mask_.ShowScansFolder(mask_.Controller().ListContext().defs.jobs.CurrentJob.ScansDirectory);
     for (const char* button :
          {"EditImage", "SeparateImage", "InsertImage", "ReplaceImage", "DateTimeButton", "KomplexButton"}) {
         if (QWidget* control = mask_.Control(button))

@@ -517,6 +517,12 @@ void TMask::ShowPixmap(const QPixmap& pixmap)
         imageView_->setPixmap(pixmap.scaled(view, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
+void TMask::ShowScansFolder(const std::string& folder)
+{
+    panels3_[0]->setText(QStringLiteral("ScansDir: "));
+    panels3_[1]->setText(Q(folder));
+}
+
 void TMask::ShowImageStatus(const std::string& label, const std::string& path)
 {
     panels1_[0]->setText(Q(label));

@@ -71,6 +71,9 @@ public:
     }
     // ---- End of edit mode ----
 
+    // The third status bar: "ScansDir: " and the current job's scans folder.
+    void ShowScansFolder(const std::string& folder);
+
     // The control of that name (see mask_fields.h for the table of controls).
     QWidget* Control(std::string_view name) const;
     // The text of a line edit or of a list's edit field; empty for others.

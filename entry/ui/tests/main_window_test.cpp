@@ -153,7 +153,7 @@ void MainWindowTest::menuHasTheCommandsInTheirOrder()
 void MainWindowTest::commandsWithoutTheirDialogsAreDisabled()
 {
     Fixture f;
-    for (const char* name : {"SelectFromHistory", "Options", "CheckforUpdates1"})
+    for (const char* name : {"CheckforUpdates1"})
         QVERIFY2(!f.window->action(QString::fromLatin1(name))->isEnabled(), name);
     // Data entry needs the input mask.
     QVERIFY(!f.window->action(QStringLiteral("DataEntry1"))->isEnabled());
