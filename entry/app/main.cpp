@@ -8,12 +8,15 @@
 #include "entry/app/single_instance.h"
 #include "entry/params/enter_korvane_defs.h"
 #include "entry/session/exit_writes.h"
+#include "entry/update/restart_request.h"
 #include "platform/crash_report.h"
 #include "platform/registry.h"
 #include "platform/run_program.h"
 #include "platform/widgets/crash_reporting.h"
 #include "platform/widgets/message_dialogs.h"
 #include "platform/widgets/termination_signals.h"
+
+#include <memory>
 
 namespace {
 
@@ -54,8 +57,8 @@ int main(int argc, char* argv[])
     platform::InstallFatalSignalHandlers();
 
     // Taken before any form exists, so that two quick starts cannot both run.
-    entry::SingleInstanceGuard guard;
-    if (!guard.StartupAllowed(arguments)) {
+    auto guard = std::make_unique<entry::SingleInstanceGuard>();
+    if (!guard->StartupAllowed(arguments)) {
         core::ShowMessageDialog(entry::OnlyOneInstanceText, core::DialogType::Warning, {core::DialogButton::OK});
         return 0;
     }
@@ -76,5 +79,11 @@ int main(int argc, char* argv[])
         platform::HandleTerminationSignals(app, [] { QApplication::closeAllWindows(); });
     }
     entry::RunExitWrites(entry::WritesAfterLoop(defs, user));
+    // After an update the user chose to restart: the new version starts once
+    // this one no longer holds the single-instance guard.
+    if (const auto& program = entry::update::PendingRestart()) {
+        guard.reset();
+        platform::RunProgram(*program, "", {});
+    }
     return exitCode;
 }

@@ -8,6 +8,8 @@
 #include "entry/ui/command_dialogs.h"
 #include "entry/ui/ke_config.h"
 #include "entry/ui/select_dataset.h"
+#include "entry/ui/web_update_form.h"
+#include "entry/update/restart_request.h"
 #include "platform/run_program.h"
 #include "platform/translation.h"
 
@@ -225,8 +227,7 @@ void THauptFenster::BuildMenu()
     help->addSeparator();
     AddAction(help, "ListofBugfixes1", &THauptFenster::ListofBugfixes1Click);
     help->addSeparator();
-    // The update dialog is not part of this program yet.
-    AddAction(help, "CheckforUpdates1", nullptr)->setEnabled(false);
+    AddAction(help, "CheckforUpdates1", &THauptFenster::CheckforUpdates1Click);
     help->addSeparator();
     AddAction(help, "About1", &THauptFenster::About1Click);
 }
@@ -295,6 +296,19 @@ void THauptFenster::Contents1Click()
 void THauptFenster::ListofBugfixes1Click()
 {
     commands_->ShowUpdateNotes();
+}
+
+void THauptFenster::CheckforUpdates1Click()
+{
+    {
+        platform::Registry machine(platform::RootKey::HKEY_LOCAL_MACHINE);
+        TWebUpdateForm1 form(machine, this);
+        form.exec();
+    }
+    // The user chose to restart into the new version: the program ends the
+    // normal way, writing its settings, and then starts it.
+    if (update::PendingRestart())
+        close();
 }
 
 void THauptFenster::About1Click()

@@ -63,6 +63,7 @@ public:
     void Options();
     void Contents1Click();
     void ListofBugfixes1Click();
+    void CheckforUpdates1Click();
     void About1Click();
     void Exit1Click();
 

@@ -104,7 +104,7 @@ private slots:
     void cleanup() { platform::SetActiveLanguage(platform::kEnglish); }
     void startupReadsTheSeededStore();
     void menuHasTheCommandsInTheirOrder();
-    void commandsWithoutTheirDialogsAreDisabled();
+    void dataEntryNeedsTheInputMask();
     void clientAreaHasItsFixedSize();
     void languageFollowsTheSystem_data();
     void languageFollowsTheSystem();
@@ -150,12 +150,9 @@ void MainWindowTest::menuHasTheCommandsInTheirOrder()
              (QStringList{"Contents", "-", "Updates History", "-", "Check for Updates", "-", "About..."}));
 }
 
-void MainWindowTest::commandsWithoutTheirDialogsAreDisabled()
+void MainWindowTest::dataEntryNeedsTheInputMask()
 {
     Fixture f;
-    for (const char* name : {"CheckforUpdates1"})
-        QVERIFY2(!f.window->action(QString::fromLatin1(name))->isEnabled(), name);
-    // Data entry needs the input mask.
     QVERIFY(!f.window->action(QStringLiteral("DataEntry1"))->isEnabled());
     FakeDataEntryPort port;
     f.window->setDataEntryPort(&port);

@@ -1,0 +1,91 @@
+#pragma once
+// Test fixtures of the updater: an HTTP server on 127.0.0.1 (port chosen by
+// the system) that serves fixed answers and records the requests, optionally
+// as a proxy that wants Basic authorization or over TLS with a given
+// certificate; Ed25519 and TLS keys made at run time; a versioned
+// installation in a temporary folder and a snapshot of a folder tree.
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QString>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace update_testing {
+
+struct ReceivedRequest {
+    QByteArray method;
+    QByteArray target;                    // as sent: a path, or a whole URL through a proxy
+    QMap<QByteArray, QByteArray> headers;  // names in lower case
+    QByteArray body;
+};
+
+class UpdateServer : public QObject {
+public:
+    // Plain HTTP; with a certificate and key, HTTPS.
+    UpdateServer();
+    UpdateServer(const QSslCertificate& certificate, const QSslKey& key);
+    ~UpdateServer() override;
+
+    quint16 port() const;
+    // "http://127.0.0.1:<port>" (https for a TLS server).
+    std::string address() const;
+
+    // Answers GET path with body (200); a path not served answers 404.
+    void Serve(const QByteArray& path, const QByteArray& body);
+    void Remove(const QByteArray& path);
+    // Answers path with its full Content-Length but only half the body, then
+    // closes the connection.
+    void CutShort(const QByteArray& path);
+    // Answers 407 to each request without this Proxy-Authorization value.
+    void RequireProxyAuthorization(const QByteArray& value);
+
+    const QList<ReceivedRequest>& requests() const { return requests_; }
+    // The requests whose path ends with suffix.
+    int CountRequests(const QByteArray& suffix) const;
+
+private:
+    class Connection;
+    void Answer(QTcpSocket* socket, const ReceivedRequest& request);
+
+    std::unique_ptr<QTcpServer> server_;
+    bool tls_ = false;
+    QMap<QByteArray, QByteArray> files_;
+    QList<QByteArray> cutShort_;
+    QByteArray proxyAuthorization_;
+    QList<ReceivedRequest> requests_;
+};
+
+// Writes a new Ed25519 private key in PEM form to path.
+void WriteNewSigningKey(const std::string& path);
+
+// A self-signed certificate for 127.0.0.1 and its key, made now.
+struct SelfSigned {
+    QSslCertificate certificate;
+    QSslKey key;
+};
+SelfSigned MakeSelfSignedCertificate();
+
+// Every entry below root: relative path -> type, mode and content (or link
+// target).
+std::map<std::string, std::string> Snapshot(const std::string& root);
+
+// An installation of 5.0.0.9 in a temporary folder:
+//   versions/5.0.0.9/bin/KorvaneEntry  "old program" (0755)
+//   versions/5.0.0.9/share/notes.txt   "old notes"
+//   current -> versions/5.0.0.9
+struct TestInstallation {
+    TestInstallation();
+    QTemporaryDir dir;
+    std::string prefix;
+    std::string programFile() const { return prefix + "/versions/5.0.0.9/bin/KorvaneEntry"; }
+};
+
+}  // namespace update_testing
