@@ -1,6 +1,7 @@
 // Edit mode's culture rename: the rows whose column 62 names a new culture
 // take it, each with its picture moved into the new culture's folder, or are
-// skipped as they are; one message sums up and the workbook is saved once.
+// skipped as they are; one message sums up and the workbook is saved once
+// (when that save fails, every row taken is put back with its picture).
 
 #include "entry/mask/edit_mode.h"
 
@@ -15,6 +16,7 @@
 #include "entry/workbook/xls_form.h"
 
 #include <filesystem>
+#include <memory>
 #include <utility>
 
 namespace entry {
@@ -72,7 +74,16 @@ void Append(EditMessage& to, const EditMessage& text)
 
 }  // namespace
 
-EditMessage EditModeController::RenameRowCulture(std::uint32_t row, DATASET& held)
+// A row that took its culture: its cells as they were and its picture's
+// move, kept until the run's save (undone when the save fails).
+struct EditModeController::CultureTaken {
+    std::uint32_t row = 0;
+    RowSnapshot before;
+    std::unique_ptr<PictureSteps> steps;
+    std::string oldFolder;  // where the picture was; empty when it did not move
+};
+
+EditMessage EditModeController::RenameRowCulture(std::uint32_t row, DATASET& held, std::vector<CultureTaken>& taken)
 {
     const std::string culture = held.Cell[NewCultureColumn];
     // A workbook cell names a folder of the tree: only a culture of the
@@ -110,7 +121,7 @@ EditMessage EditModeController::RenameRowCulture(std::uint32_t row, DATASET& hel
             return EditMessageOf("CultureClash") + target.FullPath();
     }
 
-    PictureSteps steps(trash_, log_, images, Operation, row);
+    auto steps = std::make_unique<PictureSteps>(trash_, log_, images, Operation, row);
     if (moves) {
         const PendingOperation plan{
             Operation, row, RowChange::Write, {{PendingStep::Kind::Move, old.FullPath(), target.FullPath()}},
@@ -118,7 +129,7 @@ EditMessage EditModeController::RenameRowCulture(std::uint32_t row, DATASET& hel
         if (const std::error_code error = form_.Journal().Begin(plan))
             return EditMessageOf("JournalRefused") + PendingJournalPath(form_.Journal().Workbook()) + ": " +
                    error.message();
-        const MoveOutcome moved = steps.Move(old.FullPath(), target.FullPath());
+        const MoveOutcome moved = steps->Move(old.FullPath(), target.FullPath());
         if (!moved.Moved()) {
             form_.Journal().Drop();
             return EditMessageOf("MoveRefused") + old.FullPath() + " -> " + target.FullPath() + ": " +
@@ -136,7 +147,7 @@ EditMessage EditModeController::RenameRowCulture(std::uint32_t row, DATASET& hel
         }
         EditMessage reason = EditMessageOf("RowRefused");
         if (moves) {
-            const std::vector<std::string> notBack = UndoSteps(steps);
+            const std::vector<std::string> notBack = UndoSteps(*steps);
             if (!notBack.empty()) {
                 reason += " ";
                 Append(reason, EditMessageOf("NotBack"));
@@ -147,10 +158,11 @@ EditMessage EditModeController::RenameRowCulture(std::uint32_t row, DATASET& hel
         return reason;
     }
     mask_.State().WorkbookChanged = true;
-    if (moves) {
-        CommitSteps(steps);
-        core::RemoveEmptiedFolders(old.folder, images);
-    }
+    // The operation is complete in the journal; its steps stay undoable
+    // until the save.
+    if (moves)
+        form_.Journal().Done();
+    taken.push_back({row, before, std::move(steps), moves ? old.folder : std::string()});
     held = std::move(renamed);
     return {};
 }
@@ -161,8 +173,10 @@ EditModeController::CultureRename EditModeController::RenameCultureClick()
     if (!mask_.State().EditMode)
         return result;
     const std::uint32_t shown = form_.SheetRow;
+    const bool changedBefore = mask_.State().WorkbookChanged;
     std::uint32_t pending = 0;
     EditMessage skipped;
+    std::vector<CultureTaken> taken;
     DATASET held;
     for (std::uint32_t row = 1; row <= form_.WorkbookRows; ++row) {
         if (!form_.WorksheetToRow(row, held))
@@ -171,7 +185,7 @@ EditModeController::CultureRename EditModeController::RenameCultureClick()
         if (culture.empty() || culture == held.Cell[CultureColumn])
             continue;
         ++pending;
-        const EditMessage reason = RenameRowCulture(row, held);
+        const EditMessage reason = RenameRowCulture(row, held, taken);
         if (reason.english.empty() && reason.german.empty()) {
             ++result.renamed;
             continue;
@@ -185,20 +199,55 @@ EditModeController::CultureRename EditModeController::RenameCultureClick()
         ShowEditInformation(EditMessageOf("CultureNone"));
         return result;
     }
-    if (result.renamed > 0)
+    // The one save; when it fails, the rows taken are put back, last first,
+    // each after its picture is back. A row whose picture stays at the new
+    // place keeps naming it there (the journal finishes it at the next open).
+    std::vector<std::string> notBack;
+    if (result.renamed > 0) {
         result.saved = SaveWorkbook();
+        for (auto done = taken.rbegin(); done != taken.rend(); ++done) {
+            if (result.saved) {
+                done->steps->Commit();
+                if (!done->oldFolder.empty())
+                    core::RemoveEmptiedFolders(done->oldFolder, defs_.folders.ImagesFolder);
+                continue;
+            }
+            const std::vector<std::string> stays = done->steps->Undo();
+            notBack.insert(notBack.end(), stays.begin(), stays.end());
+            if (!stays.empty())
+                continue;
+            try {
+                done->before.PutBack(form_.Book(), done->row);
+            } catch (const std::exception&) {
+                notBack.push_back(EditMessageOf("CultureRow", {{"row", std::to_string(done->row)}}).english +
+                                  EditMessageOf("RowRefused").english);
+            }
+        }
+        if (!result.saved)
+            mask_.State().WorkbookChanged = changedBefore || !notBack.empty();
+    }
 
-    EditMessage summary = EditMessageOf("CultureRenamed", {{"renamed", std::to_string(result.renamed)},
-                                                           {"pending", std::to_string(pending)}});
+    const bool notSaved = result.renamed > 0 && !result.saved;
+    EditMessage summary;
+    if (notSaved) {
+        summary = EditMessageOf("CultureNotSaved", {{"renamed", std::to_string(result.renamed)}});
+        summary += " ";
+        Append(summary, EditMessageOf(notBack.empty() ? "AllBack" : "NotBack"));
+        for (const std::string& line : notBack)
+            summary += "\n" + line;
+        if (!notBack.empty()) {
+            summary += "\n";
+            Append(summary, EditMessageOf("CultureKept"));
+        }
+        result.renamed = 0;
+    } else {
+        summary = EditMessageOf("CultureRenamed", {{"renamed", std::to_string(result.renamed)},
+                                                   {"pending", std::to_string(pending)}});
+    }
     if (!result.skipped.empty()) {
         summary += "\n";
         Append(summary, EditMessageOf("CultureSkipped"));
         Append(summary, skipped);
-    }
-    const bool notSaved = result.renamed > 0 && !result.saved;
-    if (notSaved) {
-        summary += "\n";
-        Append(summary, EditMessageOf("CultureNotSaved"));
     }
     if (result.skipped.empty() && !notSaved)
         ShowEditInformation(summary);

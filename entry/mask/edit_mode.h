@@ -193,7 +193,9 @@ public:
     // field check fails, its picture is another row's too, or a picture (or
     // another row) is at its new place; a row whose picture is missing is
     // written without a move. One message sums up, naming every skipped row
-    // and why; the workbook is saved once; the shown row is read again.
+    // and why; the workbook is saved once; the shown row is read again. When
+    // that save fails, every row taken is put back and its picture moved back
+    // (the message names any picture that could not be).
     struct CultureRename {
         std::uint32_t renamed = 0;
         std::vector<std::uint32_t> skipped;
@@ -264,8 +266,10 @@ private:
                           bool reorder);
     // One row of the culture rename (edit_culture.cpp), read into held:
     // empty texts when it took the culture of column 62, otherwise why it was
-    // skipped.
-    EditMessage RenameRowCulture(std::uint32_t row, DATASET& held);
+    // skipped. A row taken is added to `taken` with what puts it back, until
+    // the one save of the run.
+    struct CultureTaken;
+    EditMessage RenameRowCulture(std::uint32_t row, DATASET& held, std::vector<CultureTaken>& taken);
 
     // Shared steps of the saves (edit_save.cpp).
     enum class Piece { Divide, Insert, Replace };

@@ -59,10 +59,15 @@ constexpr platform::FormText Texts[] = {
     {"CultureClash", "a picture is already at the new place of its picture: ",
      "am neuen Ort seines Bildes liegt schon ein Bild: "},
     {"CultureNotSaved",
-     "The workbook could not be saved; the rows changed stay in the open workbook and are saved with the next "
-     "save or at Exit.",
-     "Die Arbeitsmappe konnte nicht gespeichert werden; die geänderten Zeilen bleiben in der geöffneten "
-     "Arbeitsmappe und werden beim nächsten Speichern oder beim Beenden gespeichert."},
+     "Change Culture: the workbook could not be saved, so the {renamed} rows that had taken their culture were "
+     "put back with their pictures.",
+     "Kultur ändern: die Arbeitsmappe konnte nicht gespeichert werden, deshalb wurden die {renamed} Zeilen, die "
+     "ihre Kultur übernommen hatten, mit ihren Bildern zurückgesetzt."},
+    {"CultureKept",
+     "The rows of these pictures keep their new culture in the open workbook; it is saved with the next save or at "
+     "Exit, and otherwise they are finished when the job is opened again.",
+     "Die Zeilen dieser Bilder behalten ihre neue Kultur in der geöffneten Arbeitsmappe; sie wird beim nächsten "
+     "Speichern oder beim Beenden gespeichert, sonst werden sie beim nächsten Öffnen des Auftrags fertiggestellt."},
     {"TrashRefused", "The picture cannot be moved to the trash. Delete it for good? (No: nothing is changed.)\n",
      "Das Bild kann nicht in den Papierkorb verschoben werden. Endgültig löschen? (Nein: nichts wird geändert.)\n"},
     {"Failed", " failed for row ", " ist für Zeile "},

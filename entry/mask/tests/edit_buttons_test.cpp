@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <set>
 
 namespace entry {
@@ -79,9 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "> Co-worker forward", "Co-worker back <", 3, 1},
                       SortCase{&EditModeController::KomplexButtonClick, ComplexOrderIndex, "Complex",
                                "> Complex forward", "Complex back <", 1, 3}),
-    [](const ::testing::TestParamInfo<SortCase>& info) {
-        return std::string(info.param.sortedBy);
-    });
+    [](const ::testing::TestParamInfo<SortCase>& order) { return std::string(order.param.sortedBy); });
 
 // ---- Culture rename ----
 
@@ -159,7 +159,8 @@ TEST_F(CultureRenameTest, RowsThatCannotTakeTheirCultureAreSkippedWithBothColumn
               {{"Abb1Edit", "17"}},
               {{"Abb1Edit", "18"}},
               {{"Abb1Edit", "18"}, {"CultureComboBox", "Merowinger"}},
-              {{"Abb1Edit", "20"}}},
+              {{"Abb1Edit", "20"}},
+              {{"Abb1Edit", "21"}}},
              {7});
     // A culture mapping whose key could lead out of the tree.
     CultureMappingRow unsafe;
@@ -169,6 +170,10 @@ TEST_F(CultureRenameTest, RowsThatCannotTakeTheirCultureAreSkippedWithBothColumn
     fs::create_directories(fs::path(inTheWay).parent_path());
     testing_support::WriteFile(inTheWay, "in the way");
     ASSERT_TRUE(job.form->Copy2ExcelAsString(0, "x", Count, 4));
+    // A file where row 11's new culture folder would be made.
+    const fs::path blocked = fs::path(PictureIn(11, "Slavs")).parent_path();
+    fs::create_directories(blocked.parent_path());
+    testing_support::WriteFile(blocked.string(), "not a folder");
     const struct {
         std::uint32_t row;
         const char* culture;
@@ -182,6 +187,7 @@ TEST_F(CultureRenameTest, RowsThatCannotTakeTheirCultureAreSkippedWithBothColumn
         {7, "Merowinger", ""},  // its picture is missing: written, nothing moved
         {8, "Merowinger", "row 9 already names the new place of its picture: "},
         {10, "..", "\"..\" cannot be a folder name"},
+        {11, "Slavs", "The picture could not be moved: "},
     };
     for (const auto& r : rows)
         Pending(r.row, r.culture);
@@ -193,12 +199,13 @@ TEST_F(CultureRenameTest, RowsThatCannotTakeTheirCultureAreSkippedWithBothColumn
     DialogRecorder recorder;
     const auto result = edit.RenameCultureClick();
     EXPECT_EQ(result.renamed, 1u);
-    EXPECT_EQ(result.skipped, (std::vector<std::uint32_t>{1, 2, 3, 4, 5, 8, 10}));
+    EXPECT_EQ(result.skipped, (std::vector<std::uint32_t>{1, 2, 3, 4, 5, 8, 10, 11}));
     EXPECT_TRUE(result.saved);
     EXPECT_EQ(Tree(), tree);
+    EXPECT_FALSE(Exists(PendingJournalPath(job.WorkbookFile())));
     ASSERT_EQ(recorder.dialogs().size(), 1u);
     const std::string& text = recorder.dialogs()[0].text;
-    EXPECT_NE(text.find("1 of 8 rows"), std::string::npos) << text;
+    EXPECT_NE(text.find("1 of 9 rows"), std::string::npos) << text;
     const auto after = job.RowsOnDisk();
     ASSERT_EQ(after.size(), before.size());
     for (const auto& r : rows) {
@@ -234,45 +241,156 @@ TEST_F(CultureRenameTest, WithoutANewCultureNothingChanges)
     EXPECT_NE(recorder.dialogs()[0].text.find("no row holds a new culture"), std::string::npos);
 }
 
-// The save fails, or the program ends before it: the rows changed and the
-// pictures moved are in the journal, and the next open finishes them.
-TEST_F(CultureRenameTest, AFailedSaveKeepsTheRunInTheJournalForTheNextOpen)
+// The one save fails: every row taken is put back in the open workbook and
+// its picture moved back. Until then the journal held the whole run, so a
+// crash at the save would have been finished at the next open.
+class CultureRenameSaveTest : public CultureRenameTest {
+protected:
+    void SetUp() override
+    {
+        MakeQuotations({"Q1", "Q2", "Q3"});
+        Pending(1, "Merowinger");
+        Pending(3, "Slavs");
+        ASSERT_TRUE(job.form->SaveExcelFile());
+        edit.EditRadioButtonClick();
+        old1 = Picture(1);
+        old3 = Picture(3);
+        new1 = PictureIn(1, "Merowinger");
+        new3 = PictureIn(3, "Slavs");
+        disk = Disk();
+        tree = Tree();
+    }
+    // A failing save that first checks the state a crash at the save leaves:
+    // both pictures at their new places, both moves in the journal.
+    void FailTheSave(std::function<void()> meanwhile = {})
+    {
+        edit.SetWorkbookSaver([this, meanwhile] {
+            EXPECT_EQ(ReadFile(new1), "picture 1");
+            EXPECT_EQ(ReadFile(new3), "picture 3");
+            const auto journal = ParsePendingJournal(ReadFile(PendingJournalPath(job.WorkbookFile())));
+            EXPECT_TRUE(journal.has_value());
+            if (journal) {
+                EXPECT_EQ(journal->operations.size(), 2u);
+                for (const PendingOperation& operation : journal->operations) {
+                    const bool first = operation.row == 1;
+                    EXPECT_EQ(operation.steps,
+                              (std::vector<PendingStep>{
+                                  {PendingStep::Kind::Move, first ? old1 : old3, first ? new1 : new3}}));
+                    EXPECT_EQ(operation.values.Cell[CultureColumn], first ? "Merowinger" : "Slavs");
+                    EXPECT_EQ(operation.values.Cell[NewCulture], "");
+                }
+            }
+            if (meanwhile)
+                meanwhile();
+            return false;
+        });
+    }
+    // The job opened again, with the repair of its journal.
+    void Reopen()
+    {
+        job.form->CloseWorkbook();
+        EnterKorvaneDefs defs = job.defs;
+        TXLSForm reopened(defs);
+        reopened.SetOpenRepair(
+            [&](TXLSForm& form) { return RepairPendingOperations(defs, form, [](const std::string&) {}); });
+        ASSERT_TRUE(reopened.OpenExcelFile());
+        EXPECT_FALSE(Exists(PendingJournalPath(job.WorkbookFile())));
+    }
+    std::string Held(std::uint32_t row, int column)
+    {
+        DATASET held;
+        job.form->WorksheetToRow(row, held);
+        return held.Cell[static_cast<std::size_t>(column)];
+    }
+
+    std::string old1, old3, new1, new3, disk;
+    std::map<std::string, std::string> tree;
+};
+
+TEST_F(CultureRenameSaveTest, PutsEveryRowAndPictureBack)
 {
-    MakeQuotations({"Q1", "Q2"});
+    FailTheSave();
+    DialogRecorder recorder;
+    const auto result = edit.RenameCultureClick();
+    EXPECT_EQ(result.renamed, 0u);
+    EXPECT_FALSE(result.saved);
+    EXPECT_EQ(Tree(), tree);
+    EXPECT_FALSE(Exists(fs::path(new1).parent_path()));  // folders made for the move removed
+    EXPECT_EQ(Disk(), disk);
+    for (std::uint32_t row : {1u, 3u}) {
+        EXPECT_EQ(Held(row, CultureColumn), "Awaren");
+        EXPECT_EQ(Held(row, NewCulture), row == 1 ? "Merowinger" : "Slavs");
+    }
+    EXPECT_FALSE(mask.State().WorkbookChanged);
+    ASSERT_EQ(recorder.dialogs().size(), 1u);
+    const std::string& text = recorder.dialogs()[0].text;
+    EXPECT_NE(text.find("could not be saved, so the 2 rows"), std::string::npos) << text;
+    EXPECT_NE(text.find("Everything is as it was before."), std::string::npos) << text;
+    EXPECT_EQ(view.shown.at("CultureComboBox"), "Awaren");
+
+    // The journal's moves are found undone: the next open changes nothing.
+    Reopen();
+    EXPECT_EQ(ColumnOnDisk(CultureColumn), (std::vector<std::string>{"Awaren", "Awaren", "Awaren"}));
+    EXPECT_EQ(Tree(), tree);
+}
+
+// A picture that cannot go back (its old folder became a file meanwhile)
+// keeps its row naming it at the new place; the message names it, and the
+// next open finishes that row from the journal.
+TEST_F(CultureRenameSaveTest, NamesAPictureThatCannotGoBackAndItsRowKeepsTheNewCulture)
+{
+    const std::string oldFolder = fs::path(old1).parent_path().string();
+    FailTheSave([&oldFolder] {
+        fs::remove(oldFolder);
+        testing_support::WriteFile(oldFolder, "not a folder");
+    });
+    DialogRecorder recorder;
+    const auto result = edit.RenameCultureClick();
+    EXPECT_FALSE(result.saved);
+    EXPECT_EQ(ReadFile(new1), "picture 1");
+    EXPECT_EQ(ReadFile(oldFolder), "not a folder");
+    EXPECT_EQ(ReadFile(old3), "picture 3");
+    EXPECT_FALSE(Exists(new3));
+    EXPECT_EQ(Held(1, CultureColumn), "Merowinger");
+    EXPECT_EQ(Held(3, CultureColumn), "Awaren");
+    EXPECT_EQ(Held(3, NewCulture), "Slavs");
+    EXPECT_TRUE(mask.State().WorkbookChanged);
+    ASSERT_EQ(recorder.dialogs().size(), 1u);
+    const std::string& text = recorder.dialogs()[0].text;
+    EXPECT_NE(text.find("could not be put back"), std::string::npos) << text;
+    EXPECT_NE(text.find(new1), std::string::npos) << text;
+    EXPECT_EQ(text.find(new3), std::string::npos) << text;
+
+    // The program ends without a save; the next open finishes row 1.
+    Reopen();
+    EXPECT_EQ(ColumnOnDisk(CultureColumn), (std::vector<std::string>{"Merowinger", "Awaren", "Awaren"}));
+    EXPECT_EQ(ColumnOnDisk(NewCulture), (std::vector<std::string>{"", "", "Slavs"}));
+    EXPECT_EQ(ReadFile(new1), "picture 1");
+}
+
+// The journal cannot be written: no picture of the run moves; a row whose
+// picture is missing needs no journal and still takes its culture.
+TEST_F(CultureRenameTest, WithoutItsJournalNoPictureMoves)
+{
+    MakeQuotations({"Q1", "Q2"}, {2});
     Pending(1, "Merowinger");
     Pending(2, "Slavs");
     ASSERT_TRUE(job.form->SaveExcelFile());
+    const std::string journal = PendingJournalPath(job.WorkbookFile());
+    fs::create_directories(journal + "/in the way");
     edit.EditRadioButtonClick();
-    const std::string new1 = PictureIn(1, "Merowinger"), new2 = PictureIn(2, "Slavs");
-    edit.SetWorkbookSaver([] { return false; });
+    const auto tree = Tree();
 
     DialogRecorder recorder;
     const auto result = edit.RenameCultureClick();
-    EXPECT_EQ(result.renamed, 2u);
-    EXPECT_FALSE(result.saved);
+    EXPECT_EQ(result.skipped, (std::vector<std::uint32_t>{1}));
+    EXPECT_EQ(Tree(), tree);
+    EXPECT_EQ(ColumnOnDisk(CultureColumn), (std::vector<std::string>{"Awaren", "Slavs"}));
+    EXPECT_EQ(ColumnOnDisk(NewCulture), (std::vector<std::string>{"Merowinger", ""}));
     ASSERT_EQ(recorder.dialogs().size(), 1u);
-    EXPECT_NE(recorder.dialogs()[0].text.find("could not be saved"), std::string::npos);
-    EXPECT_TRUE(mask.State().WorkbookChanged);
-    EXPECT_EQ(ReadFile(new1), "picture 1");
-    EXPECT_EQ(ReadFile(new2), "picture 2");
-    EXPECT_EQ(ColumnOnDisk(CultureColumn), (std::vector<std::string>{"Awaren", "Awaren"}));
-    const auto journal = ParsePendingJournal(ReadFile(PendingJournalPath(job.WorkbookFile())));
-    ASSERT_TRUE(journal.has_value());
-    ASSERT_EQ(journal->operations.size(), 2u);
-    EXPECT_EQ(journal->operations[1].row, 2u);
-    EXPECT_EQ(journal->operations[1].values.Cell[CultureColumn], "Slavs");
-
-    // The program ends here; the job is opened again.
-    job.form->CloseWorkbook();
-    EnterKorvaneDefs defs = job.defs;
-    TXLSForm reopened(defs);
-    reopened.SetOpenRepair(
-        [&](TXLSForm& form) { return RepairPendingOperations(defs, form, [](const std::string&) {}); });
-    ASSERT_TRUE(reopened.OpenExcelFile());
-    EXPECT_EQ(ColumnOnDisk(CultureColumn), (std::vector<std::string>{"Merowinger", "Slavs"}));
-    EXPECT_EQ(ColumnOnDisk(NewCulture), (std::vector<std::string>{"", ""}));
-    EXPECT_EQ(ReadFile(new1), "picture 1");
-    EXPECT_FALSE(Exists(PendingJournalPath(job.WorkbookFile())));
+    EXPECT_NE(recorder.dialogs()[0].text.find("row 1: The journal of the operation could not be written"),
+              std::string::npos)
+        << recorder.dialogs()[0].text;
 }
 
 // ---- Undo ----
