@@ -214,20 +214,45 @@ private slots:
         QVERIFY(!w.mask.Control("ForeButton")->isEnabled());
     }
 
-    void undoWithUndoGifWaitingChangesNothing()
+    void undoThatCannotTakeTheLastRowBackChangesNothing_data()
     {
+        QTest::addColumn<bool>("editMode");
+        QTest::addColumn<bool>("undoGifWaits");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("undo.gif waits") << false << true << "\"undo.gif\" already waits";
+        QTest::newRow("undo.gif waits, edit mode") << true << true << "\"undo.gif\" already waits";
+        QTest::newRow("picture missing") << false << false << "The picture of the last row is missing";
+        QTest::newRow("picture missing, edit mode") << true << false << "The picture of the last row is missing";
+    }
+
+    void undoThatCannotTakeTheLastRowBackChangesNothing()
+    {
+        QFETCH(bool, editMode);
+        QFETCH(bool, undoGifWaits);
+        QFETCH(QString, message);
         Window w({Quoted("Q1", "10"), Quoted("Q2", "11")});
         w.mask.PrepareNextRecord();
-        testing_support::WriteFile(w.job.Temp() + "/undo.gif", "waiting");
+        if (editMode)
+            ClickOn(w.mask, "EditRadioButton");
+        if (undoGifWaits)
+            testing_support::WriteFile(w.job.Temp() + "/undo.gif", "waiting");
+        else
+            fs::remove(w.Picture(2));
         const auto tree = FilesBelow(w.job.Images());
+        const auto temp = FilesBelow(w.job.Temp());
         const std::string disk = testing_support::ReadFile(w.job.WorkbookFile());
+        const QString shown = w.Text("ZitatEdit");
         ClickOn(w.mask, "Undo");
 
         QCOMPARE(FilesBelow(w.job.Images()), tree);
+        QCOMPARE(FilesBelow(w.job.Temp()), temp);
         QCOMPARE(testing_support::ReadFile(w.job.WorkbookFile()), disk);
-        QCOMPARE(testing_support::ReadFile(w.job.Temp() + "/undo.gif"), std::string("waiting"));
+        QCOMPARE(w.Column(Quotation), (std::vector<std::string>{"Q1", "Q2"}));
+        QVERIFY(!fs::exists(entry::PendingJournalPath(w.job.WorkbookFile())));
+        QCOMPARE(w.Text("ZitatEdit"), shown);
         QCOMPARE(w.dialogs.dialogs().size(), std::size_t{1});
-        QVERIFY(w.dialogs.dialogs()[0].text.find("\"undo.gif\" already waits") != std::string::npos);
+        const std::string& text = w.dialogs.dialogs()[0].text;
+        QVERIFY2(text.find(message.toStdString()) != std::string::npos, text.c_str());
     }
 };
 
