@@ -410,6 +410,97 @@ std::error_code AtomicWriteFile(const std::string& path, std::string_view conten
     });
 }
 
+std::error_code CopyFileNoReplace(const std::string& fromName, const std::string& toName)
+{
+    const std::string from = ResolvePath(fromName);
+    const std::string to = ResolvePath(toName);
+    if (from.empty() || to.empty())
+        return Errno(EINVAL);
+    struct stat src {};
+    if (::lstat(from.c_str(), &src) != 0)
+        return LastErrno();
+    if (S_ISDIR(src.st_mode))
+        return Errno(EISDIR);
+    if (!S_ISREG(src.st_mode))
+        return Errno(EPERM);
+    struct stat dst {};
+    if (::lstat(to.c_str(), &dst) == 0)
+        return Errno(EEXIST);
+    const std::string folder = fs::path(to).parent_path().string();
+    const std::string base = fs::path(to).filename().string();
+    if (base.empty())
+        return Errno(EISDIR);
+
+    // O_NOFOLLOW and the second look: the entry may have changed since the
+    // lstat; O_NONBLOCK keeps a FIFO put there from blocking the open.
+    const int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0)
+        return errno == ELOOP ? Errno(EPERM) : LastErrno();
+    if (::fstat(in, &src) != 0 || !S_ISREG(src.st_mode)) {
+        const auto ec = S_ISREG(src.st_mode) ? LastErrno() : Errno(EPERM);
+        ::close(in);
+        return ec;
+    }
+
+    std::string temp;
+    int out = -1;
+    for (int attempt = 0; out < 0 && attempt < 100; ++attempt) {
+        temp = TemporaryName(folder, base);
+        if (Step("create", temp, [&] {
+                return out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            }) < 0 &&
+            errno != EEXIST) {
+            const auto ec = LastErrno();
+            ::close(in);
+            return ec;
+        }
+    }
+    if (out < 0) {
+        ::close(in);
+        return Errno(EEXIST);
+    }
+
+    std::error_code ec;
+    if (Step("copy", from, temp, [&] {
+            if (const int err = CopyAll(in, out)) {
+                errno = err;
+                return -1;
+            }
+            return 0;
+        }) != 0)
+        ec = LastErrno();
+    ::close(in);
+    if (!ec) {
+        ::fchmod(out, src.st_mode & 0777);
+        const struct timespec times[2] = {src.st_atim, src.st_mtim};
+        ::futimens(out, times);
+        // Complete on the disk before it gets its name: after a crash `to`
+        // is either missing or the whole copy.
+        if (Step("flush", temp, [out] { return ::fsync(out); }) != 0)
+            ec = LastErrno();
+    }
+    if (::close(out) != 0 && !ec)
+        ec = LastErrno();
+
+    // A file that appeared at `to` meanwhile is never replaced: both steps
+    // refuse an existing name.
+    if (!ec && Step("rename", temp, to, [&] { return RenameNoReplace(temp.c_str(), to.c_str()); }) != 0) {
+        const int err = errno;
+        if (err != EINVAL && err != ENOSYS && err != ENOTSUP)
+            ec = Errno(err);
+        else if (Step("link", temp, to, [&] { return ::link(temp.c_str(), to.c_str()); }) != 0)
+            ec = LastErrno();
+        else
+            Step("unlink", temp, [&] { return ::unlink(temp.c_str()); });
+    }
+    if (ec) {
+        ::unlink(temp.c_str());
+        return ec;
+    }
+    SyncFolderOf(to);
+    return {};
+}
+
 bool IsBelow(const std::string& root, const std::string& path)
 {
     if (root.empty() || path.empty() || HasControlCharacter(root) || HasControlCharacter(path))

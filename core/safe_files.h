@@ -3,6 +3,8 @@
 // destroy user data goes through one of these:
 //  - MoveFileNoReplace: moves and renames never replace an existing file or
 //    folder;
+//  - CopyFileNoReplace: a copy is complete on disk before it appears under
+//    its name, and never replaces anything there;
 //  - AtomicWriteFile / AtomicReplaceFile: a save writes a temporary file in
 //    the target's folder and renames it over the target only when complete;
 //  - IsBelow: a path composed from record fields is checked to stay inside
@@ -37,6 +39,19 @@ namespace core {
 // with EINVAL, as by AtomicWriteFile, AtomicReplaceFile and RemoveRegularFile;
 // IsBelow answers false for it and RemoveEmptiedFolders removes nothing.
 std::error_code MoveFileNoReplace(const std::string& from, const std::string& to);
+
+// Copies the regular file `from` to the new name `to`, never replacing what
+// is there. The copy is written to a temporary file created (O_EXCL) in `to`'s
+// folder, given the source's permission bits and times, flushed, and only then
+// linked in under `to` by a step that refuses an existing name (a rename with
+// RENAME_NOREPLACE, or link where the file system does not know the flag), so
+// `to` is never seen incomplete. Fails with EEXIST when `to` exists (file,
+// folder or link, also one that appears while the copy is written), ENOENT
+// when `from` is missing, EISDIR for a folder and EPERM for a symbolic link or
+// any other kind of entry at `from`: a link is never followed. On failure
+// nothing of the copy is left, its temporary file included. A name with a
+// control character is refused with EINVAL.
+std::error_code CopyFileNoReplace(const std::string& from, const std::string& to);
 
 // Writes `contents` to `path` atomically: the old file stays intact until the
 // new one is complete on disk. An existing file keeps its permissions; a new
@@ -78,21 +93,27 @@ std::error_code RemoveRegularFile(const std::string& path);
 //
 // One step of the primitives above, announced to the hook before it is done
 // and again after it succeeded. The steps and their paths:
-//   "create"      AtomicWriteFile / AtomicReplaceFile create the temporary
-//                 file `path` next to the target
+//   "create"      AtomicWriteFile / AtomicReplaceFile / CopyFileNoReplace
+//                 create the temporary file `path` next to the target
 //   "write"       they write the temporary file `path` (AtomicReplaceFile:
 //                 the caller's writer runs)
-//   "flush"       fsync of the file `path`: the temporary file of a save, or
-//                 the copy a move across file systems made
+//   "flush"       fsync of the file `path`: the temporary file of a save or
+//                 a copy, or the copy a move across file systems made
 //   "rename"      `path` is renamed to `to`: a save's temporary file over its
-//                 target, or a move (with RENAME_NOREPLACE)
-//   "link"        a move on a file system without RENAME_NOREPLACE links
-//                 `path` to `to`
-//   "copy"        a move across file systems copies `path` to the new file `to`
+//                 target, or a move or a copy's temporary file to its name
+//                 (with RENAME_NOREPLACE)
+//   "link"        a move or a copy on a file system without RENAME_NOREPLACE
+//                 links `path` (the source, or the copy's temporary file) to
+//                 `to`
+//   "copy"        a move across file systems copies `path` to the new file
+//                 `to`; CopyFileNoReplace copies `path` into its temporary
+//                 file `to`
 //   "unlink"      the source `path` of a move is removed after its link or
-//                 copy, or RemoveRegularFile deletes `path`
+//                 copy, a copy's temporary file `path` after its link, or
+//                 RemoveRegularFile deletes `path`
 //   "rmdir"       RemoveEmptiedFolders removes the empty folder `path`
-//   "sync-folder" fsync of the folder `path` after a rename or copy into it
+//   "sync-folder" fsync of the folder `path` after a rename, copy or link
+//                 into it
 struct FileStep {
     std::string_view name;
     std::string_view path;

@@ -1,6 +1,6 @@
 // The steps of the data-safe file primitives as the file-step hook sees them:
-// their order, a failure at each step, and a file that another program
-// creates just before a move puts one there.
+// their order, a failure at each step, a file that another program creates
+// just before a move or a copy puts one there, and a copy cut short.
 
 #include "core/safe_files.h"
 #include "core/tests/test_support.h"
@@ -233,6 +233,127 @@ TEST(SafeFileSteps, AMoveAcrossFileSystemsFlushesTheCopyBeforeItRemovesTheSource
     core::ScopedFileStepHook failingFlush(acrossFileSystems);
     EXPECT_EQ(core::MoveFileNoReplace(target, dir / "c.gif").value(), EIO);
     EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"b.gif"});
+}
+
+TEST(SafeFileSteps, ACopyIsFlushedBeforeItGetsItsName)
+{
+    TempDir dir;
+    WriteFile(dir / "a.gif", "copied");
+    StepRecorder steps;
+    EXPECT_FALSE(core::CopyFileNoReplace(dir / "a.gif", dir / "b.gif"));
+    EXPECT_EQ(steps.Names(), (std::vector<std::string>{"create", "copy", "flush", "rename", "sync-folder"}));
+    const std::string temp = steps.Done("create").path;
+    EXPECT_EQ(fs::path(temp).parent_path(), fs::path(dir.path()));
+    EXPECT_EQ(steps.Done("copy").path, dir / "a.gif");
+    EXPECT_EQ(steps.Done("copy").to, temp);
+    EXPECT_EQ(steps.Done("flush").path, temp);
+    EXPECT_EQ(steps.Done("rename").path, temp);
+    EXPECT_EQ(steps.Done("rename").to, dir / "b.gif");
+    EXPECT_EQ(ReadFile(dir / "b.gif"), "copied");
+    EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"a.gif", "b.gif"}));
+}
+
+TEST(SafeFileSteps, ACopyLinksItsFileInWhereTheFileSystemDoesNotKnowRenameNoReplace)
+{
+    TempDir dir;
+    WriteFile(dir / "a.gif", "copied");
+    StepRecorder steps([](const core::FileStep& step) { return step.name == "rename" ? EINVAL : 0; });
+    EXPECT_FALSE(core::CopyFileNoReplace(dir / "a.gif", dir / "b.gif"));
+    EXPECT_EQ(steps.Names(), (std::vector<std::string>{"create", "copy", "flush", "link", "unlink", "sync-folder"}));
+    EXPECT_EQ(steps.Done("unlink").path, steps.Done("create").path);
+    EXPECT_EQ(ReadFile(dir / "b.gif"), "copied");
+    EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"a.gif", "b.gif"}));
+}
+
+TEST(SafeFileSteps, ACopyNeverReplacesAFileThatAppearsJustBeforeItGetsItsName)
+{
+    struct Case {
+        const char* name;
+        const char* refused;  // a step the system refuses ("" none), with EINVAL
+        const char* racing;   // the step before which the target appears
+    };
+    for (const Case& c : {
+             Case{"the rename", "", "rename"},
+             Case{"the link where RENAME_NOREPLACE is unknown", "rename", "link"},
+             Case{"while the copy is written", "", "copy"},
+         }) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteFile(dir / "a.gif", "copied");
+        const std::string target = dir / "b.gif";
+        core::ScopedFileStepHook hook([&](const core::FileStep& step) {
+            if (step.after)
+                return 0;
+            if (step.name == c.refused)
+                return EINVAL;
+            if (step.name == c.racing && !Exists(target))
+                WriteFile(target, "racing");
+            return 0;
+        });
+        EXPECT_EQ(core::CopyFileNoReplace(dir / "a.gif", target), std::errc::file_exists);
+        EXPECT_EQ(ReadFile(target), "racing");
+        EXPECT_EQ(ReadFile(dir / "a.gif"), "copied");
+        EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"a.gif", "b.gif"}));
+    }
+}
+
+TEST(SafeFileSteps, AFailedStepOfACopyLeavesNeitherTheCopyNorItsTemporaryFile)
+{
+    struct Case {
+        const char* step;
+        int error;
+    };
+    for (const Case c : {Case{"create", EACCES}, Case{"copy", ENOSPC}, Case{"flush", EIO}, Case{"rename", EROFS},
+                         Case{"link", EPERM}}) {
+        SCOPED_TRACE(c.step);
+        TempDir dir;
+        WriteFile(dir / "a.gif", "copied");
+        core::ScopedFileStepHook hook([&](const core::FileStep& step) {
+            if (step.after)
+                return 0;
+            if (step.name == c.step)
+                return c.error;
+            // The link is only tried where the rename does not know the flag.
+            return std::string(c.step) == "link" && step.name == "rename" ? EINVAL : 0;
+        });
+        EXPECT_EQ(core::CopyFileNoReplace(dir / "a.gif", dir / "b.gif").value(), c.error);
+        EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"a.gif"});
+        EXPECT_EQ(ReadFile(dir / "a.gif"), "copied");
+    }
+}
+
+TEST(SafeFileSteps, ACopyCutShortByACrashNeverLeavesAnIncompleteFileUnderItsName)
+{
+    struct Case {
+        const char* step;
+        bool after;
+        bool copied;  // whether the copy is there afterwards
+    };
+    for (const Case c : {Case{"copy", true, false}, Case{"flush", true, false}, Case{"rename", false, false},
+                         Case{"rename", true, true}}) {
+        SCOPED_TRACE(std::string(c.after ? "after " : "before ") + c.step);
+        TempDir dir;
+        WriteFile(dir / "a.gif", std::string(100000, 'c'));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            core::SetFileStepHook([&](const core::FileStep& step) {
+                if (step.name == c.step && step.after == c.after)
+                    _exit(0);
+                return 0;
+            });
+            core::CopyFileNoReplace(dir / "a.gif", dir / "b.gif");
+            _exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        if (c.copied)
+            EXPECT_EQ(ReadFile(dir / "b.gif"), std::string(100000, 'c'));
+        else
+            EXPECT_FALSE(Exists(dir / "b.gif"));
+        EXPECT_EQ(ReadFile(dir / "a.gif"), std::string(100000, 'c'));
+    }
 }
 
 }  // namespace

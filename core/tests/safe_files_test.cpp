@@ -2,6 +2,7 @@
 #include "core/tests/test_support.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -381,4 +382,58 @@ TEST(RemoveRegularFile, DeletesOnlyARegularFile)
     EXPECT_FALSE(Exists(dir / "picture.gif"));
     EXPECT_EQ(core::RemoveRegularFile(dir / "picture.gif"),
               std::make_error_code(std::errc::no_such_file_or_directory));
+}
+
+TEST(CopyFileNoReplace, CopiesContentPermissionsAndTimesAndKeepsTheSource)
+{
+    TempDir dir;
+    const std::string content(300000, 'g');
+    WriteFile(dir / "a.gif", content);
+    const mode_t oldMask = ::umask(077);
+    ASSERT_EQ(::chmod((dir / "a.gif").c_str(), 0644), 0);
+    const struct timespec times[2] = {{1000000000, 0}, {1100000000, 500}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (dir / "a.gif").c_str(), times, 0), 0);
+    EXPECT_FALSE(core::CopyFileNoReplace(dir / "a.gif", dir / "b.gif"));
+    ::umask(oldMask);
+    EXPECT_EQ(ReadFile(dir / "b.gif"), content);
+    EXPECT_EQ(ReadFile(dir / "a.gif"), content);
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "b.gif").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    EXPECT_EQ(st.st_mtim.tv_sec, 1100000000);
+    EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"a.gif", "b.gif"}));
+}
+
+TEST(CopyFileNoReplace, RefusesWhatItMustNotCopyAndLeavesNothingBehind)
+{
+    struct Case {
+        const char* name;
+        const char* from;
+        const char* to;
+        std::errc error;
+    };
+    for (const Case& c : {
+             Case{"onto a file", "a.gif", "taken.gif", std::errc::file_exists},
+             Case{"onto a folder", "a.gif", "folder", std::errc::file_exists},
+             Case{"onto a dangling link", "a.gif", "dangling", std::errc::file_exists},
+             Case{"a missing source", "missing.gif", "new.gif", std::errc::no_such_file_or_directory},
+             Case{"a folder", "folder", "new", std::errc::is_a_directory},
+             Case{"a link to a file (never followed)", "link.gif", "new.gif", std::errc::operation_not_permitted},
+             Case{"into a missing folder", "a.gif", "no/such/new.gif", std::errc::no_such_file_or_directory},
+             Case{"a name with a line break", "a.gif", "new\n.gif", std::errc::invalid_argument},
+         }) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteFile(dir / "a.gif", "source");
+        WriteFile(dir / "taken.gif", "taken");
+        fs::create_directory(dir / "folder");
+        fs::create_symlink(dir / "nowhere", dir / "dangling");
+        fs::create_symlink(dir / "a.gif", dir / "link.gif");
+        const std::vector<std::string> before = NamesIn(dir.path());
+        EXPECT_EQ(core::CopyFileNoReplace(dir / c.from, dir / c.to), c.error);
+        EXPECT_EQ(NamesIn(dir.path()), before);
+        EXPECT_EQ(ReadFile(dir / "a.gif"), "source");
+        EXPECT_EQ(ReadFile(dir / "taken.gif"), "taken");
+        EXPECT_TRUE(fs::is_empty(dir / "folder"));
+    }
 }

@@ -1,0 +1,52 @@
+#include "platform/shell/shell_link.h"
+
+#include "platform/shell/folder_combo.h"
+#include "platform/shell/shell_list.h"
+#include "platform/shell/shell_tree.h"
+#include "platform/shell/thumbnail_preview.h"
+
+#include <QFileInfo>
+
+namespace platform::shell {
+
+ShellLink::ShellLink(ShellTree* tree, ShellList* list, FolderCombo* combo, ThumbnailPreview* preview,
+                     QObject* parent)
+    : QObject(parent), tree_(tree), list_(list), combo_(combo), preview_(preview)
+{
+    if (tree_) {
+        connect(tree_, &ShellTree::folderChanged, this, [this](const QString& folder) {
+            if (!folder.isEmpty())
+                list_->SetPath(folder);
+        });
+    }
+    connect(list_, &ShellList::pathChanged, this, &ShellLink::ListMoved);
+    connect(list_, &ShellList::folderActivated, this, &ShellLink::Browse);
+    if (combo_)
+        connect(combo_, &FolderCombo::folderActivated, this, &ShellLink::Browse);
+    if (preview_) {
+        connect(list_, &ShellList::currentPathChanged, this, [this](const QString& path) {
+            if (QFileInfo(path).isFile())
+                preview_->ShowFile(path);
+            else
+                preview_->Clear();
+        });
+    }
+}
+
+void ShellLink::Browse(const QString& path)
+{
+    if (!(tree_ && tree_->SelectFolder(path)))
+        list_->SetPath(path);
+}
+
+void ShellLink::ListMoved(const QString& path)
+{
+    if (combo_)
+        combo_->SetFolder(path);
+    if (preview_)
+        preview_->Clear();
+    if (tree_ && tree_->SelectedFolder() != path)
+        tree_->SelectFolder(path);
+}
+
+}  // namespace platform::shell

@@ -1,0 +1,148 @@
+#include "platform/shell/shell_model.h"
+
+#include "platform/shell/shell_transfer.h"
+#include "platform/shell/thumbnail_cache.h"
+
+#include <QDir>
+#include <QFileSystemModel>
+#include <QIcon>
+#include <QMimeData>
+
+namespace platform::shell {
+
+bool IsSameOrBelow(const QString& path, const QString& folder)
+{
+    const QString p = QDir::cleanPath(path);
+    const QString f = QDir::cleanPath(folder);
+    if (p == f)
+        return true;
+    return p.startsWith(f.endsWith('/') ? f : f + '/');
+}
+
+ShellItemModel::ShellItemModel(Content content, QObject* parent)
+    : QSortFilterProxyModel(parent), files_(new QFileSystemModel(this))
+{
+    files_->setReadOnly(true);
+    files_->setFilter(content == Content::Folders ? QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives
+                                                  : QDir::AllEntries | QDir::NoDotAndDotDot | QDir::AllDirs |
+                                                        QDir::Drives | QDir::System);
+    // Names starting with "." stay out, as in a file manager.
+    setSourceModel(files_);
+    setDynamicSortFilter(true);
+}
+
+QString ShellItemModel::FilePath(const QModelIndex& index) const
+{
+    return index.isValid() ? files_->filePath(mapToSource(index)) : QString();
+}
+
+QFileInfo ShellItemModel::FileInfo(const QModelIndex& index) const
+{
+    return files_->fileInfo(mapToSource(index));
+}
+
+bool ShellItemModel::IsFolder(const QModelIndex& index) const
+{
+    return index.isValid() && files_->isDir(mapToSource(index));
+}
+
+QModelIndex ShellItemModel::IndexOf(const QString& path) const
+{
+    if (path.isEmpty())
+        return {};
+    const QModelIndex source = files_->index(QDir::cleanPath(path));
+    return source.isValid() ? mapFromSource(source) : QModelIndex();
+}
+
+void ShellItemModel::SetRootFilter(const QString& root)
+{
+    root_ = root.isEmpty() ? QString() : QDir::cleanPath(root);
+    invalidateFilter();
+}
+
+void ShellItemModel::SetThumbnails(ThumbnailCache* cache)
+{
+    if (thumbnails_ == cache)
+        return;
+    if (thumbnails_)
+        disconnect(thumbnails_, nullptr, this, nullptr);
+    thumbnails_ = cache;
+    if (cache)
+        connect(cache, &ThumbnailCache::thumbnailReady, this, &ShellItemModel::ThumbnailReady);
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::DecorationRole});
+}
+
+void ShellItemModel::ThumbnailReady(const QString& path)
+{
+    const QModelIndex changed = IndexOf(path);
+    if (changed.isValid())
+        emit dataChanged(changed, changed, {Qt::DecorationRole});
+}
+
+bool ShellItemModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
+{
+    if (root_.isEmpty())
+        return true;
+    const QString path = files_->filePath(files_->index(sourceRow, 0, sourceParent));
+    return IsSameOrBelow(path, root_) || IsSameOrBelow(root_, path);
+}
+
+Qt::ItemFlags ShellItemModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags flags = QSortFilterProxyModel::flags(index);
+    if (!index.isValid())
+        return flags;
+    if (index.column() == 0)
+        flags |= Qt::ItemIsEditable;
+    if (IsFolder(index))
+        flags |= Qt::ItemIsDropEnabled;
+    return flags;
+}
+
+QVariant ShellItemModel::data(const QModelIndex& index, int role) const
+{
+    if (role == Qt::DecorationRole && index.column() == 0 && thumbnails_) {
+        const QPixmap thumbnail = thumbnails_->Thumbnail(FileInfo(index));
+        if (!thumbnail.isNull())
+            return QIcon(thumbnail);
+    }
+    return QSortFilterProxyModel::data(index, role);
+}
+
+bool ShellItemModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    // The file system is changed by the operation handler, not here; the
+    // model shows the new name once the file has it.
+    if (role == Qt::EditRole && index.isValid() && index.column() == 0) {
+        const QString name = value.toString();
+        if (name != index.data(Qt::EditRole).toString())
+            emit renameRequested(FilePath(index), name);
+    }
+    return false;
+}
+
+QMimeData* ShellItemModel::mimeData(const QModelIndexList& indexes) const
+{
+    QMimeData* data = QSortFilterProxyModel::mimeData(indexes);
+    if (data != nullptr)
+        MarkAsOwnDrag(data);
+    return data;
+}
+
+bool ShellItemModel::dropMimeData(const QMimeData*, Qt::DropAction, int, int, const QModelIndex&)
+{
+    return false;  // the views turn drops into requests
+}
+
+Qt::DropActions ShellItemModel::supportedDropActions() const
+{
+    return Qt::CopyAction | Qt::MoveAction;
+}
+
+Qt::DropActions ShellItemModel::supportedDragActions() const
+{
+    return Qt::CopyAction;
+}
+
+}  // namespace platform::shell
