@@ -78,8 +78,7 @@ std::optional<std::string> ImageIndex::KeyOf(const IMAGEDATASET& rec, DATASET& c
 
 std::optional<std::string> ImageIndex::KeyOf(const IMAGEDATASET& rec) const
 {
-    DATASET cells;
-    return KeyOf(rec, cells);
+    return KeyOf(rec, cells_);
 }
 
 bool ImageIndex::BuildImagePathIndex()
@@ -89,7 +88,6 @@ bool ImageIndex::BuildImagePathIndex()
     entryOf_.assign(std::size_t{rowCount_} + 1, 0);
     bool complete = true;
     IMAGEDATASET rec;
-    DATASET cells;
     for (std::uint32_t p = 1; p <= rowCount_; ++p) {
         std::uint32_t position = p;
         core::GetItem(SortVector, p, position);
@@ -97,7 +95,7 @@ bool ImageIndex::BuildImagePathIndex()
             complete = false;
             continue;
         }
-        if (const auto key = KeyOf(rec, cells))
+        if (const auto key = KeyOf(rec, cells_))
             AddKey(position, *key);
     }
     return complete;

@@ -126,6 +126,8 @@ private:
     std::vector<std::uint32_t> entryOf_;  // position -> entry, 0 when not indexed
     std::uint32_t used_ = 0;
     std::uint32_t indexedRows_ = 0;
+    // The path columns of the row whose key is being composed.
+    mutable DATASET cells_;
 };
 
 }  // namespace entry

@@ -114,6 +114,30 @@ void PadPlateNumber(std::string& plate)
         plate.insert(0, 3 - plate.size(), '0');
 }
 
+ImagePathFields PathFieldsOf(const IMAGEDATASET& rec)
+{
+    return {rec.CoWorker,       rec.Batch,  rec.Quotation, rec.Culture,     rec.SitePath, rec.FindUnitNumber,
+            rec.FindUnitLetter, rec.Prefix, rec.Plate,     rec.PlateLetter, rec.Figure,   rec.FigureLetter,
+            rec.RangeSign};
+}
+
+void SetPathFields(IMAGEDATASET& rec, const ImagePathFields& fields)
+{
+    rec.CoWorker = fields.CoWorker;
+    rec.Batch = fields.Batch;
+    rec.Quotation = fields.Quotation;
+    rec.Culture = fields.Culture;
+    rec.SitePath = fields.SitePath;
+    rec.FindUnitNumber = fields.FindUnitNumber;
+    rec.FindUnitLetter = fields.FindUnitLetter;
+    rec.Prefix = fields.Prefix;
+    rec.Plate = fields.Plate;
+    rec.PlateLetter = fields.PlateLetter;
+    rec.Figure = fields.Figure;
+    rec.FigureLetter = fields.FigureLetter;
+    rec.RangeSign = fields.RangeSign;
+}
+
 DATASET ImagePathCells(const IMAGEDATASET& rec)
 {
     DATASET cells;

@@ -6,6 +6,7 @@
 #include "entry/images/image_dataset.h"
 #include "entry/params/dataset.h"
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -45,6 +46,28 @@ void SplitFindUnitKey(const std::string& key, std::string& number, std::string& 
 // three characters ("7" -> "007", "0012" -> "012"). An empty plate stays
 // empty, as a row's empty plate composes; other texts stay as they are.
 void PadPlateNumber(std::string& plate);
+
+// The fields of a row that name its picture: its folder and its file name.
+struct ImagePathFields {
+    std::string CoWorker;
+    std::string Batch;
+    std::string Quotation;
+    std::string Culture;
+    std::array<std::string, 4> SitePath;  // [1..3]
+    std::string FindUnitNumber;
+    std::string FindUnitLetter;
+    std::string Prefix;
+    std::string Plate;
+    std::string PlateLetter;
+    std::array<std::string, 3> Figure;        // [1], [2]
+    std::array<std::string, 3> FigureLetter;  // [1], [2]
+    std::string RangeSign;
+
+    bool operator==(const ImagePathFields&) const = default;
+};
+
+ImagePathFields PathFieldsOf(const IMAGEDATASET& rec);
+void SetPathFields(IMAGEDATASET& rec, const ImagePathFields& fields);
 
 // The columns of the composed picture path (image_path.h) filled from rec's
 // fields: columns 1, 26..30, 37..44, 53..55; every other column is empty.

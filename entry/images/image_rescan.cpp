@@ -4,9 +4,15 @@
 
 #include "core/fio.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 namespace entry {
 
@@ -31,66 +37,71 @@ std::string Joined(const std::string& folder, const std::string& name)
     return folder.empty() ? name : folder + "/" + name;
 }
 
+// A row the index names for a key, as it is read now.
+struct FoundRow {
+    std::uint32_t position = 0;
+    IMAGEDATASET row;
+};
+
 // The rows the index names for a key, each read; false when one of them
-// cannot be read or no longer composes the key.
-bool ReadRowsOfKey(ImageIndex& index, const std::string& key, std::vector<RowRewrite>& rows)
+// cannot be read or no longer composes the key (it is left out).
+bool ReadRowsOfKey(ImageIndex& index, const std::string& key, std::vector<FoundRow>& rows)
 {
     rows.clear();
     bool current = true;
     for (const std::uint32_t position : index.RowsOfPath(key)) {
-        RowRewrite row;
-        row.position = position;
-        if (!index.ReadImageRowAt(position, row.before) || index.KeyOf(row.before) != key) {
+        FoundRow found;
+        found.position = position;
+        if (!index.ReadImageRowAt(position, found.row) || index.KeyOf(found.row) != key) {
             current = false;
             continue;
         }
-        row.after = row.before;
-        rows.push_back(std::move(row));
+        rows.push_back(std::move(found));
     }
     return current;
 }
 
-PicturePlan PlanRelative(ImageIndex& index, std::string oldPath, std::string newPath,
-                         const std::optional<std::string>& oldKey, const std::optional<std::string>& newKey)
+// The plan for a picture's keys; the rows that follow are left in `rows`
+// with their new fields (empty when they do not follow).
+PicturePlan PlanKeys(ImageIndex& index, std::string oldPath, std::string newPath,
+                     const std::optional<std::string>& oldKey, const std::optional<std::string>& newKey,
+                     std::vector<FoundRow>& rows)
 {
     PicturePlan plan;
     plan.oldPath = std::move(oldPath);
     plan.newPath = std::move(newPath);
+    rows.clear();
     if (!oldKey)
         return plan;
-    if (!ReadRowsOfKey(index, *oldKey, plan.rows)) {
+    if (!ReadRowsOfKey(index, *oldKey, rows)) {
         index.Build();
-        ReadRowsOfKey(index, *oldKey, plan.rows);
+        ReadRowsOfKey(index, *oldKey, rows);
     }
-    if (plan.rows.empty())
+    if (rows.empty())
         return plan;
-    if (!newKey) {
-        plan.follow = RowFollow::LeavesImages;
-        return plan;
-    }
 
-    const std::string newFolder = FolderOf(*newKey);
-    const bool folderChanged = FolderOf(*oldKey) != newFolder;
-    const bool nameChanged = NameOf(*oldKey) != NameOf(*newKey);
-    plan.follow = RowFollow::Follows;
-    for (RowRewrite& row : plan.rows) {
-        if (folderChanged &&
-            ParseImageDirectory(newFolder, row.after, index.SitePathMode()) + 1 !=
-                FindUnitFolderLevels(index.SitePathMode())) {
+    plan.follow = newKey ? RowFollow::Follows : RowFollow::LeavesImages;
+    const std::string newFolder = newKey ? FolderOf(*newKey) : std::string();
+    const bool folderChanged = newKey && FolderOf(*oldKey) != newFolder;
+    const bool nameChanged = newKey && NameOf(*oldKey) != NameOf(*newKey);
+    for (FoundRow& found : rows) {
+        RowRewrite& rewrite = plan.rows.emplace_back();
+        rewrite.position = found.position;
+        rewrite.before = PathFieldsOf(found.row);
+        if (plan.follow != RowFollow::Follows)
+            continue;
+        if (folderChanged && ParseImageDirectory(newFolder, found.row, index.SitePathMode()) + 1 !=
+                                 FindUnitFolderLevels(index.SitePathMode()))
             plan.follow = RowFollow::NotFindUnitFolder;
-            break;
-        }
-        if (nameChanged)
-            ParseImageName(NameOf(*newKey), row.after);
-        if (index.KeyOf(row.after) != newKey) {
+        else if (nameChanged)
+            ParseImageName(NameOf(*newKey), found.row);
+        if (plan.follow == RowFollow::Follows && index.KeyOf(found.row) != newKey)
             plan.follow = RowFollow::NotExpressible;
-            break;
-        }
     }
-    if (plan.follow != RowFollow::Follows) {
-        for (RowRewrite& row : plan.rows)
-            row.after = row.before;
-    }
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        plan.rows[i].after = plan.follow == RowFollow::Follows ? PathFieldsOf(rows[i].row) : plan.rows[i].before;
+    if (plan.follow != RowFollow::Follows)
+        rows.clear();
     return plan;
 }
 
@@ -115,25 +126,34 @@ std::optional<std::string> KeyBelow(const std::optional<std::string>& rootKey, c
 
 void CollectPictures(const std::string& folder, const std::string& relative, PictureList& list)
 {
-    std::vector<std::string> folders;
-    std::vector<std::string> pictures;
-    std::error_code ec;
-    fs::directory_iterator it(folder, ec);
-    if (ec) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
         list.unreadableFolders.push_back(folder);
         return;
     }
-    for (const fs::directory_iterator end; it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        std::error_code typeError;
-        const auto type = it->symlink_status(typeError).type();
-        if (type == fs::file_type::directory && !name.starts_with('.'))
-            folders.push_back(std::move(name));
-        else if (type == fs::file_type::regular && core::FioMaskMatches("*.gif", name))
-            pictures.push_back(std::move(name));
+    std::vector<std::string> folders;
+    std::vector<std::string> pictures;
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        unsigned char type = entry->d_type;
+        if (type == DT_UNKNOWN) {
+            // The file system does not tell: ask without following a link.
+            struct stat status {};
+            type = ::fstatat(::dirfd(dir), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ? DT_UNKNOWN
+                   : S_ISDIR(status.st_mode)                                                 ? DT_DIR
+                   : S_ISREG(status.st_mode)                                                 ? DT_REG
+                                                                                             : DT_LNK;
+        }
+        if (type == DT_DIR && !name.starts_with('.'))
+            folders.emplace_back(name);
+        else if (type == DT_REG && core::FioMaskMatches("*.gif", std::string(name)))
+            pictures.emplace_back(name);
+        errno = 0;
     }
-    if (ec)
+    if (errno != 0)
         list.unreadableFolders.push_back(folder);
+    ::closedir(dir);
     std::sort(folders.begin(), folders.end());
     std::sort(pictures.begin(), pictures.end());
     for (const std::string& name : folders)
@@ -153,8 +173,19 @@ std::string Trimmed(std::string folder)
 
 PicturePlan PlanPictureRows(ImageIndex& index, const std::string& oldPath, const std::string& newPath)
 {
-    return PlanRelative(index, oldPath, newPath, ImageRelativePath(index.ImagesFolder(), oldPath),
-                        ImageRelativePath(index.ImagesFolder(), newPath));
+    std::vector<FoundRow> rows;
+    return PlanKeys(index, oldPath, newPath, ImageRelativePath(index.ImagesFolder(), oldPath),
+                    ImageRelativePath(index.ImagesFolder(), newPath), rows);
+}
+
+PicturePlan PlanRelativeRows(ImageIndex& index, const std::optional<std::string>& oldRelative,
+                             const std::optional<std::string>& newRelative)
+{
+    std::vector<FoundRow> rows;
+    const auto full = [&index](const std::optional<std::string>& relative) {
+        return relative ? index.ImagesFolder() + *relative : std::string();
+    };
+    return PlanKeys(index, full(oldRelative), full(newRelative), oldRelative, newRelative, rows);
 }
 
 PictureList PicturesBelow(const std::string& root)
@@ -171,19 +202,41 @@ std::vector<PicturePlan> PlanFolderRows(ImageIndex& index, const std::string& ol
     const auto fromKey = FolderKey(index, from);
     const auto toKey = FolderKey(index, to);
     std::vector<PicturePlan> plans;
+    std::vector<FoundRow> rows;
     for (const std::string& relative : PicturesBelow(from).pictures) {
-        plans.push_back(PlanRelative(index, from + "/" + relative, to + "/" + relative, KeyBelow(fromKey, relative),
-                                     KeyBelow(toKey, relative)));
+        plans.push_back(PlanKeys(index, from + "/" + relative, to + "/" + relative, KeyBelow(fromKey, relative),
+                                 KeyBelow(toKey, relative), rows));
     }
     return plans;
 }
+
+namespace {
+
+// Puts `to` into the row at a position that has `from`; true when it has `to`
+// already. False when it has neither or the store refuses it.
+bool RewritePathFields(ImageIndex& index, std::uint32_t position, const ImagePathFields& from,
+                       const ImagePathFields& to)
+{
+    IMAGEDATASET row;
+    if (!index.ReadImageRowAt(position, row))
+        return false;
+    const ImagePathFields now = PathFieldsOf(row);
+    if (now == to)
+        return true;
+    if (now != from)
+        return false;
+    SetPathFields(row, to);
+    return index.WriteImageRow(position, row);
+}
+
+}  // namespace
 
 bool ApplyPicturePlan(ImageIndex& index, const PicturePlan& plan)
 {
     if (plan.follow != RowFollow::Follows)
         return true;
     for (const RowRewrite& row : plan.rows) {
-        if (row.after != row.before && !index.WriteImageRow(row.position, row.after))
+        if (!RewritePathFields(index, row.position, row.before, row.after))
             return false;
     }
     return true;
@@ -193,7 +246,7 @@ bool RevertPicturePlan(ImageIndex& index, const PicturePlan& plan)
 {
     bool all = true;
     for (const RowRewrite& row : plan.rows) {
-        if (row.after != row.before && !index.WriteImageRow(row.position, row.before))
+        if (!RewritePathFields(index, row.position, row.after, row.before))
             all = false;
     }
     return all;
@@ -208,18 +261,25 @@ RescanResult RescanImageFolders(ImageIndex& index, const std::string& oldRoot, c
     RescanResult result;
     PictureList found = PicturesBelow(to);
     result.unreadableFolders = std::move(found.unreadableFolders);
+    result.picturesFound = static_cast<std::uint32_t>(found.pictures.size());
+    std::vector<FoundRow> rows;
     for (const std::string& relative : found.pictures) {
-        PicturePlan plan = PlanRelative(index, from + "/" + relative, to + "/" + relative,
-                                        KeyBelow(fromKey, relative), KeyBelow(toKey, relative));
+        PicturePlan plan = PlanKeys(index, from + "/" + relative, to + "/" + relative, KeyBelow(fromKey, relative),
+                                    KeyBelow(toKey, relative), rows);
         if (plan.follow == RowFollow::Follows) {
-            if (ApplyPicturePlan(index, plan)) {
-                for (const RowRewrite& row : plan.rows)
-                    result.rowsRewritten += row.after != row.before ? 1 : 0;
-            } else {
-                result.complete = false;
+            // The rows were read for the plan just now: they are written as
+            // they were read, with their new fields.
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                if (plan.rows[i].after == plan.rows[i].before)
+                    continue;
+                if (index.WriteImageRow(rows[i].position, rows[i].row))
+                    ++result.rowsRewritten;
+                else
+                    result.complete = false;
             }
+        } else if (plan.follow != RowFollow::NoRow) {
+            result.notFollowed.push_back(std::move(plan));
         }
-        result.pictures.push_back(std::move(plan));
     }
     return result;
 }

@@ -7,10 +7,11 @@
 // the plans. The folder scan walks a folder tree by absolute paths, without
 // changing the process's current folder.
 
-#include "entry/images/image_dataset.h"
 #include "entry/images/image_index.h"
+#include "entry/images/image_names.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,8 @@ enum class RowFollow {
 
 struct RowRewrite {
     std::uint32_t position = 0;
-    IMAGEDATASET before;  // the row as it is
-    IMAGEDATASET after;   // the row naming the new path (its derived fields as before)
+    ImagePathFields before;  // as the row has them
+    ImagePathFields after;   // naming the new path
 };
 
 struct PicturePlan {
@@ -46,6 +47,11 @@ struct PicturePlan {
 // path are read again first; when one of them no longer composes it (rows
 // changed since the index was built), the index is built again, once.
 PicturePlan PlanPictureRows(ImageIndex& index, const std::string& oldPath, const std::string& newPath);
+// The same for paths given relative to the images folder, as
+// ImageRelativePath gives them (no value: outside it); the plan's paths are
+// the images folder and the relative path ("" outside it).
+PicturePlan PlanRelativeRows(ImageIndex& index, const std::optional<std::string>& oldRelative,
+                             const std::optional<std::string>& newRelative);
 
 struct PictureList {
     std::vector<std::string> pictures;           // relative to the root
@@ -63,19 +69,25 @@ PictureList PicturesBelow(const std::string& root);
 // destination + the folder's name) or renamed (newRoot its new path).
 std::vector<PicturePlan> PlanFolderRows(ImageIndex& index, const std::string& oldRoot, const std::string& newRoot);
 
-// Writes the rows of a plan whose rows follow (ImageIndex::WriteImageRow, so
-// the index follows too); a row whose after equals its before is not
-// written. Other plans write nothing. False at the first row the store
-// refuses; the rows before it stay written.
+// Writes the path fields of the rows of a plan whose rows follow
+// (ImageIndex::WriteImageRow, so the index follows too); every other field of
+// a row stays as the row has it now. A row that has its after fields already
+// is left alone. Other plans write nothing. False at the first row that no
+// longer has its before fields (it changed since the plan was made) or that
+// the store refuses; the rows before it stay written.
 bool ApplyPicturePlan(ImageIndex& index, const PicturePlan& plan);
-// Writes every row of a plan back as it was before; false when a row could
-// not be written (the others still are).
+// Puts the before fields back into every row of a plan that has its after
+// fields; false when a row has neither or could not be written (the others
+// are still put back).
 bool RevertPicturePlan(ImageIndex& index, const PicturePlan& plan);
 
 struct RescanResult {
-    std::vector<PicturePlan> pictures;  // a plan for every picture below the new root
-    std::vector<std::string> unreadableFolders;
+    std::uint32_t picturesFound = 0;
     std::uint32_t rowsRewritten = 0;
+    // The pictures whose rows could not follow (every follow but Follows and
+    // NoRow): their rows are unchanged and name the old paths.
+    std::vector<PicturePlan> notFollowed;
+    std::vector<std::string> unreadableFolders;
     bool complete = true;  // false when a row could not be written
 };
 

@@ -268,13 +268,57 @@ TEST_F(RowsFollowPictures, ARevertedPlanPutsItsRowsBackAndTheIndexWithThem)
     EXPECT_EQ(index.RowsOfPicture(from), (Rows{1, 2}));
 }
 
+TEST_F(RowsFollowPictures, APlanWritesOnlyThePathFieldsAndKeepsWhatChangedElseSince)
+{
+    OpenWithPictures({Row("Testsite", "Flur 3", "12", "a", "5")});
+    const std::string from = At("W1/03/Q1/Awaren/Testsite/Flur 3/0012a/P007.05.Q1.gif");
+    const PicturePlan plan = PlanPictureRows(index, from, At("W1/03/Q1/Awaren/Testsite/Flur 3/0013/P007.05.Q1.gif"));
+    form.Book().Sheet(0).SetText(48, 1, "edited meanwhile");
+    ASSERT_TRUE(ApplyPicturePlan(index, plan));
+    ASSERT_TRUE(store.SaveWorkbook());
+    EXPECT_EQ(OnDisk(1, 49), "edited meanwhile");
+    EXPECT_EQ(OnDisk(1, 29), "13");
+}
+
+TEST_F(RowsFollowPictures, APlanWhosePathFieldsChangedSinceWritesNothing)
+{
+    OpenWithPictures({Row("Testsite", "Flur 3", "12", "a", "5")});
+    const std::string from = At("W1/03/Q1/Awaren/Testsite/Flur 3/0012a/P007.05.Q1.gif");
+    const PicturePlan plan = PlanPictureRows(index, from, At("W1/03/Q1/Awaren/Testsite/Flur 3/0013/P007.05.Q1.gif"));
+    form.Book().Sheet(0).SetText(0, 1, "Slavs");
+    EXPECT_FALSE(ApplyPicturePlan(index, plan));
+    EXPECT_FALSE(index.WorkbookModified);
+    DATASET row;
+    form.WorksheetToRow(1, row);
+    EXPECT_EQ(row.Cell[29], "0012");
+    EXPECT_EQ(row.Cell[1], "Slavs");
+}
+
+TEST_F(RowsFollowPictures, PlansOfPathsGivenBelowTheImagesFolderAreThoseOfTheFullPaths)
+{
+    OpenWithPictures({Row("Testsite", "Flur 3", "12", "a", "5")});
+    const std::string from = "W1/03/Q1/Awaren/Testsite/Flur 3/0012a/P007.05.Q1.gif";
+    const std::string to = "W1/03/Q1/Awaren/Testsite/Flur 3/0013/P007.05.Q1.gif";
+    const PicturePlan relative = PlanRelativeRows(index, from, to);
+    const PicturePlan full = PlanPictureRows(index, At(from), At(to));
+    EXPECT_EQ(relative.follow, RowFollow::Follows);
+    EXPECT_EQ(relative.oldPath, At(from));
+    EXPECT_EQ(relative.newPath, At(to));
+    ASSERT_EQ(relative.rows.size(), 1u);
+    EXPECT_EQ(relative.rows[0].after, full.rows[0].after);
+    EXPECT_EQ(relative.rows[0].after.FindUnitNumber, "0013");
+    EXPECT_EQ(PlanRelativeRows(index, from, std::nullopt).follow, RowFollow::LeavesImages);
+}
+
 // ---- Folders ----
 
 TEST_F(RowsFollowPictures, AMovedFindUnitFolderRewritesExactlyItsRows)
 {
     OpenWithPictures({Row("Testsite", "Flur 3", "12", "a", "5"), Row("Testsite", "Flur 3", "12", "a", "6"),
                       Row("Testsite", "Flur 3", "13", "", "5"), Row("Testsite", "Flur 3", "13", "", "6"),
-                      Row("Othersite", "Flur 3", "12", "a", "5")});
+                      Row("Othersite", "Flur 3", "12", "a", "5"), Row("Testsite", "Flur 9", "13", "", "5")});
+    // Flur 9 already holds a folder 0013, as Flur 3 does, with a picture of
+    // the same name: neither row may move.
     const std::string from = At("W1/03/Q1/Awaren/Testsite/Flur 3/0012a");
     const std::string to = At("W1/03/Q1/Awaren/Testsite/Flur 9/0012a");
     Move(from, to);
@@ -282,7 +326,8 @@ TEST_F(RowsFollowPictures, AMovedFindUnitFolderRewritesExactlyItsRows)
     const RescanResult result = RescanImageFolders(index, from, to);
     EXPECT_TRUE(result.complete);
     EXPECT_EQ(result.rowsRewritten, 2u);
-    ASSERT_EQ(result.pictures.size(), 2u);
+    EXPECT_EQ(result.picturesFound, 2u);
+    EXPECT_TRUE(result.notFollowed.empty());
     ASSERT_TRUE(store.SaveWorkbook());
 
     EXPECT_EQ(OnDisk(1, 28), "Flur 9");
@@ -290,6 +335,7 @@ TEST_F(RowsFollowPictures, AMovedFindUnitFolderRewritesExactlyItsRows)
     for (std::uint32_t row : {3u, 4u, 5u})
         EXPECT_EQ(OnDisk(row, 28), "Flur 3") << row;
     EXPECT_EQ(OnDisk(5, 26), "Othersite");
+    EXPECT_EQ(OnDisk(6, 28), "Flur 9");
     ExpectEveryRowNamesAPicture();
 }
 
@@ -313,6 +359,23 @@ TEST_F(RowsFollowPictures, ARenamedBatchFolderTakesEveryRowBelowIt)
     EXPECT_EQ(OnDisk(2, 55), "5");
     EXPECT_EQ(OnDisk(3, 55), "4");
     ExpectEveryRowNamesAPicture();
+}
+
+TEST_F(RowsFollowPictures, ARescanNamesThePicturesWhoseRowsCouldNotFollowAndLeavesThem)
+{
+    OpenWithPictures({Row("Testsite", "Flur 3", "12", "a", "5"), Row("Testsite", "Flur 3", "12", "a", "6")});
+    const std::string from = At("W1/03/Q1/Awaren/Testsite/Flur 3/0012a");
+    const std::string to = At("W1/03/Q1/0012a");
+    Move(from, to);
+    const RescanResult result = RescanImageFolders(index, from, to);
+    EXPECT_EQ(result.picturesFound, 2u);
+    EXPECT_EQ(result.rowsRewritten, 0u);
+    ASSERT_EQ(result.notFollowed.size(), 2u);
+    EXPECT_EQ(result.notFollowed[0].follow, RowFollow::NotFindUnitFolder);
+    EXPECT_EQ(result.notFollowed[0].oldPath, from + "/P007.05.Q1.gif");
+    EXPECT_EQ(result.notFollowed[1].newPath, to + "/P007.06.Q1.gif");
+    EXPECT_FALSE(index.WorkbookModified);
+    EXPECT_EQ(PathOfRow(1), from + "/P007.05.Q1.gif");
 }
 
 TEST_F(RowsFollowPictures, AFolderMovedOutOfTheFindUnitLevelsIsPlannedAsSuch)

@@ -1,0 +1,107 @@
+#pragma once
+// Shared by the image benchmarks: a row store whose rows are made on demand
+// from their position (more rows than a sheet holds), rows written to it kept
+// beside them, and a timer of wall-clock and processor time.
+
+#include "entry/images/image_row_store.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <sys/resource.h>
+#include <unordered_map>
+
+namespace image_bench {
+
+class GeneratedRows : public entry::ImageRowStore {
+public:
+    using Maker = std::function<void(std::uint32_t position, entry::IMAGEDATASET& rec)>;
+    GeneratedRows(std::uint32_t count, Maker make) : count_(count), make_(std::move(make)) {}
+
+    std::uint32_t RowCount() override { return count_; }
+    bool FetchImageRow(std::uint32_t position, entry::IMAGEDATASET& rec) override
+    {
+        if (position == 0 || position > count_)
+            return false;
+        if (const auto written = written_.find(position); written != written_.end())
+            rec = written->second;
+        else
+            make_(position, rec);
+        return true;
+    }
+    bool StoreImageRow(std::uint32_t position, const entry::IMAGEDATASET& rec) override
+    {
+        if (position == 0 || position > count_)
+            return false;
+        written_[position] = rec;
+        return true;
+    }
+    bool SaveWorkbook() override { return true; }
+
+private:
+    std::uint32_t count_;
+    Maker make_;
+    std::unordered_map<std::uint32_t, entry::IMAGEDATASET> written_;
+};
+
+// A temporary folder, removed with everything in it at the end.
+class BenchFolder {
+public:
+    BenchFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "korvane-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("cannot create a temporary folder");
+        path_ = pattern;
+    }
+    ~BenchFolder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    BenchFolder(const BenchFolder&) = delete;
+    BenchFolder& operator=(const BenchFolder&) = delete;
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+// Wall-clock and processor time of a phase: on a busy machine the processor
+// time is the steadier figure.
+class Timer {
+public:
+    Timer() : wall_(std::chrono::steady_clock::now()), cpu_(std::clock()) {}
+    double Wall() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_).count(); }
+    std::string Text() const
+    {
+        const double cpu = static_cast<double>(std::clock() - cpu_) / CLOCKS_PER_SEC;
+        char text[64];
+        std::snprintf(text, sizeof text, "%.3f s (processor %.3f s)", Wall(), cpu);
+        return text;
+    }
+
+private:
+    std::chrono::steady_clock::time_point wall_;
+    std::clock_t cpu_;
+};
+
+inline long PeakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+inline std::string Padded(std::uint32_t value, std::size_t width)
+{
+    std::string text = std::to_string(value);
+    return text.size() < width ? std::string(width - text.size(), '0') + text : text;
+}
+
+}  // namespace image_bench
