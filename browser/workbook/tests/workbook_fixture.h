@@ -51,14 +51,16 @@ inline std::string CellOnDisk(const std::string& file, int column, std::uint32_t
 using RowCells = std::vector<std::pair<int, std::string>>;
 
 // A row of the demo project: culture Awaren, site Testsite, find unit 12a,
-// plate P7, figure 5, quotation "0815", an empty batch, numbers in 58, 59,
+// plate P7, figure 5, quotation "0815", batch (empty unless given), numbers in 58, 59,
 // and text and number cells in 60..83. running is column 35.
-inline RowCells DemoRow(const std::string& running, const std::string& figure = "5")
+inline RowCells DemoRow(const std::string& running, const std::string& figure = "5", const std::string& batch = "")
 {
     RowCells cells = {{1, "Awaren"},    {4, "Fibula"},  {5, "Bow"},      {25, "Settlement"}, {26, "Hungary"},
-                      {28, "Testsite"}, {29, "#12"},    {30, "a"},       {35, "#" + running}, {36, "1"},
+                      {28, "Testsite"}, {29, "#12"},    {30, "a"},       {35, running.empty() ? running : "#" + running}, {36, "1"},
                       {37, "#7"},       {39, "P"},      {40, "#" + figure}, {45, "Bronze"},   {53, "0815"},
                       {54, "W1"},       {56, "01.02.2003"}, {57, "12:30"}, {58, "#4"},       {59, "17"}};
+    if (!batch.empty())
+        cells.emplace_back(55, batch);
     for (int column = 60; column <= 83; ++column)
         cells.emplace_back(column, column % 2 == 0 ? "#" + std::to_string(column) : "text " + std::to_string(column));
     return cells;
