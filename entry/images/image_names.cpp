@@ -166,4 +166,25 @@ void FillImagePathCells(const IMAGEDATASET& rec, DATASET& cells)
     cells.Cell[55] = rec.Batch;
 }
 
+void TakeImagePathCells(const DATASET& cells, IMAGEDATASET& rec)
+{
+    rec.Culture = cells.Cell[1];
+    rec.SitePath[1] = cells.Cell[26];
+    rec.SitePath[2] = cells.Cell[27];
+    rec.SitePath[3] = cells.Cell[28];
+    rec.FindUnitNumber = cells.Cell[29];
+    rec.FindUnitLetter = cells.Cell[30];
+    rec.Plate = cells.Cell[37];
+    rec.PlateLetter = cells.Cell[38];
+    rec.Prefix = cells.Cell[39];
+    rec.Figure[1] = cells.Cell[40];
+    rec.FigureLetter[1] = cells.Cell[41];
+    rec.RangeSign = cells.Cell[42];
+    rec.Figure[2] = cells.Cell[43];
+    rec.FigureLetter[2] = cells.Cell[44];
+    rec.Quotation = cells.Cell[53];
+    rec.CoWorker = cells.Cell[54];
+    rec.Batch = cells.Cell[55];
+}
+
 }  // namespace entry

@@ -74,5 +74,7 @@ void SetPathFields(IMAGEDATASET& rec, const ImagePathFields& fields);
 DATASET ImagePathCells(const IMAGEDATASET& rec);
 // The same into cells, whose other columns are left as they are.
 void FillImagePathCells(const IMAGEDATASET& rec, DATASET& cells);
+// The inverse: rec's path fields from those columns of cells.
+void TakeImagePathCells(const DATASET& cells, IMAGEDATASET& rec);
 
 }  // namespace entry

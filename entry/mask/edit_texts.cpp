@@ -64,6 +64,9 @@ constexpr platform::FormText Texts[] = {
     {"Divide", "Divide", "Teilen"},
     {"Insert", "Insert", "Einfügen"},
     {"Replace", "Replace", "Ersetzen"},
+    {"Move", "Move", "Verschieben"},
+    {"Copy", "Copy", "Kopieren"},
+    {"Rename", "Rename", "Umbenennen"},
 };
 
 // text with each "{name}" of the pairs replaced by its value.

@@ -1,7 +1,9 @@
 #include "entry/mask/pending_repair.h"
 
 #include "core/safe_files.h"
+#include "entry/images/form_image_rows.h"
 #include "entry/images/image_moves.h"
+#include "entry/images/image_names.h"
 #include "entry/images/image_path.h"
 #include "entry/mask/edit_texts.h"
 #include "entry/workbook/xls_form.h"
@@ -66,6 +68,22 @@ std::vector<std::string> MovingCopies(const std::string& path)
     return copies;
 }
 
+// The temporary files that copies cut short left beside path: "." + its name
+// + ".tmp-" and six letters (CopyFileNoReplace). A copy never shows under its
+// name before it is complete, so these are never a picture.
+std::vector<std::string> CopiesCutShort(const std::string& path)
+{
+    const std::string prefix = "." + NameOf(path) + ".tmp-";
+    std::vector<std::string> copies;
+    std::error_code ec;
+    for (fs::directory_iterator it(FolderOf(path), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0 && it->is_regular_file(ec))
+            copies.push_back(it->path().string());
+    }
+    return copies;
+}
+
 enum class Decision {
     InFile,      // the workbook was saved with it
     Finish,      // the remaining steps (moves) are done and the rows written
@@ -110,7 +128,8 @@ std::map<std::string, bool> StateAfter(const PendingOperation& operation, std::s
         state[path] = there;
     for (std::size_t i = 0; i < k; ++i) {
         const PendingStep& step = operation.steps[i];
-        state[Place(step.from)] = false;
+        if (step.kind != Kind::Copy)
+            state[Place(step.from)] = false;
         if (step.kind != Kind::Trash)
             state[Place(step.to)] = true;
     }
@@ -129,13 +148,20 @@ struct Text {
 
 std::string Row(const PendingOperation& operation)
 {
-    return std::to_string(operation.row);
+    if (operation.row != 0 || operation.pathRows.empty())
+        return std::to_string(operation.row);
+    std::string rows;
+    for (const PendingPathRow& pathRow : operation.pathRows)
+        rows += (rows.empty() ? "" : ", ") + std::to_string(pathRow.row);
+    return rows;
 }
 
 void Head(Text& text, const PendingOperation& operation)
 {
     const EditMessage name = EditMessageOf(operation.name);
-    text.Add("\n- " + name.english + ", row " + Row(operation), "\n- " + name.german + ", Zeile " + Row(operation));
+    const bool several = operation.row == 0 && operation.pathRows.size() > 1;
+    text.Add("\n- " + name.english + (several ? ", rows " : ", row ") + Row(operation),
+             "\n- " + name.german + (several ? ", Zeilen " : ", Zeile ") + Row(operation));
 }
 
 // Finds how far the operation got from what the disk holds; false with the
@@ -147,6 +173,10 @@ bool Analyse(Repair& repair, Text& problem)
     for (const auto& [path, there] : Places(operation))
         actual[path] = Present(path);
     for (const PendingStep& step : operation.steps) {
+        if (step.kind == Kind::Copy) {
+            const std::vector<std::string> copies = CopiesCutShort(step.to);
+            repair.partialCopies.insert(repair.partialCopies.end(), copies.begin(), copies.end());
+        }
         if (step.kind != Kind::Move)
             continue;
         const std::vector<std::string> toCopies = MovingCopies(step.to);
@@ -182,7 +212,9 @@ bool Analyse(Repair& repair, Text& problem)
     const std::size_t n = operation.steps.size();
     const bool onlyMovesLeft = std::all_of(operation.steps.begin() + static_cast<std::ptrdiff_t>(repair.done),
                                            operation.steps.end(),
-                                           [](const PendingStep& step) { return step.kind == Kind::Move; });
+                                           [](const PendingStep& step) {
+                                               return step.kind == Kind::Move || step.kind == Kind::Copy;
+                                           });
     if (repair.done == 0 && n > 0)
         repair.decision = Decision::NotStarted;
     else if (repair.done == n || onlyMovesLeft)
@@ -209,9 +241,34 @@ std::string PathOf(const EnterKorvaneDefs& defs, const DATASET& row)
     return ComposeImagePath(defs.folders.ImagesFolder, defs.SitePathMode, row).FullPath();
 }
 
+// The rows whose picture-path columns follow the pictures; false with the
+// reason when a row does not name the picture the journal says it names.
+bool ChangePathRows(const EnterKorvaneDefs& defs, TXLSForm& form, const PendingOperation& operation, Text& problem)
+{
+    FormImageRows rows(form);
+    for (const PendingPathRow& pathRow : operation.pathRows) {
+        IMAGEDATASET rec;
+        const bool read = rows.FetchImageRow(pathRow.row, rec);
+        const std::string held = read ? PathOf(defs, ImagePathCells(rec)) : std::string();
+        if (read && held == PathOf(defs, pathRow.after))
+            continue;
+        TakeImagePathCells(pathRow.after, rec);
+        if (!read || held != PathOf(defs, pathRow.before) || !rows.StoreImageRow(pathRow.row, rec)) {
+            Head(problem, operation);
+            problem.Add(": the workbook's row " + std::to_string(pathRow.row) +
+                            " is not the one the operation changed (its picture: " + PathOf(defs, pathRow.before) + ")",
+                        ": die Zeile " + std::to_string(pathRow.row) +
+                            " der Arbeitsmappe ist nicht die, die der Vorgang geändert hat (ihr Bild: " +
+                            PathOf(defs, pathRow.before) + ")");
+            return false;
+        }
+    }
+    return true;
+}
+
 // The planned row change on the open workbook; false with the reason when
 // the workbook does not hold the row the journal names.
-bool ChangeRows(const EnterKorvaneDefs& defs, TXLSForm& form, const PendingOperation& operation, Text& problem)
+bool ChangeRow(const EnterKorvaneDefs& defs, TXLSForm& form, const PendingOperation& operation, Text& problem)
 {
     const std::uint32_t row = operation.row;
     const auto refuse = [&](const std::string& english, const std::string& german) {
@@ -256,6 +313,11 @@ bool ChangeRows(const EnterKorvaneDefs& defs, TXLSForm& form, const PendingOpera
         return true;
     }
     return true;
+}
+
+bool ChangeRows(const EnterKorvaneDefs& defs, TXLSForm& form, const PendingOperation& operation, Text& problem)
+{
+    return ChangeRow(defs, form, operation, problem) && ChangePathRows(defs, form, operation, problem);
 }
 
 class RepairRun {
@@ -345,9 +407,23 @@ bool RepairRun::Steps(const Repair& repair, Text& problem)
         problem.Add(": " + from + " -> " + to + ": " + reason, ": " + from + " -> " + to + ": " + reason);
         return false;
     };
+    const auto copy = [&](const std::string& from, const std::string& to) {
+        std::error_code error;
+        fs::create_directories(FolderOf(to), error);
+        error = core::CopyFileNoReplace(from, to);
+        if (!error) {
+            Log(operation, "copy", from, to);
+            return true;
+        }
+        Head(problem, operation);
+        problem.Add(": " + from + " -> " + to + ": " + error.message(), ": " + from + " -> " + to + ": " +
+                                                                            error.message());
+        return false;
+    };
     if (repair.decision == Decision::Finish) {
         for (std::size_t i = repair.done; i < steps.size(); ++i) {
-            if (!move(steps[i].from, steps[i].to, "move"))
+            if (!(steps[i].kind == Kind::Copy ? copy(steps[i].from, steps[i].to)
+                                              : move(steps[i].from, steps[i].to, "move")))
                 return false;
         }
     } else if (repair.decision == Decision::TakeBack) {
@@ -373,7 +449,7 @@ void RepairRun::Commit(const Repair& repair)
             if (!error && repair.decision == Decision::InFile)
                 line.Add("; " + step.from + " deleted", "; " + step.from + " gelöscht");
         }
-        if (completed)
+        if (completed && step.kind != Kind::Copy)
             RemoveEmptied(FolderOf(step.from));
         else if (step.kind == Kind::Move)
             RemoveEmptied(FolderOf(step.to));
@@ -392,6 +468,9 @@ void RepairRun::Commit(const Repair& repair)
         for (const PendingStep& step : operation.steps) {
             if (step.kind == Kind::Move)
                 line.Add(" " + step.from + " -> " + step.to + ";", " " + step.from + " -> " + step.to + ";");
+            else if (step.kind == Kind::Copy)
+                line.Add(" " + step.from + " copied to " + step.to + ";",
+                         " " + step.from + " kopiert nach " + step.to + ";");
             else if (step.kind == Kind::Trash)
                 line.Add(" " + step.from + " -> trash;", " " + step.from + " -> Papierkorb;");
             else
@@ -401,6 +480,8 @@ void RepairRun::Commit(const Repair& repair)
             line.Add(" the row is deleted.", " die Zeile ist gelöscht.");
         else if (operation.change != RowChange::None)
             line.Add(" the row is written.", " die Zeile ist geschrieben.");
+        if (!operation.pathRows.empty())
+            line.Add(" the rows name the pictures' new places.", " die Zeilen nennen die neuen Orte der Bilder.");
         break;
     case Decision::TakeBack:
         Head(text, operation);
@@ -472,7 +553,7 @@ bool RepairRun::Run()
         if (repair.decision != Decision::Finish)
             continue;
         ChangeRows(defs_, form_, *repair.operation, problem);
-        rowsChanged = rowsChanged || repair.operation->change != RowChange::None;
+        rowsChanged = rowsChanged || repair.operation->change != RowChange::None || !repair.operation->pathRows.empty();
     }
     if (!problem.english.empty())
         return Refuse(problem, journalPath);

@@ -24,6 +24,7 @@ constexpr std::pair<PendingStep::Kind, std::string_view> StepNames[] = {
     {PendingStep::Kind::Move, "move"},
     {PendingStep::Kind::Trash, "trash"},
     {PendingStep::Kind::SetAside, "aside"},
+    {PendingStep::Kind::Copy, "copy"},
 };
 
 std::string Escaped(std::string_view text)
@@ -106,6 +107,16 @@ void Cells(std::string& out, std::string_view name, const DATASET& row)
         Line(out, {name, std::to_string(column), row.Cell[static_cast<std::size_t>(column)]});
 }
 
+// The cells of a row that are not empty, each on a line.
+void FilledCells(std::string& out, std::string_view name, const DATASET& row)
+{
+    for (int column = 1; column <= MappedColumns; ++column) {
+        const std::string& cell = row.Cell[static_cast<std::size_t>(column)];
+        if (!cell.empty())
+            Line(out, {name, std::to_string(column), cell});
+    }
+}
+
 }  // namespace
 
 WorkbookFileIdentity IdentityOf(const std::string& workbook)
@@ -150,6 +161,11 @@ std::string FormatPendingJournal(const PendingJournalContents& contents)
         }
         Cells(out, "value", operation.values);
         Cells(out, "before", operation.before);
+        for (const PendingPathRow& pathRow : operation.pathRows) {
+            Line(out, {"pathrow", std::to_string(pathRow.row)});
+            FilledCells(out, "pathbefore", pathRow.before);
+            FilledCells(out, "pathafter", pathRow.after);
+        }
         Line(out, {"end"});
     }
     return out;
@@ -206,6 +222,17 @@ std::optional<PendingJournalContents> ParsePendingJournal(std::string_view text)
             if (!ToNumber(fields[1], column) || column < 1 || column > MappedColumns)
                 return std::nullopt;
             DATASET& row = key == "value" ? operation->values : operation->before;
+            row.Cell[static_cast<std::size_t>(column)] = fields[2];
+        } else if (key == "pathrow" && fields.size() == 2) {
+            PendingPathRow& pathRow = operation->pathRows.emplace_back();
+            if (!ToNumber(fields[1], pathRow.row))
+                return std::nullopt;
+        } else if ((key == "pathbefore" || key == "pathafter") && fields.size() == 3) {
+            int column = 0;
+            if (operation->pathRows.empty() || !ToNumber(fields[1], column) || column < 1 || column > MappedColumns)
+                return std::nullopt;
+            PendingPathRow& pathRow = operation->pathRows.back();
+            DATASET& row = key == "pathbefore" ? pathRow.before : pathRow.after;
             row.Cell[static_cast<std::size_t>(column)] = fields[2];
         } else if (key == "end" && fields.size() == 1) {
             contents.operations.push_back(std::move(*operation));

@@ -3,9 +3,11 @@
 // hold yet: "<workbook>.pending", beside the workbook.
 //
 // An operation that moves pictures and changes rows (a new record, an edited
-// row whose picture moves, Delete, Undo, Divide, Insert, Replace) writes its
-// plan here before its first file step: each planned picture step, the
-// sheet row and the row's values as they will be written. The file is
+// row whose picture moves, Delete, Undo, Divide, Insert, Replace, and the
+// image browser's moves, copies and renames) writes its plan here before its
+// first file step: each planned picture step, the sheet row and the row's
+// values as they will be written, or the rows whose picture-path columns
+// follow the pictures. The file is
 // written atomically and flushed, file and folder. A successful save of the
 // workbook writes every row the operations changed, so the file is removed
 // then (once the operation in progress has committed its steps). Until then
@@ -41,6 +43,7 @@ struct PendingStep {
         Trash,     // the picture at `from` goes to the desktop's trash
         SetAside,  // the picture at `from`, which the user chose to delete for
                    // good, waits under the hidden name `to` until the save
+        Copy,      // the file `from` is copied to the new name `to`
     };
     Kind kind = Kind::Move;
     std::string from;
@@ -57,6 +60,16 @@ enum class RowChange {
     Delete,  // sheet row `row`, now `before`, is deleted; later rows move up
 };
 
+// A row whose picture-path columns (1, 26..30, 37..44, 53..55: ImagePathCells
+// of image_names.h) change from `before` to `after`; its other columns stay.
+struct PendingPathRow {
+    std::uint32_t row = 0;
+    DATASET before;
+    DATASET after;
+
+    bool operator==(const PendingPathRow&) const = default;
+};
+
 struct PendingOperation {
     std::string name;  // for the user: "Save", "Delete", "Undo", "Divide", "Insert", "Replace"
     std::uint32_t row = 0;
@@ -64,6 +77,7 @@ struct PendingOperation {
     std::vector<PendingStep> steps;  // in the order they are done
     DATASET values;                  // columns 1..83 as written (Append, Write, Insert)
     DATASET before;                  // columns 1..83 of the row as it was (Write, Delete)
+    std::vector<PendingPathRow> pathRows = {};  // rows that follow the pictures, beside `change`
 
     bool operator==(const PendingOperation&) const = default;
 };

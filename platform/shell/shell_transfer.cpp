@@ -46,6 +46,12 @@ QString FolderOf(const QString& path)
     return Cleaned(QFileInfo(Cleaned(path)).path());
 }
 
+DragRunner& Runner()
+{
+    static DragRunner runner;
+    return runner;
+}
+
 }  // namespace
 
 QMimeData* ClipboardData(const QStringList& paths, bool cut)
@@ -126,7 +132,17 @@ void StartCopyOnlyDrag(QAbstractItemView* view)
         return;
     auto* drag = new QDrag(view);
     drag->setMimeData(data);
-    drag->exec(Qt::CopyAction, Qt::CopyAction);
+    if (Runner()) {
+        Runner()(*drag, Qt::CopyAction, Qt::CopyAction);
+        drag->deleteLater();  // as exec does
+    } else {
+        drag->exec(Qt::CopyAction, Qt::CopyAction);
+    }
+}
+
+void SetDragRunner(DragRunner runner)
+{
+    Runner() = std::move(runner);
 }
 
 }  // namespace platform::shell

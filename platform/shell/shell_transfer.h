@@ -13,9 +13,11 @@
 
 #include <QStringList>
 #include <Qt>
+#include <functional>
 #include <optional>
 
 class QAbstractItemView;
+class QDrag;
 class QMimeData;
 
 namespace platform::shell {
@@ -52,5 +54,11 @@ std::optional<DropRequest> RequestForDrop(const QMimeData* data, Qt::KeyboardMod
 
 // Starts a drag of the view's selected items that offers a copy only.
 void StartCopyOnlyDrag(QAbstractItemView* view);
+
+// Runs the drags the views start: QDrag::exec with the actions offered,
+// unless replaced, as a test does where a drag cannot run (its loop waits for
+// a drop that never comes). An empty runner restores QDrag::exec.
+using DragRunner = std::function<Qt::DropAction(QDrag& drag, Qt::DropActions actions, Qt::DropAction defaultAction)>;
+void SetDragRunner(DragRunner runner);
 
 }  // namespace platform::shell

@@ -27,10 +27,17 @@ PendingOperation Operation(const std::string& text)
     operation.change = RowChange::Write;
     operation.steps = {{PendingStep::Kind::Move, "/base/Temp/" + text, "/base/Images/a/" + text},
                        {PendingStep::Kind::Trash, "/base/Images/old " + text, ""},
-                       {PendingStep::Kind::SetAside, "/base/Images/x.gif", "/base/Images/.x.gif.deleting-1-0"}};
+                       {PendingStep::Kind::SetAside, "/base/Images/x.gif", "/base/Images/.x.gif.deleting-1-0"},
+                       {PendingStep::Kind::Copy, "/base/Images/b/" + text, "/base/Images/c/" + text}};
     for (int column = 1; column <= 83; ++column)
         operation.values.Cell[static_cast<std::size_t>(column)] = text + std::to_string(column);
     operation.before.Cell[28] = text;
+    operation.pathRows.resize(2);
+    operation.pathRows[0].row = 4;
+    operation.pathRows[0].before.Cell[53] = "0815";
+    operation.pathRows[0].after.Cell[1] = text;
+    operation.pathRows[1].row = 9;
+    operation.pathRows[1].after.Cell[55] = text + "03";
     return operation;
 }
 
@@ -65,7 +72,8 @@ TEST(JournalParse, RefusesAnythingButAWholeJournal)
         "KorvaneEntry pending operations 2" + text.substr(text.find('\n')),
         text.substr(0, valueLine) + "value\t84\tx\n" + text.substr(valueLine),
         text.substr(0, valueLine) + "value\t1\tbad \\q escape\n" + text.substr(valueLine),
-        text.substr(0, valueLine) + "copy\ta\tb\n" + text.substr(valueLine),
+        text.substr(0, valueLine) + "clone\ta\tb\n" + text.substr(valueLine),
+        text.substr(0, valueLine) + "pathafter\t1\tx\n" + text.substr(valueLine),  // no row before it
     };
     for (const std::string& candidate : broken)
         EXPECT_FALSE(entry::ParsePendingJournal(candidate).has_value()) << candidate.substr(0, 80);

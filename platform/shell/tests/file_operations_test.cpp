@@ -166,6 +166,8 @@ TEST(FileOperations, ALastItemWhoseNameIsTakenIsSkippedAndTheUserTold)
              Case{"a folder copied", Operation::Copy, "src/F", "dest", "dest/F"},
              Case{"a file copied into its own folder", Operation::Copy, "src/a.gif", "src", "src/a.gif"},
              Case{"a new folder", Operation::NewFolder, "", "src/F", "src/F"},
+             Case{"a folder moved onto a folder", Operation::Move, "src/F", "dest", "dest/F"},
+             Case{"a file renamed onto a folder", Operation::Rename, "src/a.gif", "dest/F", "dest/F"},
          }) {
         SCOPED_TRACE(c.name);
         Tree t;
@@ -177,8 +179,10 @@ TEST(FileOperations, ALastItemWhoseNameIsTakenIsSkippedAndTheUserTold)
         ASSERT_EQ(outcome.items.size(), 1u);
         EXPECT_NE(outcome.items[0].result, ItemResult::Done);
         EXPECT_EQ(outcome.items[0].error, std::errc::file_exists);
+        EXPECT_EQ(outcome.items[0].target, t / c.taken);
         EXPECT_EQ(ReadFile(t / "src/a.gif"), "a");
         EXPECT_EQ(ReadFile(t / "src/b.gif"), "b");
+        EXPECT_EQ(ReadFile(t / "src/F/sub/g.gif"), "g");
         EXPECT_TRUE(fs::is_empty(t / "dest/F"));
         ASSERT_EQ(dialogs.dialogs().size(), 1u);
         EXPECT_NE(dialogs.dialogs()[0].text.find("already exists"), std::string::npos) << dialogs.dialogs()[0].text;

@@ -9,9 +9,11 @@
 #include "platform/shell/properties_dialog.h"
 
 #include <QClipboard>
+#include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QUrl>
 #include <sys/stat.h>
@@ -115,6 +117,83 @@ private slots:
         QCOMPARE(Read(b.root + "/B/b.gif"), QByteArray("b"));
         QCOMPARE(Read(b.root + "/A/a.gif"), QByteArray("a"));
         QVERIFY(b.listActions->Action(ShellActions::Command::Paste)->isEnabled());
+    }
+
+    // The tree's commands are about its selected folder, the one clicked.
+    void theTreesCutAndCopyPutItsFolderOnTheClipboard_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<Operation>("operation");
+        QTest::newRow("Cut") << "Cut" << Operation::Move;
+        QTest::newRow("Copy") << "Copy" << Operation::Copy;
+    }
+
+    void theTreesCutAndCopyPutItsFolderOnTheClipboard()
+    {
+        QFETCH(QString, command);
+        QFETCH(Operation, operation);
+        Browser b;
+        Write(b.root + "/A/A2/p.gif", "p");
+        b.Open(b.root + "/A");
+        ClickMenuEntry(b.tree, Center(b.tree, b.tree->Model()->IndexOf(b.root + "/A/A2")), command);
+        b.Open(b.root + "/B");
+        QAbstractItemView* view = b.list->ItemView();
+        ClickMenuEntry(view, Beside(view), "Paste");
+        QCOMPARE(b.handler.requests.size(), 1u);
+        QCOMPARE(Last(b).operation, operation);
+        QCOMPARE(Last(b).sources, Paths({b.root + "/A/A2"}));
+        QCOMPARE(Last(b).destination, (b.root + "/B").toStdString());
+        QCOMPARE(Read(b.root + "/B/A2/p.gif"), QByteArray("p"));
+        QCOMPARE(Exists(b.root + "/A/A2/p.gif"), operation == Operation::Copy);
+    }
+
+    void aFolderNameEditedInTheTreeIsARename()
+    {
+        Browser b;
+        Write(b.root + "/A/A2/p.gif", "p");
+        ClickMenuEntry(b.tree, Center(b.tree, b.tree->Model()->IndexOf(b.root + "/A/A2")), "Rename");
+        QLineEdit* editor = nullptr;
+        QTRY_VERIFY((editor = NameEditor(b.tree)) != nullptr);
+        QCOMPARE(editor->text(), QStringLiteral("A2"));
+        editor->selectAll();
+        QTest::keyClicks(editor, "A3");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(b.handler.requests.size(), 1u);
+        QCOMPARE(Last(b).operation, Operation::Rename);
+        QCOMPARE(Last(b).sources, Paths({b.root + "/A/A2"}));
+        QCOMPARE(Last(b).destination, (b.root + "/A/A3").toStdString());
+        QCOMPARE(Read(b.root + "/A/A3/p.gif"), QByteArray("p"));
+        QVERIFY(!Exists(b.root + "/A/A2"));
+    }
+
+    void theTreesNewFolderIsMadeInTheFolderClickedAndOpenedForEditing()
+    {
+        Browser b;
+        QDir().mkpath(b.root + "/B/New Folder");
+        ClickMenuEntry(b.tree, Center(b.tree, b.tree->Model()->IndexOf(b.root + "/B")), "New Folder");
+        QCOMPARE(b.handler.requests.size(), 1u);
+        QCOMPARE(Last(b).operation, Operation::NewFolder);
+        QCOMPARE(Last(b).destination, (b.root + "/B/New Folder (2)").toStdString());
+        QVERIFY(QFileInfo(b.root + "/B/New Folder (2)").isDir());
+        QLineEdit* editor = nullptr;
+        QTRY_VERIFY((editor = NameEditor(b.tree)) != nullptr);
+        QCOMPARE(editor->text(), QStringLiteral("New Folder (2)"));
+        QCOMPARE(b.tree->SelectedFolder(), b.root + "/B/New Folder (2)");
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QCOMPARE(b.handler.requests.size(), 1u);
+    }
+
+    void theTreesPropertiesAreThoseOfTheFolderClicked()
+    {
+        Browser b;
+        ClickMenuEntry(b.tree, Center(b.tree, b.tree->Model()->IndexOf(b.root + "/A")), "Properties");
+        PropertiesDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = b.window.findChild<PropertiesDialog*>()) != nullptr && dialog->isVisible());
+        QCOMPARE(dialog->Field("Name"), QStringLiteral("A"));
+        QCOMPARE(dialog->Field("Location"), b.root);
+        QCOMPARE(dialog->Field("Type"), QStringLiteral("Folder"));
+        dialog->close();
+        QVERIFY(b.handler.requests.empty());
     }
 
     void aNameEditedInPlaceIsARenameToTheNewFullPath()
@@ -307,6 +386,65 @@ private slots:
         QCOMPARE(Exists(sourcePath), operation == Operation::Copy);
     }
 
+    void aDragOutOfTheViewsOffersACopyOnly_data()
+    {
+        QTest::addColumn<bool>("fromTree");
+        QTest::addColumn<QStringList>("selected");  // in the list, or the tree's folder
+        QTest::newRow("a picture of the list") << false << QStringList{"a.gif"};
+        QTest::newRow("a picture and a folder of the list") << false << QStringList{"A1", "b.gif"};
+        QTest::newRow("a folder of the tree") << true << QStringList{"B"};
+    }
+
+    // The views' drags run through a runner that records them: a real drag
+    // waits for a drop.
+    void aDragOutOfTheViewsOffersACopyOnly()
+    {
+        QFETCH(bool, fromTree);
+        QFETCH(QStringList, selected);
+        Browser b;
+        b.Open(b.root + "/A");
+        struct Started {
+            Qt::DropActions actions;
+            Qt::DropAction defaultAction = Qt::IgnoreAction;
+            QList<QUrl> urls;
+            std::optional<DropRequest> dropHere;  // the data dropped onto root/A/A2
+        };
+        std::vector<Started> started;
+        SetDragRunner([&](QDrag& drag, Qt::DropActions actions, Qt::DropAction defaultAction) {
+            started.push_back(
+                {actions, defaultAction, drag.mimeData()->urls(), RequestForDrop(drag.mimeData(), {}, b.root + "/A/A2")});
+            return Qt::IgnoreAction;
+        });
+        const auto restore = qScopeGuard([] { SetDragRunner({}); });
+        QAbstractItemView* view = b.list->ItemView();
+        QModelIndex index;
+        QList<QUrl> expected;
+        if (fromTree) {
+            view = b.tree;
+            index = b.tree->Model()->IndexOf(b.root + '/' + selected.front());
+            expected << QUrl::fromLocalFile(b.root + '/' + selected.front());
+        } else {
+            b.SelectInList(selected);
+            index = b.InList(selected.back());
+            for (const QString& name : selected)
+                expected << QUrl::fromLocalFile(b.root + "/A/" + name);
+        }
+        const QPoint from = Center(view, index);
+        const QPoint to = from + QPoint(2, 2) * QApplication::startDragDistance();
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(view->viewport(), (from + to) / 2);  // the view sees a drag begin
+        QTest::mouseMove(view->viewport(), to);               // and starts it
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, to);
+        QCOMPARE(started.size(), 1u);
+        QCOMPARE(started[0].actions, Qt::DropActions(Qt::CopyAction));
+        QCOMPARE(started[0].defaultAction, Qt::CopyAction);
+        QCOMPARE(started[0].urls, expected);
+        // Dropped back onto our own views, the same drag moves.
+        QVERIFY(started[0].dropHere.has_value());
+        QCOMPARE(started[0].dropHere->operation, Operation::Move);
+        QVERIFY(b.handler.requests.empty());
+    }
+
     void otherProgramsAreOfferedCopiesOnly_data()
     {
         QTest::addColumn<QByteArray>("format");
@@ -340,21 +478,56 @@ private slots:
         QVERIFY(!ours->hasFormat("application/x-kde-cutselection"));
     }
 
-    void anotherProgramsCutIsPastedAsAMoveDoneHere()
+    void anotherProgramsFilesArePastedAsTheyWereOffered_data()
     {
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<QByteArray>("header");  // before the file's URL
+        QTest::addColumn<Operation>("operation");
+        QTest::newRow("a cut") << QByteArray("x-special/gnome-copied-files") << QByteArray("cut\n")
+                               << Operation::Move;
+        QTest::newRow("a copy") << QByteArray("x-special/gnome-copied-files") << QByteArray("copy\n")
+                                << Operation::Copy;
+        QTest::newRow("a list of files") << QByteArray("text/uri-list") << QByteArray() << Operation::Copy;
+    }
+
+    // Another program's cut is a move this program does itself.
+    void anotherProgramsFilesArePastedAsTheyWereOffered()
+    {
+        QFETCH(QByteArray, format);
+        QFETCH(QByteArray, header);
+        QFETCH(Operation, operation);
         Browser b;
         Write(b.dir.path() + "/outside.gif", "o");
         auto* data = new QMimeData;
-        data->setData("x-special/gnome-copied-files",
-                      "cut\n" + QUrl::fromLocalFile(b.dir.path() + "/outside.gif").toEncoded());
+        data->setData(QString::fromLatin1(format),
+                      header + QUrl::fromLocalFile(b.dir.path() + "/outside.gif").toEncoded());
         QGuiApplication::clipboard()->setMimeData(data);
         b.Open(b.root + "/B");
         QAbstractItemView* view = b.list->ItemView();
         ClickMenuEntry(view, Beside(view), "Paste");
-        QCOMPARE(Last(b).operation, Operation::Move);
+        QCOMPARE(Last(b).operation, operation);
         QCOMPARE(Last(b).sources, Paths({b.dir.path() + "/outside.gif"}));
         QCOMPARE(Read(b.root + "/B/outside.gif"), QByteArray("o"));
-        QVERIFY(!Exists(b.dir.path() + "/outside.gif"));
+        QCOMPARE(Exists(b.dir.path() + "/outside.gif"), operation == Operation::Copy);
+    }
+
+    void aPasteNeverReplacesWhatIsThere()
+    {
+        Browser b;
+        Write(b.root + "/B/a.gif", "theirs");
+        testing_support::DialogRecorder dialogs;
+        b.Open(b.root + "/A");
+        QAbstractItemView* view = b.list->ItemView();
+        ClickMenuEntry(view, Center(view, b.InList("a.gif")), "Cut");
+        b.Open(b.root + "/B");
+        ClickMenuEntry(view, Beside(view), "Paste");
+        QCOMPARE(Last(b).operation, Operation::Move);
+        QCOMPARE(Read(b.root + "/B/a.gif"), QByteArray("theirs"));
+        QCOMPARE(Read(b.root + "/A/a.gif"), QByteArray("a"));
+        QCOMPARE(dialogs.dialogs().size(), 1u);
+        QVERIFY(QString::fromStdString(dialogs.dialogs()[0].text).contains("already exists"));
+        // Still on the clipboard: the cut file did not move.
+        QVERIFY(b.listActions->Action(ShellActions::Command::Paste)->isEnabled());
     }
 };
 

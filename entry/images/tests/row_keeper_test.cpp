@@ -1,0 +1,351 @@
+// The image browser's operations on a job the input mask stored: the rows
+// follow every picture moved, copied or renamed, nothing moves when the user
+// refuses what would break a row, and a failed step or save leaves files and
+// rows in step.
+
+#include "entry/images/tests/row_keeper_support.h"
+
+#include "core/safe_files.h"
+#include "core/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <utility>
+
+namespace entry {
+namespace {
+
+namespace fs = std::filesystem;
+using keeper_testing::FolderOf;
+using keeper_testing::KeeperJob;
+using keeper_testing::NameOf;
+
+std::string Figure(int n)
+{
+    return std::to_string(n);
+}
+
+class RowKeeperTest : public testing::Test {
+protected:
+    // Three records in find unit 0012a, figures 10, 11 and 12, and the find
+    // unit 0013b beside it.
+    void SetUp() override
+    {
+        for (int i = 0; i < 3; ++i)
+            pictures.push_back(k.Store({{"Abb1Edit", Figure(10 + i)}}));
+        other = FolderOf(FolderOf(pictures[0])) + "/0013b";
+        fs::create_directories(other);
+    }
+
+    std::string Workbook() { return k.job.WorkbookFile(); }
+    std::string Journal() { return PendingJournalPath(Workbook()); }
+
+    testing_support::DialogRecorder dialogs;
+    KeeperJob k;
+    std::vector<std::string> pictures;
+    std::string other;
+};
+
+TEST_F(RowKeeperTest, ThreePicturesMovedTakeTheirRowsAlongInOneSave)
+{
+    const auto outcome = k.Perform(KeepOperation::Move, pictures, other);
+    ASSERT_EQ(outcome.items.size(), 3u);
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(outcome.items[i].result, KeptResult::Done);
+        EXPECT_EQ(outcome.items[i].rowsRewritten, 1u);
+        expected.push_back(other + "/" + NameOf(pictures[i]));
+        EXPECT_TRUE(fs::exists(expected.back()));
+        EXPECT_FALSE(fs::exists(pictures[i]));
+    }
+    EXPECT_TRUE(outcome.saved);
+    EXPECT_EQ(k.PicturesOnDisk(), expected);
+    EXPECT_FALSE(fs::exists(Journal()));
+    EXPECT_TRUE(dialogs.dialogs().empty());
+    // The index follows without a rebuild.
+    EXPECT_EQ(k.index->RowsOfPicture(expected[1]), std::vector<std::uint32_t>{2});
+    EXPECT_TRUE(k.index->RowsOfPicture(pictures[1]).empty());
+}
+
+TEST_F(RowKeeperTest, APictureMovedTwiceIsFoundTheSecondTime)
+{
+    const std::string third = FolderOf(other) + "/0014c";
+    fs::create_directories(third);
+    ASSERT_EQ(k.Perform(KeepOperation::Move, {pictures[1]}, other).items[0].result, KeptResult::Done);
+    const auto second = k.Perform(KeepOperation::Move, {other + "/" + NameOf(pictures[1])}, third);
+    EXPECT_EQ(second.items[0].result, KeptResult::Done);
+    EXPECT_EQ(second.items[0].rowsRewritten, 1u);
+    EXPECT_EQ(k.PicturesOnDisk(), (std::vector<std::string>{pictures[0], third + "/" + NameOf(pictures[1]),
+                                                            pictures[2]}));
+}
+
+TEST_F(RowKeeperTest, RenameCarriesTheNewNameIntoTheRow)
+{
+    const std::string renamed = FolderOf(pictures[0]) + "/P008b.21.Q1.gif";
+    const auto outcome = k.Perform(KeepOperation::Rename, {pictures[0]}, renamed);
+    EXPECT_EQ(outcome.items[0].result, KeptResult::Done);
+    EXPECT_EQ(k.PicturesOnDisk()[0], renamed);
+    const DATASET row = k.job.RowsOnDisk()[0];
+    EXPECT_EQ(row.Cell[37], "008");
+    EXPECT_EQ(row.Cell[38], "b");
+    EXPECT_EQ(row.Cell[40], "21");
+}
+
+TEST_F(RowKeeperTest, ACopyTakesTheRowToTheCopy)
+{
+    const auto outcome = k.Perform(KeepOperation::Copy, {pictures[2]}, other);
+    EXPECT_EQ(outcome.items[0].result, KeptResult::Done);
+    EXPECT_TRUE(fs::exists(pictures[2]));
+    EXPECT_EQ(k.PicturesOnDisk()[2], other + "/" + NameOf(pictures[2]));
+    EXPECT_EQ(core::ReadWholeFile(pictures[2]), core::ReadWholeFile(other + "/" + NameOf(pictures[2])));
+}
+
+TEST_F(RowKeeperTest, AFolderMoveRepointsOnlyItsOwnRows)
+{
+    // A second find unit 0012b with a picture of the same name as 0012a's.
+    const std::string sibling = k.Store({{"KAlphaEdit", "b"}, {"Abb1Edit", Figure(10)}});
+    ASSERT_EQ(NameOf(sibling), NameOf(pictures[0]));
+    const std::string site = FolderOf(FolderOf(pictures[0]));
+    const std::string newSite = FolderOf(site) + "/Othersite";
+    fs::create_directories(newSite);
+    const auto outcome = k.Perform(KeepOperation::Move, {FolderOf(pictures[0])}, newSite);
+    ASSERT_EQ(outcome.items[0].result, KeptResult::Done);
+    EXPECT_EQ(outcome.items[0].rowsRewritten, 3u);
+    const auto onDisk = k.PicturesOnDisk();
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(onDisk[i], newSite + "/0012a/" + NameOf(pictures[i]));
+        EXPECT_TRUE(fs::exists(onDisk[i]));
+    }
+    EXPECT_EQ(onDisk[3], sibling);
+    EXPECT_EQ(k.job.RowsOnDisk()[0].Cell[28], "Othersite");
+}
+
+TEST_F(RowKeeperTest, AFolderRenamedToAnotherFindUnitRenumbersItsRows)
+{
+    const std::string renamed = FolderOf(FolderOf(pictures[0])) + "/0031x";
+    ASSERT_EQ(k.Perform(KeepOperation::Rename, {FolderOf(pictures[0])}, renamed).items[0].result, KeptResult::Done);
+    const DATASET row = k.job.RowsOnDisk()[1];
+    EXPECT_EQ(row.Cell[29], "0031");
+    EXPECT_EQ(row.Cell[30], "x");
+    EXPECT_EQ(k.PicturesOnDisk()[1], renamed + "/" + NameOf(pictures[1]));
+}
+
+TEST_F(RowKeeperTest, RowsAreFoundByPositionWhenColumn35IsOutOfStep)
+{
+    // Running numbers swapped and one missing: the rows are still found.
+    const std::pair<std::uint32_t, std::string> numbers[] = {{1, "3"}, {2, ""}, {3, "1"}};
+    for (const auto& [row, number] : numbers)
+        k.job.form->Book().Sheet(0).SetText(34, row, number);  // column 35
+    ASSERT_TRUE(k.job.form->SaveExcelFile());
+    k.Perform(KeepOperation::Move, {pictures[0], pictures[1]}, other);
+    const auto onDisk = k.PicturesOnDisk();
+    EXPECT_EQ(onDisk[0], other + "/" + NameOf(pictures[0]));
+    EXPECT_EQ(onDisk[1], other + "/" + NameOf(pictures[1]));
+    EXPECT_EQ(onDisk[2], pictures[2]);
+    platform::Workbook file;
+    file.Read(Workbook());
+    EXPECT_EQ(std::as_const(file).Sheet(0).CellText(34, 1), "3");
+    EXPECT_EQ(std::as_const(file).Sheet(0).CellText(34, 2), "");
+}
+
+TEST_F(RowKeeperTest, ARewriteKeepsTheQuotationsZerosAndColumns58And59)
+{
+    const std::string picture = k.Store({{"ZitatEdit", "0815"}, {"Abb1Edit", Figure(20)}});
+    k.job.form->Book().Sheet(0).SetText(57, 4, "4");  // columns 58 and 59
+    k.job.form->Book().Sheet(0).SetText(58, 4, "");
+    ASSERT_TRUE(k.job.form->SaveExcelFile());
+    // Find unit 0013b of the quotation 0815.
+    const std::string target = FolderOf(FolderOf(picture)) + "/0013b";
+    fs::create_directories(target);
+    ASSERT_EQ(k.Perform(KeepOperation::Move, {picture}, target).items[0].result, KeptResult::Done);
+    const DATASET row = k.job.RowsOnDisk()[3];
+    EXPECT_EQ(row.Cell[53], "0815");
+    EXPECT_EQ(row.Cell[29], "0013");
+    EXPECT_EQ(row.Cell[58], "4");
+    EXPECT_EQ(row.Cell[59], "");
+    EXPECT_EQ(k.PicturesOnDisk()[3], target + "/" + NameOf(picture));
+}
+
+// ---- Items that would break a row: one question, default No ----
+
+struct BreakingCase {
+    const char* name;
+    KeepOperation operation;
+    // The destination, from the first picture and the job's base folder.
+    std::string (*destination)(const std::string& picture, const std::string& base);
+    const char* reason;  // in the question
+};
+
+class BreakingItem : public RowKeeperTest, public testing::WithParamInterface<BreakingCase> {};
+
+TEST_P(BreakingItem, NoChangesNothingAndYesLeavesTheRowsAsTheyAre)
+{
+    const BreakingCase& c = GetParam();
+    const std::string destination = c.destination(pictures[0], k.job.Base());
+    if (!destination.empty())
+        fs::create_directories(c.operation == KeepOperation::Rename ? FolderOf(destination) : destination);
+    const std::string workbookBefore = core::ReadWholeFile(Workbook());
+    // No, as the default answer.
+    auto outcome = k.Perform(c.operation, {pictures[0]}, destination);
+    ASSERT_EQ(dialogs.dialogs().size(), 1u);
+    EXPECT_NE(dialogs.dialogs()[0].text.find(c.reason), std::string::npos) << dialogs.dialogs()[0].text;
+    EXPECT_NE(dialogs.dialogs()[0].text.find(pictures[0]), std::string::npos);
+    EXPECT_EQ(dialogs.dialogs()[0].buttons.front(), core::DialogButton::No);
+    EXPECT_TRUE(outcome.cancelled);
+    EXPECT_EQ(outcome.items[0].result, KeptResult::NotDone);
+    EXPECT_TRUE(fs::exists(pictures[0]));
+    EXPECT_EQ(core::ReadWholeFile(Workbook()), workbookBefore);
+    EXPECT_FALSE(fs::exists(Journal()));
+
+    dialogs.Answer(core::DialogButton::Yes);
+    outcome = k.Perform(c.operation, {pictures[0]}, destination);
+    EXPECT_EQ(outcome.items[0].result, KeptResult::Done);
+    EXPECT_EQ(outcome.items[0].rowsLeft, 1u);
+    EXPECT_FALSE(fs::exists(pictures[0]));
+    EXPECT_EQ(k.PicturesOnDisk()[0], pictures[0]);  // the row as it was
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BreakingItem,
+    testing::Values(
+        BreakingCase{"IntoASiteFolder", KeepOperation::Move,
+                     [](const std::string& picture, const std::string&) { return FolderOf(FolderOf(picture)); },
+                     "no find-unit folder"},
+        BreakingCase{"IntoTheCoWorkersFolder", KeepOperation::Move,
+                     [](const std::string&, const std::string& base) { return base + "/Images/W1"; },
+                     "no find-unit folder"},
+        BreakingCase{"OutOfTheImagesFolder", KeepOperation::Move,
+                     [](const std::string&, const std::string& base) { return base + "/Elsewhere"; },
+                     "outside the images folder"},
+        BreakingCase{"RenamedToANameTheFieldsCannotExpress", KeepOperation::Rename,
+                     [](const std::string& picture, const std::string&) { return FolderOf(picture) + "/holiday.gif"; },
+                     "cannot express"},
+        BreakingCase{"DeletedWhileARowNamesIt", KeepOperation::Delete,
+                     [](const std::string&, const std::string&) { return std::string(); }, "named by row 1"}),
+    [](const testing::TestParamInfo<BreakingCase>& param) { return std::string(param.param.name); });
+
+// ---- A step that fails ----
+
+class KthMoveFailing : public RowKeeperTest, public testing::WithParamInterface<int> {};
+
+TEST_P(KthMoveFailing, StopsTheRunAndSavesTheItemsDoneBeforeIt)
+{
+    const int failing = GetParam();
+    const std::string refused = other + "/" + NameOf(pictures[static_cast<std::size_t>(failing)]);
+    core::ScopedFileStepHook hook([&](const core::FileStep& step) {
+        return !step.after && step.name == "rename" && step.to == refused ? EACCES : 0;
+    });
+    const auto outcome = k.Perform(KeepOperation::Move, pictures, other);
+    std::vector<std::string> expected = pictures;
+    for (int i = 0; i < 3; ++i) {
+        const auto& item = outcome.items[static_cast<std::size_t>(i)];
+        if (i < failing) {
+            EXPECT_EQ(item.result, KeptResult::Done);
+            expected[static_cast<std::size_t>(i)] = other + "/" + NameOf(pictures[static_cast<std::size_t>(i)]);
+        } else {
+            EXPECT_EQ(item.result, i == failing ? KeptResult::Failed : KeptResult::NotDone);
+        }
+        EXPECT_TRUE(fs::exists(expected[static_cast<std::size_t>(i)]));
+    }
+    EXPECT_EQ(k.PicturesOnDisk(), expected);
+    EXPECT_EQ(outcome.saved, failing > 0);
+    EXPECT_FALSE(fs::exists(Journal()));
+    // One message naming every item.
+    ASSERT_EQ(dialogs.dialogs().size(), 1u);
+    for (const std::string& picture : pictures)
+        EXPECT_NE(dialogs.dialogs()[0].text.find(picture), std::string::npos) << dialogs.dialogs()[0].text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, KthMoveFailing, testing::Values(0, 1, 2));
+
+TEST_F(RowKeeperTest, AClashAsksAndSkipOrCancelNeverReplaces)
+{
+    testing_support::WriteFile(other + "/" + NameOf(pictures[1]), "someone else's");
+    dialogs.Answer(core::DialogButton::Yes);  // skip
+    auto outcome = k.Perform(KeepOperation::Move, pictures, other);
+    EXPECT_EQ(outcome.items[0].result, KeptResult::Done);
+    EXPECT_EQ(outcome.items[1].result, KeptResult::Skipped);
+    EXPECT_EQ(outcome.items[2].result, KeptResult::Done);
+    EXPECT_EQ(core::ReadWholeFile(other + "/" + NameOf(pictures[1])), "someone else's");
+    EXPECT_EQ(k.PicturesOnDisk()[1], pictures[1]);
+    EXPECT_FALSE(fs::exists(Journal()));
+
+    // Cancel: the items after it stay.
+    const std::string third = FolderOf(other) + "/0014c";
+    fs::create_directories(third);
+    testing_support::WriteFile(third + "/" + NameOf(pictures[0]), "taken");
+    dialogs.Answer(core::DialogButton::Cancel);
+    const std::vector<std::string> moved = {other + "/" + NameOf(pictures[0]), pictures[1]};
+    outcome = k.Perform(KeepOperation::Move, moved, third);
+    EXPECT_TRUE(outcome.cancelled);
+    EXPECT_EQ(outcome.items[1].result, KeptResult::NotDone);
+    EXPECT_TRUE(fs::exists(pictures[1]));
+}
+
+TEST_F(RowKeeperTest, AFailingSaveMovesTheItemsBackAndRestoresTheRows)
+{
+    const std::string workbookBefore = core::ReadWholeFile(Workbook());
+    core::ScopedFileStepHook hook([&](const core::FileStep& step) {
+        return !step.after && step.name == "rename" && step.to == Workbook() ? ENOSPC : 0;
+    });
+    auto outcome = k.Perform(KeepOperation::Move, {pictures[0], pictures[1]}, other);
+    EXPECT_FALSE(outcome.saved);
+    EXPECT_EQ(outcome.items[0].result, KeptResult::TakenBack);
+    EXPECT_EQ(outcome.items[1].result, KeptResult::TakenBack);
+    for (const std::string& picture : pictures)
+        EXPECT_TRUE(fs::exists(picture));
+    EXPECT_TRUE(fs::is_empty(other));
+    for (std::uint32_t row = 1; row <= 3; ++row)
+        EXPECT_EQ(k.Picture(row), pictures[row - 1]);
+    EXPECT_EQ(k.index->RowsOfPicture(pictures[0]), std::vector<std::uint32_t>{1});
+    EXPECT_EQ(core::ReadWholeFile(Workbook()), workbookBefore);
+    EXPECT_FALSE(fs::exists(Journal()));
+    EXPECT_TRUE(outcome.outOfStep.empty());
+
+    // A copy goes to the trash.
+    outcome = k.Perform(KeepOperation::Copy, {pictures[2]}, other);
+    EXPECT_EQ(outcome.items[0].result, KeptResult::TakenBack);
+    EXPECT_FALSE(fs::exists(other + "/" + NameOf(pictures[2])));
+    EXPECT_EQ(k.trash.Held(), 1);
+    EXPECT_EQ(k.Picture(3), pictures[2]);
+}
+
+TEST_F(RowKeeperTest, WhatCannotBePutBackIsNamedAndWaitsInTheJournal)
+{
+    core::ScopedFileStepHook hook([&](const core::FileStep& step) {
+        if (step.after || step.name != "rename")
+            return 0;
+        return step.to == Workbook() ? ENOSPC : step.to == pictures[1] ? EACCES : 0;
+    });
+    const auto outcome = k.Perform(KeepOperation::Move, {pictures[0], pictures[1]}, other);
+    EXPECT_EQ(outcome.items[0].result, KeptResult::TakenBack);
+    EXPECT_EQ(outcome.items[1].result, KeptResult::Done);
+    ASSERT_EQ(outcome.outOfStep.size(), 1u);
+    EXPECT_NE(outcome.outOfStep[0].find(pictures[1]), std::string::npos);
+    ASSERT_EQ(k.crashLog.size(), 1u);
+    EXPECT_NE(k.crashLog[0].find(pictures[1]), std::string::npos);
+    EXPECT_NE(dialogs.dialogs().back().text.find(pictures[1]), std::string::npos);
+    // The row names the picture where it is, and the journal keeps it for
+    // the next save or open.
+    EXPECT_EQ(k.Picture(2), other + "/" + NameOf(pictures[1]));
+    EXPECT_EQ(k.Picture(1), pictures[0]);
+    EXPECT_TRUE(fs::exists(Journal()));
+}
+
+TEST_F(RowKeeperTest, ARefusedTrashDeletesNothing)
+{
+    const std::string loose = FolderOf(pictures[0]) + "/notes.txt";
+    testing_support::WriteFile(loose, "notes");
+    k.trash.refuse = true;
+    const auto outcome = k.Perform(KeepOperation::Delete, {loose}, "");
+    EXPECT_EQ(outcome.items[0].result, KeptResult::Failed);
+    EXPECT_TRUE(fs::exists(loose));
+    k.trash.refuse = false;
+    EXPECT_EQ(k.Perform(KeepOperation::Delete, {loose}, "").items[0].result, KeptResult::Done);
+    EXPECT_FALSE(fs::exists(loose));
+    EXPECT_EQ(k.trash.Held(), 1);
+}
+
+}  // namespace
+}  // namespace entry
