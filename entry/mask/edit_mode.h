@@ -199,6 +199,11 @@ public:
     void KomplexRadioButtonClick();
     void NormalRadioButtonClick();
 
+    // The shown row read again from the sheet and shown (after the image
+    // browser rewrote rows), unless the mask holds edits of it not yet saved
+    // or shows no row. True when it was read again.
+    bool ReloadShownRow();
+
 private:
     // The one current record.
     bool MakeCurrent(std::uint32_t sheetRow);

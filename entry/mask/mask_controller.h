@@ -264,6 +264,19 @@ public:
     // Any close of the mask: pending choices dropped, 102 unless 100.
     void FormClose();
 
+    // ---- The image browser (mask_browse.cpp) ----
+
+    // The folder "Browse find unit" opens: the mask's record composed
+    // (GetAllFromMask, MaskToRow on a copy of CurrentRow) and its picture's
+    // folder or that folder's nearest existing parent.
+    std::string BrowseKomplexClick(const MaskFields& fields);
+    // The folder "Browse Temp" opens.
+    std::string BrowseTemp1() const;
+    // The picture of the row the mask shows with edits not yet saved, as
+    // the sheet's row names it; "" when the mask shows no such row. The
+    // browser leaves that picture alone, so Save still finds it.
+    std::string UnsavedRowPicture();
+
     // How the last Save in input mode ended.
     SaveOutcome LastSave() const { return lastSave_; }
 

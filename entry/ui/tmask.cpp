@@ -2,7 +2,9 @@
 
 #include "core/messages.h"
 #include "entry/mask/mask_texts.h"
+#include "entry/ui/browse_korvane.h"
 #include "entry/ui/mask_captions.h"
+#include "entry/ui/row_keeping_handler.h"
 #include "entry/ui/mask_wiring.h"
 #include "entry/ui/tmask_edit_mode.h"
 #include "platform/translation.h"
@@ -120,10 +122,20 @@ TMask::TMask(EnterKorvaneDefs& defs, TXLSForm& form, QWidget* parent, MaskContro
     wiring_->FillAllLists();
     editMode_ = std::make_unique<TMaskEditMode>(*this, defs_, form_, *controller_);
     form_.SetObserver(&observer_);
+    connect(qobject_cast<QPushButton*>(Control("BrowseKomplex")), &QPushButton::clicked, this, [this] {
+        if (!busy_)
+            RunHandler([this] { BrowseKomplexClick(); });
+    });
+    connect(qobject_cast<QPushButton*>(Control("BrowseTemp")), &QPushButton::clicked, this, [this] {
+        if (!busy_)
+            RunHandler([this] { BrowseTemp1(); });
+    });
 }
 
 TMask::~TMask()
 {
+    delete browser_;
+    rowKeeping_.reset();
     form_.SetObserver(nullptr);
     platform::RemoveLanguageHook(languageHook_);
     editMode_.reset();
@@ -134,6 +146,44 @@ TMask::~TMask()
 EditModeController& TMask::EditMode()
 {
     return editMode_->Controller();
+}
+
+TBrowseKorvane1& TMask::Browser()
+{
+    if (browser_ == nullptr) {
+        browser_ = new TBrowseKorvane1(defs_, editMode_->PictureTrash(), this);
+        browser_->Operations().SetMask([this] { return controller_->UnsavedRowPicture(); },
+                                       [this] { EditMode().ReloadShownRow(); });
+        // The rows of the workbook the form holds open follow the pictures.
+        rowKeeping_ = std::make_unique<RowKeepingHandler>(defs_, form_, editMode_->PictureTrash(), browser_->Files());
+        browser_->SetRowKeeping(rowKeeping_.get());
+        browser_->SetWorkbookRows([this] { return rowKeeping_->ReadRows(); }, [this] { return form_.SaveExcelFile(); });
+    }
+    return *browser_;
+}
+
+void TMask::BrowseKomplexClick()
+{
+    const std::string folder = controller_->BrowseKomplexClick(ReadFields());
+    Browser().BrowseFolder(Q(folder));
+    browser_->show();
+    browser_->raise();
+}
+
+void TMask::BrowseTemp1()
+{
+    Browser().BrowseFolder(Q(controller_->BrowseTemp1()));
+    browser_->show();
+    browser_->raise();
+}
+
+void TMask::done(int result)
+{
+    // Data entry ends: the browser closes with it. Between two records the
+    // mask closes and opens again, and the browser stays.
+    if (browser_ != nullptr && controller_->State().MaskResult != MaskResultAgain)
+        browser_->close();
+    QDialog::done(result);
 }
 
 void TMask::UseTrash(Trash& trash)

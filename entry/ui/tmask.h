@@ -29,6 +29,8 @@ class QPushButton;
 namespace entry {
 
 class CommandDialogs;
+class TBrowseKorvane1;
+class RowKeepingHandler;
 class MaskWiring;
 class Trash;
 class EditModeController;
@@ -71,6 +73,13 @@ public:
     }
     // ---- End of edit mode ----
 
+    // The image browser window the Browse buttons show (made at the first
+    // use). It belongs to the mask, so it takes input while the mask is
+    // shown modally, and it closes when data entry ends.
+    TBrowseKorvane1& Browser();
+    void BrowseKomplexClick();
+    void BrowseTemp1();
+
     // The third status bar: "ScansDir: " and the current job's scans folder.
     void ShowScansFolder(const std::string& folder);
 
@@ -97,6 +106,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
+    void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -134,6 +144,8 @@ private:
     std::array<QLabel*, 2> panels3_{};
     QPushButton* saveButton_ = nullptr;
     QPushButton* exitButton_ = nullptr;
+    TBrowseKorvane1* browser_ = nullptr;
+    std::unique_ptr<RowKeepingHandler> rowKeeping_;
     bool busy_ = false;
     bool leaveRequested_ = false;
     QPoint dragOffset_;

@@ -22,6 +22,8 @@ public:
     // the scan choice of Open asks dialogs instead of a file dialog.
     void UseTrash(Trash& trash) { trash_.chosen = &trash; }
     void UseCommandDialogs(CommandDialogs& dialogs) { dialogs_ = &dialogs; }
+    // The trash in use (the desktop's unless another was chosen).
+    Trash& PictureTrash() { return trash_; }
 
     // EditModeView
     void ShowMoveButtons(const MoveButtons& buttons) override;
