@@ -64,10 +64,10 @@ int main(int argc, char* argv[])
     entry::DesktopTrash trash;
     browser::BrowserSession session(user, machine, trash, core::ProjectPara);
     const std::vector<std::string> arguments(argv, argv + argc);
-    browser::BrowserMainWindow window(session, arguments);
-    browser::TAboutBox about(&window);
+    browser::BrowserMainWindow window(session, trash, arguments);
+    browser::TAboutBox about(&window.Window());
     window.SetAboutBox(&about);
-    window.show();
+    window.Window().show();
     window.OpenExcel1();
     return QApplication::exec();
 }
