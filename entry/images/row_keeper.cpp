@@ -69,6 +69,14 @@ std::string Reason(RowFollow follow)
     return "";
 }
 
+// The picture-path columns of a row with these fields.
+DATASET PathCells(const ImagePathFields& fields)
+{
+    IMAGEDATASET rec;
+    SetPathFields(rec, fields);
+    return ImagePathCells(rec);
+}
+
 // One source item as planned.
 struct ItemPlan {
     std::string source;
@@ -109,8 +117,10 @@ void CopyList(const std::string& from, const std::string& to, ItemPlan& item)
 class Run {
 public:
     Run(ImageIndex& index, Trash& trash, PendingJournal& journal, const StepLog& log,
-        const std::function<void(const std::string&)>& crashLog, const KeepRequest& request)
-        : index_(index), trash_(trash), journal_(journal), log_(log), crashLog_(crashLog), request_(request),
+        const std::function<void(const std::string&)>& crashLog, const std::function<bool(std::uint32_t)>& busy,
+        const KeepRequest& request)
+        : index_(index), trash_(trash), journal_(journal), log_(log), crashLog_(crashLog), busy_(busy),
+          request_(request),
           steps_(trash, log, index.ImagesFolder(), KeepOperationName(request.operation), 0)
     {
     }
@@ -145,6 +155,7 @@ private:
     PendingJournal& journal_;
     const StepLog& log_;
     const std::function<void(const std::string&)>& crashLog_;
+    const std::function<bool(std::uint32_t)>& busy_;
     const KeepRequest& request_;
 
     std::vector<ItemPlan> items_;
@@ -263,7 +274,7 @@ PendingOperation Run::Journalled() const
         }
         for (const PicturePlan& plan : item.pictures) {
             for (const RowRewrite& row : plan.rows)
-                operation.pathRows.push_back({row.position, ImagePathCells(row.before), ImagePathCells(row.after)});
+                operation.pathRows.push_back({row.position, PathCells(row.before), PathCells(row.after)});
         }
     }
     return operation;
@@ -327,8 +338,12 @@ bool Run::WriteRows(std::size_t i)
             return false;
         }
     }
-    for (const PicturePlan& plan : item.pictures)
-        outcome_.items[i].rowsRewritten += static_cast<std::uint32_t>(plan.rows.size());
+    outcome_.items[i].rows.clear();
+    for (const PicturePlan& plan : item.pictures) {
+        for (const RowRewrite& row : plan.rows)
+            outcome_.items[i].rows.push_back(row.position);
+    }
+    outcome_.items[i].rowsRewritten = static_cast<std::uint32_t>(outcome_.items[i].rows.size());
     return true;
 }
 
@@ -381,6 +396,7 @@ void Run::SaveOrTakeBack()
         if (notBack.size() == before) {
             kept.result = KeptResult::TakenBack;
             kept.rowsRewritten = 0;
+            kept.rows.clear();
             items_[i].pictures.clear();
         } else {
             WriteRows(i);
@@ -438,7 +454,25 @@ KeepOutcome Run::Perform()
     std::vector<std::string> breaks;
     for (const std::string& source : request_.sources) {
         items_.push_back(PlanItem(source, breaks));
-        outcome_.items.push_back({source, items_.back().target, KeptResult::NotDone, {}, 0, 0});
+        KeptItem& kept = outcome_.items.emplace_back();
+        kept.source = source;
+        kept.target = items_.back().target;
+    }
+    if (busy_) {
+        for (const ItemPlan& item : items_) {
+            for (const PicturePlan& plan : item.pictures) {
+                for (const RowRewrite& row : plan.rows) {
+                    if (!busy_(row.position))
+                        continue;
+                    core::ShowMessageDialog(std::string(Name()) + ": nothing was changed. Row " +
+                                                std::to_string(row.position) + ", which names " + plan.oldPath +
+                                                ", has changes in the input mask that are not saved yet. Save or "
+                                                "discard them first.",
+                                            core::DialogType::Warning, {core::DialogButton::OK});
+                    return outcome_;
+                }
+            }
+        }
     }
     if (!breaks.empty()) {
         std::string text = std::string(Name()) + ": these pictures would no longer be where their rows name them:";
@@ -553,7 +587,7 @@ RowKeeper::RowKeeper(ImageIndex& index, Trash& trash, PendingJournal& journal, S
 
 KeepOutcome RowKeeper::Perform(const KeepRequest& request)
 {
-    return Run(index_, trash_, journal_, log_, crashLog_, request).Perform();
+    return Run(index_, trash_, journal_, log_, crashLog_, busy_, request).Perform();
 }
 
 }  // namespace entry

@@ -65,6 +65,7 @@ struct KeptItem {
     KeptResult result = KeptResult::NotDone;
     std::error_code error;
     std::uint32_t rowsRewritten = 0;  // rows that now name its new place
+    std::vector<std::uint32_t> rows;  // their positions (sheet rows)
     std::uint32_t rowsLeft = 0;       // rows left naming its old place (the user agreed)
 };
 
@@ -90,12 +91,18 @@ public:
     // about name clashes.
     KeepOutcome Perform(const KeepRequest& request);
 
+    // Rows that must not be rewritten now (the input mask shows the row with
+    // edits not saved yet): a request whose pictures such a row names is
+    // refused as a whole, nothing changed.
+    void SetBusyRows(std::function<bool(std::uint32_t row)> busy) { busy_ = std::move(busy); }
+
 private:
     ImageIndex& index_;
     Trash& trash_;
     PendingJournal& journal_;
     StepLog log_;
     std::function<void(const std::string&)> crashLog_;
+    std::function<bool(std::uint32_t row)> busy_;
 };
 
 // The name of an operation in the journal and the picture log: "Copy",

@@ -69,23 +69,26 @@ enum ChildExit { Finished = 10, Killed = 11, NotPrepared = 12 };
 
 class KeeperCrash : public testing::TestWithParam<CrashCase> {
 protected:
+    // The job is stored once and copied (its files only: no open workbook,
+    // no thread of the input mask is left when the children are forked).
     static void SetUpTestSuite()
     {
-        job_ = new KeeperJob;
+        template_ = new testing_support::TempDir;
+        KeeperJob job;
         for (int i = 0; i < 3; ++i)
-            pictures_.push_back(job_->Store({{"Abb1Edit", std::to_string(10 + i)}}).substr(job_->job.Base().size()));
+            pictures_.push_back(job.Store({{"Abb1Edit", std::to_string(10 + i)}}).substr(job.job.Base().size()));
+        Copy(job.job.Base(), template_->path());
     }
     static void TearDownTestSuite()
     {
-        delete job_;
-        job_ = nullptr;
+        delete template_;
+        template_ = nullptr;
         pictures_.clear();
     }
 
-    // A fresh copy of the prepared job, without its open workbook's lock.
-    void Copy(const std::string& base)
+    // The job's files, without its open workbook's lock.
+    static void Copy(const std::string& from, const std::string& base)
     {
-        const std::string from = job_->job.Base();
         fs::copy(from + "/Params", base + "/Params", fs::copy_options::recursive);
         fs::copy(from + "/Images", base + "/Images", fs::copy_options::recursive);
         fs::create_directory(base + "/Temp");
@@ -142,7 +145,7 @@ protected:
         SCOPED_TRACE("ended at file step " + std::to_string(crashAt));
         testing_support::TempDir dir;
         const std::string base = dir.path();
-        Copy(base);
+        Copy(template_->path(), base);
         int channel[2];
         EXPECT_EQ(::pipe(channel), 0);
         const pid_t child = ::fork();
@@ -195,11 +198,11 @@ protected:
         return state;
     }
 
-    static KeeperJob* job_;
+    static testing_support::TempDir* template_;
     static std::vector<std::string> pictures_;
 };
 
-KeeperJob* KeeperCrash::job_ = nullptr;
+testing_support::TempDir* KeeperCrash::template_ = nullptr;
 std::vector<std::string> KeeperCrash::pictures_;
 
 TEST_P(KeeperCrash, AnyFileStepLeavesTheJobAsBeforeOrAsAfter)
