@@ -136,8 +136,11 @@ entry::KeepOutcome BrowserSession::Keep(const entry::KeepRequest& request)
                                     core::DialogType::Error, {core::DialogButton::OK});
             entry::KeepOutcome refused;
             refused.cancelled = true;
-            for (const std::string& source : request.sources)
-                refused.items.push_back({source, {}, entry::KeptResult::NotDone, {}, 0, 0});
+            for (const std::string& source : request.sources) {
+                entry::KeptItem item;
+                item.source = source;
+                refused.items.push_back(std::move(item));
+            }
             return refused;
         }
     }
