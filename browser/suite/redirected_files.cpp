@@ -3,11 +3,18 @@
 #include "browser/suite/suite_arrays.h"
 #include "browser/suite/suite_log.h"
 #include "browser/suite/suite_messages.h"
+#include "core/current_folder.h"
 #include "core/errors.h"
 #include "core/pattern_matcher.h"
 #include "core/redirection.h"
+#include "core/safe_files.h"
 #include "core/string_routines.h"
 #include "core/suite_records.h"
+#include "core/text_file.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <utility>
 
 namespace browser {
 namespace {
@@ -45,7 +52,7 @@ RedirectedName* RecordOf(const core::FileM2& file)
 void RecordPath(const core::FileM2& file, const std::string& path)
 {
     if (file.Slot >= 1 && file.Slot <= core::kFioLastSlot)
-        Record(file.Slot) = {path, file.Generation};
+        Record(file.Slot) = {path, file.Generation, {}, false};
 }
 
 std::string FirstFolder(const std::string& dir)
@@ -70,6 +77,74 @@ void ReportNotOpened(core::FileM2& file, const std::string& name)
 {
     RedReportError("file.." + name + " cannot be opened!!!!!!");
     file = core::FioNoFile(name);
+}
+
+// Creates the first folder of core::RedirectedDir when the table is used and
+// it is missing.
+void MakeWriteFolder()
+{
+    if (!UsesTable())
+        return;
+    const std::string folder = FirstFolder(core::RedirectedDir);
+    if (!folder.empty() && !core::ExistsDirectory(folder))
+        RedForceDirectories(folder);
+}
+
+// Whether path names a plain file or nothing (no link, folder or other entry).
+bool PlainFileOrNothing(const std::string& path)
+{
+    const std::string resolved = core::ResolvePath(path);
+    struct stat info {};
+    if (resolved.empty())
+        return false;
+    if (::lstat(resolved.c_str(), &info) != 0)
+        return errno == ENOENT;
+    return S_ISREG(info.st_mode);
+}
+
+// The staging file of target: "." + its name + ".part" in its folder.
+std::string StagingPath(const std::string& target)
+{
+    const std::size_t slash = target.rfind('/');
+    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+    return target.substr(0, start) + "." + target.substr(start) + ".part";
+}
+
+// Closes the staged file and puts its contents at its target, unless
+// anything failed or stopped names why it is given up; the staging file is
+// removed either way.
+void CommitStaged(core::FileM2& file, const RedirectedName& staged, const std::string& stopped = {})
+{
+    std::string failure = stopped;
+    if (!failure.empty()) {
+        core::FioClose(file);
+    } else if (!core::FioIsValid(file)) {
+        failure = "it was closed before it was complete";
+    } else if (staged.WriteFailed) {
+        core::FioClose(file);
+        failure = "a write to it failed";
+    } else {
+        try {
+            core::FioCloseChecked(file);
+        } catch (const core::IoError& error) {
+            failure = error.what();
+        }
+    }
+    if (failure.empty() && !PlainFileOrNothing(staged.Target))
+        failure = "it is no plain file";
+    if (failure.empty()) {
+        try {
+            if (const std::error_code error = core::AtomicWriteFile(staged.Target, core::ReadWholeFile(staged.Path)))
+                failure = error.message();
+        } catch (const core::IoError& error) {
+            failure = error.what();
+        }
+    }
+    core::RemoveRegularFile(core::ResolvePath(staged.Path));
+    if (!failure.empty()) {
+        LogWrite("file.." + staged.Target + " not written, it stays as it was: " + failure);
+        LogLn();
+    }
 }
 
 }  // namespace
@@ -120,15 +195,8 @@ void RedOpenWrite(std::string& name, core::FileM2& file, core::FioLinks links)
         ReportNotOpened(file, name);
         return;
     }
-    if (UsesTable()) {
-        LookupFirstRedirection(core::RedirectedDir, name);
-        RedJoinPath(core::RedirectedDir, name, core::FoundPath);
-        const std::string folder = FirstFolder(core::RedirectedDir);
-        if (!folder.empty() && !core::ExistsDirectory(folder))
-            RedForceDirectories(folder);
-    } else {
-        core::FoundPath = name;
-    }
+    core::FoundPath = RedWritePath(name);
+    MakeWriteFolder();
     const std::string path = core::FoundPath;
     core::FioRewrite(path, file, links);
     if (file.Slot == 0) {
@@ -136,6 +204,50 @@ void RedOpenWrite(std::string& name, core::FileM2& file, core::FioLinks links)
         return;
     }
     RecordPath(file, path);
+}
+
+void RedOpenWriteStaged(std::string& name, core::FileM2& file)
+{
+    RedCleanName(name);
+    if (Refused(name)) {
+        ReportNotOpened(file, name);
+        return;
+    }
+    const std::string target = RedWritePath(name);
+    core::FoundPath = target;
+    MakeWriteFolder();
+    if (!PlainFileOrNothing(target)) {
+        ReportNotOpened(file, target);
+        return;
+    }
+    const std::string staging = StagingPath(target);
+    core::FioRewrite(staging, file, core::FioLinks::Refuse);
+    if (file.Slot == 0) {
+        ReportNotOpened(file, target);
+        return;
+    }
+    core::FioIOFailed(file);  // forget an earlier result: the writes are watched
+    RecordPath(file, staging);
+    Record(file.Slot).Target = target;
+}
+
+void RedNoteWrite(const core::FileM2& file)
+{
+    if (!core::FioIOFailed(file))
+        return;
+    if (RedirectedName* record = RecordOf(file))
+        record->WriteFailed = true;
+}
+
+std::string RedWritePath(std::string& name)
+{
+    RedCleanName(name);
+    if (!UsesTable())
+        return name;
+    LookupFirstRedirection(core::RedirectedDir, name);
+    std::string path;
+    RedJoinPath(core::RedirectedDir, name, path);
+    return path;
 }
 
 void RedOpenAppend(std::string& name, core::FileM2& file)
@@ -166,6 +278,13 @@ void RedOpenAppend(std::string& name, core::FileM2& file)
 void RedClose(core::FileM2& file)
 {
     RedirectedName* record = RecordOf(file);
+    if (record != nullptr && !record->Target.empty()) {
+        const RedirectedName staged = std::exchange(*record, {});
+        CommitStaged(file, staged);
+        file.Slot = 0;
+        file.Name.clear();
+        return;
+    }
     if (core::FioIsValid(file)) {
         if (record != nullptr)
             core::FioClose(file);
@@ -182,6 +301,10 @@ void RedClose(core::FileM2& file)
 void RedCloseLogged(core::FileM2& file)
 {
     if (core::FioIsValid(file)) {
+        if (RedirectedName* record = RecordOf(file); record != nullptr && !record->Target.empty()) {
+            RedClose(file);  // a staged file reports its own failures
+            return;
+        }
         if (RedirectedName* record = RecordOf(file))
             *record = {};
         core::FioCloseChecked(file);
@@ -201,6 +324,11 @@ void RedCloseAll()
         if (file.Generation != record.Generation) {
             // Closed with FioClose; the slot is free or holds a later file.
             record = {};
+            continue;
+        }
+        if (!record.Target.empty()) {
+            // Its writer was stopped before it was complete.
+            CommitStaged(file, std::exchange(record, {}), "the writing was stopped by an error");
             continue;
         }
         RedClose(file);

@@ -28,6 +28,10 @@ inline bool RedirectionLoaded = true;
 struct RedirectedName {
     std::string Path;  // empty when none
     std::uint64_t Generation = 0;
+    // A file opened with RedOpenWriteStaged: the place its contents go at the
+    // close ("" for the others), and whether a write to it failed.
+    std::string Target;
+    bool WriteFailed = false;
 };
 
 inline constexpr int kRedirectedBankCount = 3;
@@ -58,22 +62,42 @@ void RedOpenRead(std::string& name, core::FileM2& file);
 // FioLinks::Refuse a symbolic link at that place is not written through: the
 // open fails and is reported as a file that cannot be opened.
 void RedOpenWrite(std::string& name, core::FileM2& file, core::FioLinks links = core::FioLinks::Follow);
+// As RedOpenWrite with FioLinks::Refuse, but nothing is written at the file's
+// place before the close: the handle writes the staging file "." + name +
+// ".part" beside it, and RedClose (or RedCloseAll) puts the complete contents
+// there in one atomic step (core::AtomicWriteFile). A write that failed (see
+// RedNoteWrite), a failed close or a failed save leaves the file at that place
+// as it was and is logged; the staging file is removed either way. A symbolic
+// link or anything but a plain file at the place is not written: reported as
+// a file that cannot be opened.
+void RedOpenWriteStaged(std::string& name, core::FileM2& file);
+// Called after each write to a handle: a failed write (the pending
+// input/output result, which is read and so cleared) marks a staged file, so
+// its close keeps the old file.
+void RedNoteWrite(const core::FileM2& file);
+// The path at which RedOpenWrite creates name (made plain in the caller's
+// variable): the first folder of the first matching entry + "/" + name, or
+// name when none matches or without the table. core::RedirectedDir := the
+// folder text of that entry.
+std::string RedWritePath(std::string& name);
 // Appends to name where the table finds it; otherwise creates it in the first
 // folder of the last matching entry, or under the plain name when none
 // matches (or without the table).
 void RedOpenAppend(std::string& name, core::FileM2& file);
 
-// Closes a valid handle that has a recorded path (one without stays open).
+// Closes a valid handle that has a recorded path (one without stays open);
+// a staged file is put in its place (RedOpenWriteStaged).
 // For an invalid handle with a recorded path logs message 1 of group 20, ":"
 // and the path. Clears the handle's record (never that of a later opening of
 // its slot), Slot and Name.
 void RedClose(core::FileM2& file);
 // Closes a valid handle with FioCloseChecked (which raises IoError when the
 // close fails) and clears its record; an invalid handle logs message 1 of
-// group 20.
+// group 20. A staged file is closed as by RedClose.
 void RedCloseLogged(core::FileM2& file);
 // RedClose of every handle that has a path recorded in the current bank and
-// is still open in its slot; the record of a file closed elsewhere (with
+// is still open in its slot, but a staged file, whose writer was stopped, is
+// given up (logged; the file at its place stays as it was); the record of a file closed elsewhere (with
 // FioClose) is dropped, and a later file in its slot stays open.
 void RedCloseAll();
 

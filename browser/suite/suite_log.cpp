@@ -137,6 +137,11 @@ LogClock SetLogClock(LogClock clock)
     return std::exchange(Clock(), std::move(clock));
 }
 
+std::tm SuiteNow()
+{
+    return Clock() ? Clock()() : LocalNow();
+}
+
 void LogAppend(const std::string& text)
 {
     LogPending += text;
@@ -165,7 +170,7 @@ void LogLn()
     ++LogRow;
     std::string date;
     std::string time;
-    core::GetDateTimeStrings(Clock() ? Clock()() : LocalNow(), date, time);
+    core::GetDateTimeStrings(SuiteNow(), date, time);
     WriteLogCell(date, LogRow, 1);
     WriteLogCell(time, LogRow, 2);
     WriteLogCell(LogProgramName.empty() ? "WinVantrel" : LogProgramName, LogRow, 3);

@@ -86,6 +86,8 @@ SuiteLogSink& SuiteLog();
 // The clock of the log rows; an empty one restores the local time.
 using LogClock = std::function<std::tm()>;
 LogClock SetLogClock(LogClock clock);
+// The time of that clock: the stamps of the log rows and of the pages.
+std::tm SuiteNow();
 
 // Message-log state.
 inline std::string LogPending;         // the row being built

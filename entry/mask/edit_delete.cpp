@@ -105,7 +105,10 @@ bool EditModeController::DeleteRowAndSave(PictureSteps& steps, const std::string
             RecomputeOrders();
     };
     const RowSnapshot snapshot = RowSnapshot::Take(std::as_const(form_.Book()), row);
-    if (!form_.DeleteRowFromExcel(row)) {
+    // Deleted through the orders, so that they follow: the row leaves every
+    // order and later rows move up.
+    const std::uint32_t position = PositionOf(row);
+    if (form_.SortedRow(position) != row || !form_.DeleteRowAt(position)) {
         ShowEditError(FailureMessage(operation, row, EditMessageOf("RowRefused"), UndoSteps(steps)));
         return false;
     }
@@ -119,6 +122,9 @@ bool EditModeController::DeleteRowAndSave(PictureSteps& steps, const std::string
             // Reported below: the open workbook lacks the row, the file has it.
         }
         follow();
+        // The row is back at its number: the orders are computed afresh.
+        if (!reorder && form_.ComplexOrder.Capacity != 0)
+            RecomputeOrders();
         ShowEditError(FailureMessage(operation, row, EditMessageOf("SaveRefused"), UndoSteps(steps)));
         return false;
     }
@@ -203,16 +209,55 @@ bool EditModeController::UndoLastSave()
                                      {}));
         return false;
     }
-    const bool editing = mask_.State().EditMode;
-    if (!DeleteRowAndSave(steps, "Undo", row, false, editing))
+    const bool editing = mask_.State().EditMode || mask_.State().SearchMode;
+    const std::uint32_t shown = form_.SheetRow, position = form_.RowPosition;
+    if (!DeleteRowAndSave(steps, "Undo", row, false, false)) {
+        form_.SheetRow = shown;
         return false;
+    }
     core::RemoveEmptiedFolders(path.folder, defs_.folders.ImagesFolder);
+    form_.SheetRow = shown;
     if (editing) {
         if (form_.WorkbookRows == 0)
             ShowEmpty();
+        else if (shown >= 1 && shown <= form_.WorkbookRows)
+            MakeCurrent(shown);
         else
-            MakeCurrent(SheetRowAt(std::min(std::max(form_.RowPosition, 1u), form_.WorkbookRows)));
+            MakeCurrent(SheetRowAt(std::min(std::max(position, 1u), form_.WorkbookRows)));
     }
+    return true;
+}
+
+bool EditModeController::UndoClick()
+{
+    MaskState& state = mask_.State();
+    const std::uint32_t last = form_.WorkbookRows;
+    if (last == 0)
+        return false;
+    if (state.DivideChosen || state.InsertChosen || state.ReplaceChosen) {
+        ShowEditError(EditMessageOf("UndoChosen"));
+        return false;
+    }
+    // The search values never become a record: the search ends and the row
+    // shown before it is shown again.
+    if (state.SearchMode) {
+        SetSearchMode(false);
+        MakeCurrent(form_.SheetRow);
+    }
+    DATASET taken;
+    if (!form_.WorksheetToRow(last, taken) || !UndoLastSave())
+        return false;
+    if (!state.EditMode) {
+        // The record taken back is the next one to be saved, again with
+        // its picture, now "undo.gif" in Temp.
+        form_.CurrentRow = taken;
+        form_.ReadBackRow = taken;
+        form_.RowPosition = last;
+        form_.SheetRow = form_.WorkbookRows;
+        mask_.ShowRowInMask();
+    }
+    state.MaskResult = MaskResultAgain;
+    state.RecordUnchanged = true;
     return true;
 }
 

@@ -18,6 +18,7 @@
 
 #include "entry/images/picture_steps.h"
 #include "entry/images/trash.h"
+#include "entry/mask/edit_texts.h"
 #include "entry/mask/mask_controller.h"
 #include "entry/mask/mask_fields.h"
 #include "entry/workbook/pending_journal.h"
@@ -121,8 +122,13 @@ public:
     // mode, outside the search).
     void FieldEdited();
     bool GotoButtonClick(const std::string& text);
-    // The date-and-time order chosen, the first row shown.
+    // An order chosen (date and time, quotation, co-worker, complex): its
+    // button disabled, the other three enabled, its captions shown, and its
+    // first row shown.
     void DateTimeButtonClick();
+    void ZitatButtonClick();
+    void BearbeiterButtonClick();
+    void KomplexButtonClick();
 
     // Enables or disables the edit-mode navigation; EditMode := enable.
     void EnableEditNavigation(bool enable);
@@ -146,9 +152,18 @@ public:
     // would go).
     bool DelButtonClick();
     // The last row taken back: its picture to Temp as "undo.gif", the row
-    // deleted, the workbook saved. Refused with a message when "undo.gif"
-    // waits in Temp or the row's picture is missing.
+    // deleted (the orders follow), the workbook saved. Refused with a
+    // message when "undo.gif" waits in Temp or the row's picture is missing.
+    // In edit mode the row shown before is shown again when it is still
+    // there, otherwise the row now at its position.
     bool UndoLastSave();
+    // The Undo button: UndoLastSave of the last sheet row. In input mode the
+    // record taken back is then shown, ready to be saved again with
+    // "undo.gif"; edit mode keeps showing a row of the sheet, and a search is
+    // ended first. Refused while a Divide, Insert or Replace is chosen (its
+    // rows and pictures are in the middle of being saved). Nothing happens
+    // on an empty sheet.
+    bool UndoClick();
     // The edit-mode Save of CurrentRow (already filled from the mask).
     bool SaveEditedRow();
     // The three picture operations: chosen, and saved piece by piece.
@@ -171,6 +186,22 @@ public:
     void DeleteDoublesClick();
     // The surplus-image check of the shown co-worker and batch.
     void ImageErrorsClick();
+    // Every row whose column 62 holds a culture other than its column 1
+    // takes that culture: its picture moves into the new culture's folder,
+    // column 1 := column 62, column 62 := "". A row is skipped, both columns
+    // kept, when column 62 is no culture-mapping key or no folder name, a
+    // field check fails, its picture is another row's too, or a picture (or
+    // another row) is at its new place; a row whose picture is missing is
+    // written without a move. One message sums up, naming every skipped row
+    // and why; the workbook is saved once; the shown row is read again. When
+    // that save fails, every row taken is put back and its picture moved back
+    // (the message names any picture that could not be).
+    struct CultureRename {
+        std::uint32_t renamed = 0;
+        std::vector<std::uint32_t> skipped;
+        bool saved = false;  // false too when nothing changed
+    };
+    CultureRename RenameCultureClick();
 
     // ---- The site entry ----
 
@@ -211,6 +242,7 @@ private:
     std::uint32_t PositionOf(std::uint32_t sheetRow) const;
     std::uint32_t SheetRowAt(std::uint32_t position) const;
     void ShowOrder();
+    void ChooseOrder(std::uint8_t order);
     void RecomputeOrders();
     std::string ItemKey(const DATASET& row) const;
     bool PictureMissing(const DATASET& row) const;
@@ -237,6 +269,12 @@ private:
     // naming the row; the steps are committed on success.
     bool DeleteRowAndSave(PictureSteps& steps, const std::string& operation, std::uint32_t row, bool renumber,
                           bool reorder);
+    // One row of the culture rename (edit_culture.cpp), read into held:
+    // empty texts when it took the culture of column 62, otherwise why it was
+    // skipped. A row taken is added to `taken` with what puts it back, until
+    // the one save of the run.
+    struct CultureTaken;
+    EditMessage RenameRowCulture(std::uint32_t row, DATASET& held, std::vector<CultureTaken>& taken);
 
     // Shared steps of the saves (edit_save.cpp).
     enum class Piece { Divide, Insert, Replace };

@@ -115,12 +115,17 @@ bool EditModeController::GotoButtonClick(const std::string& text)
     return MakeCurrent(number);
 }
 
-void EditModeController::DateTimeButtonClick()
+void EditModeController::ChooseOrder(std::uint8_t order)
 {
-    form_.ActiveOrder = DateTimeOrderIndex;
+    form_.ActiveOrder = order;
     ShowOrder();
     MakeCurrent(SheetRowAt(1));
 }
+
+void EditModeController::DateTimeButtonClick() { ChooseOrder(DateTimeOrderIndex); }
+void EditModeController::ZitatButtonClick() { ChooseOrder(QuotationOrderIndex); }
+void EditModeController::BearbeiterButtonClick() { ChooseOrder(CoWorkerOrderIndex); }
+void EditModeController::KomplexButtonClick() { ChooseOrder(ComplexOrderIndex); }
 
 // ---- Searching ----
 

@@ -37,6 +37,37 @@ constexpr platform::FormText Texts[] = {
      "\"undo.gif\" liegt schon im Temp-Ordner; es wurde nichts zurückgenommen."},
     {"UndoMissing", "The picture of the last row is missing; nothing was taken back: ",
      "Das Bild der letzten Zeile fehlt; es wurde nichts zurückgenommen: "},
+    {"UndoChosen", "Undo is not possible while Divide, Insert or Replace is chosen; nothing was taken back.",
+     "Rückgängig ist nicht möglich, solange Teilen, Einfügen oder Ersetzen gewählt ist; es wurde nichts "
+     "zurückgenommen."},
+    {"CultureNone", "Change Culture: no row holds a new culture in column 62; nothing was changed.",
+     "Kultur ändern: keine Zeile hat eine neue Kultur in Spalte 62; es wurde nichts geändert."},
+    {"CultureRenamed", "Change Culture: {renamed} of {pending} rows took the culture of their column 62.",
+     "Kultur ändern: {renamed} von {pending} Zeilen haben die Kultur ihrer Spalte 62 übernommen."},
+    {"CultureSkipped", "These rows were skipped; their columns 1 and 62 are as before:",
+     "Diese Zeilen wurden übersprungen; ihre Spalten 1 und 62 sind wie vorher:"},
+    {"CultureRow", "row {row}: ", "Zeile {row}: "},
+    {"CultureUnknown", "\"{culture}\" is no culture of the culture mapping",
+     "\"{culture}\" ist keine Kultur der Kulturzuordnung"},
+    {"CultureNoFolder", "\"{culture}\" cannot be a folder name", "\"{culture}\" kann kein Ordnername sein"},
+    {"CultureOldPath", "the path of its picture is not allowed: ", "der Pfad seines Bildes ist nicht zulässig: "},
+    {"CultureNewPath", "the new path of its picture is not allowed: ",
+     "der neue Pfad seines Bildes ist nicht zulässig: "},
+    {"CultureShared", "row {other} names the same picture: ", "Zeile {other} nennt dasselbe Bild: "},
+    {"CultureTaken", "row {other} already names the new place of its picture: ",
+     "Zeile {other} nennt schon den neuen Ort seines Bildes: "},
+    {"CultureClash", "a picture is already at the new place of its picture: ",
+     "am neuen Ort seines Bildes liegt schon ein Bild: "},
+    {"CultureNotSaved",
+     "Change Culture: the workbook could not be saved, so the {renamed} rows that had taken their culture were "
+     "put back with their pictures.",
+     "Kultur ändern: die Arbeitsmappe konnte nicht gespeichert werden, deshalb wurden die {renamed} Zeilen, die "
+     "ihre Kultur übernommen hatten, mit ihren Bildern zurückgesetzt."},
+    {"CultureKept",
+     "The rows of these pictures keep their new culture in the open workbook; it is saved with the next save or at "
+     "Exit, and otherwise they are finished when the job is opened again.",
+     "Die Zeilen dieser Bilder behalten ihre neue Kultur in der geöffneten Arbeitsmappe; sie wird beim nächsten "
+     "Speichern oder beim Beenden gespeichert, sonst werden sie beim nächsten Öffnen des Auftrags fertiggestellt."},
     {"TrashRefused", "The picture cannot be moved to the trash. Delete it for good? (No: nothing is changed.)\n",
      "Das Bild kann nicht in den Papierkorb verschoben werden. Endgültig löschen? (Nein: nichts wird geändert.)\n"},
     {"Failed", " failed for row ", " ist für Zeile "},
@@ -67,6 +98,7 @@ constexpr platform::FormText Texts[] = {
     {"Move", "Move", "Verschieben"},
     {"Copy", "Copy", "Kopieren"},
     {"Rename", "Rename", "Umbenennen"},
+    {"ChangeCulture", "Change Culture", "Kultur ändern"},
 };
 
 // text with each "{name}" of the pairs replaced by its value.
@@ -122,6 +154,13 @@ EditMessage EditMessageOf(std::string_view id)
 {
     Register();
     return {platform::TrIn(platform::kEnglish, "TMask", id), platform::TrIn(platform::kGerman, "TMask", id)};
+}
+
+EditMessage EditMessageOf(std::string_view id,
+                          std::initializer_list<std::pair<std::string_view, std::string>> values)
+{
+    const EditMessage message = EditMessageOf(id);
+    return {Filled(message.english, values), Filled(message.german, values)};
 }
 
 void ShowEditError(const EditMessage& message)

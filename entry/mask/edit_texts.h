@@ -3,8 +3,10 @@
 // German, and the messages built from them.
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace entry {
@@ -21,6 +23,9 @@ struct EditMessage {
 EditMessage operator+(EditMessage message, const std::string& both);
 // The message of id: its English and German text.
 EditMessage EditMessageOf(std::string_view id);
+// The same with each "{name}" of the pairs replaced by its value.
+EditMessage EditMessageOf(std::string_view id,
+                          std::initializer_list<std::pair<std::string_view, std::string>> values);
 
 void ShowEditError(const EditMessage& message);
 void ShowEditInformation(const EditMessage& message);

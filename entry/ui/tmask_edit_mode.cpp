@@ -44,6 +44,11 @@ TMaskEditMode::TMaskEditMode(TMask& mask, EnterKorvaneDefs& defs, TXLSForm& form
     Connect("GoLastError", [&edit] { edit.GoLastErrorClick(); });
     Connect("GotoButton", [this, &edit] { edit.GotoButtonClick(mask_.ControlText("RecordEdit")); });
     Connect("DateTimeButton", [&edit] { edit.DateTimeButtonClick(); });
+    Connect("ZitatButton", [&edit] { edit.ZitatButtonClick(); });
+    Connect("BearbeiterButton", [&edit] { edit.BearbeiterButtonClick(); });
+    Connect("KomplexButton", [&edit] { edit.KomplexButtonClick(); });
+    Connect("RenameCulture", [&edit] { edit.RenameCultureClick(); });
+    Connect("Undo", [&edit] { edit.UndoClick(); });
     Connect("SuchCheckBox", [this, &edit] {
         edit.SuchCheckBoxClick();
         // Ticked while searching, whatever the click did to it.

@@ -4,11 +4,15 @@
 #include "core/current_folder.h"
 #include "core/errors.h"
 #include "core/redirection.h"
+#include "core/safe_files.h"
 #include "core/suite_records.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace browser;
 using namespace suite_testing;
@@ -379,4 +383,104 @@ TEST_F(RedirectedFiles, CloseAllLeavesALaterFileInTheSlotOfOneClosedElsewhere)
         EXPECT_TRUE(log->rows.empty());
         core::FioClose(later);
     }
+}
+
+TEST_F(RedirectedFiles, AStagedFileAppearsCompleteAtItsCloseThroughTheAtomicSave)
+{
+    Table({{"*.HTML", "pages"}});
+    Write("pages/p.HTML", "old\n");
+    std::vector<std::string> renames;
+    const core::ScopedFileStepHook hook([&](const core::FileStep& step) {
+        if (step.after && step.name == "rename")
+            renames.emplace_back(step.to);
+        return 0;
+    });
+
+    std::string name = "p.HTML";
+    core::FileM2 file;
+    RedOpenWriteStaged(name, file);
+    ASSERT_TRUE(core::FioIsValid(file));
+    core::FioWriteStr(file, "new");
+    RedNoteWrite(file);
+    EXPECT_EQ(Read("pages/p.HTML"), "old\n");  // nothing of it shows before the close
+    RedClose(file);
+
+    EXPECT_EQ(Read("pages/p.HTML"), "new");
+    EXPECT_EQ(renames, std::vector<std::string>{Path("pages/p.HTML")});
+    EXPECT_EQ(Files(), (std::vector<std::string>{"VANTREL.RED", "pages/", "pages/p.HTML"}));
+    EXPECT_FALSE(core::FioIsValid(file));
+    EXPECT_TRUE(log->rows.empty());
+}
+
+TEST_F(RedirectedFiles, AStagedFileThatFailsLeavesTheOldFileAsItWas)
+{
+    const struct {
+        const char* what;
+        int refusedStep;           // errno of the save's rename (0: none)
+        std::uint64_t sizeLimit;   // bytes a file may reach while writing (0: no limit)
+        bool stopped;              // closed by the stop after an error
+        bool closedElsewhere;
+    } cases[] = {
+        {"the save's rename is refused", ENOSPC, 0, false, false},
+        {"a write fails half-way", 0, 100, false, false},
+        {"the writing is stopped by an error", 0, 0, true, false},
+        {"the handle was closed before it was complete", 0, 0, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Table({{"*.Redirect", "perm"}});
+        Write("perm/A.Redirect", "old\n");
+        const core::ScopedFileStepHook hook([&](const core::FileStep& step) {
+            return !step.after && step.name == "rename" ? c.refusedStep : 0;
+        });
+        std::string name = "A.Redirect";
+        core::FileM2 file;
+        RedOpenWriteStaged(name, file);
+        ASSERT_TRUE(core::FioIsValid(file));
+        {
+            std::unique_ptr<FileSizeLimit> limit;
+            if (c.sizeLimit > 0)
+                limit = std::make_unique<FileSizeLimit>(c.sizeLimit);
+            for (int line = 0; line < 20; ++line) {
+                core::FioWriteStr(file, "*.Line" + std::to_string(line) + "=/a/folder/of/the/project");
+                RedNoteWrite(file);
+                core::FioWriteLn(file);
+                RedNoteWrite(file);
+            }
+        }
+        if (c.closedElsewhere)
+            core::FioClose(file);
+        if (c.stopped)
+            RedCloseAll();
+        else
+            RedClose(file);
+
+        EXPECT_EQ(Read("perm/A.Redirect"), "old\n");
+        EXPECT_EQ(Files(), (std::vector<std::string>{"VANTREL.RED", "perm/", "perm/A.Redirect"}));
+        ASSERT_EQ(log->rows.size(), 1U);
+        EXPECT_TRUE(log->Texts()[0].starts_with("file.." + Path("perm/A.Redirect") + " not written"))
+            << log->Texts()[0];
+        log->rows.clear();
+        TearDownFolder();
+    }
+}
+
+TEST_F(RedirectedFiles, AStagedFileIsNeverWrittenThroughALinkOrOverAFolder)
+{
+    Table({{"*.HTML", "pages"}});
+    Write("outside.txt", "mine\n");
+    fs::create_directories(Path("pages/folder.HTML"));
+    fs::create_symlink(Path("outside.txt"), Path("pages/link.HTML"));
+    for (const std::string place : {"link.HTML", "folder.HTML"}) {
+        std::string name = place;
+        core::FileM2 file;
+        RedOpenWriteStaged(name, file);
+        EXPECT_EQ(file.Slot, 0) << place;
+        RedClose(file);
+        EXPECT_EQ(log->Texts().back(), "file.." + Path("pages/" + place) + " cannot be opened!!!!!!");
+    }
+    EXPECT_EQ(Read("outside.txt"), "mine\n");
+    EXPECT_TRUE(fs::is_symlink(Path("pages/link.HTML")));
+    EXPECT_TRUE(fs::is_empty(Path("pages/folder.HTML")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(Path("pages")), fs::directory_iterator()), 2);
 }

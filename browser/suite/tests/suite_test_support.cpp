@@ -1,6 +1,10 @@
 #include "browser/suite/tests/suite_test_support.h"
 
+#include "browser/suite/html_contents.h"
+#include "browser/suite/html_writer.h"
+#include "browser/suite/plot_tables.h"
 #include "browser/suite/project_file.h"
+#include "browser/suite/redirect_templates.h"
 #include "browser/suite/project_list.h"
 #include "browser/suite/redirected_files.h"
 #include "browser/suite/suite_arrays.h"
@@ -13,7 +17,9 @@
 #include "core/redirection.h"
 #include "core/suite_records.h"
 
+#include <csignal>
 #include <filesystem>
+#include <sys/resource.h>
 
 namespace suite_testing {
 namespace {
@@ -42,6 +48,10 @@ void ResetSuiteState()
     browser::RunInProgress = false;
     browser::DataSetProgress = {};
     browser::SetPageFinisher({});
+    browser::ResetRedirectTemplates();
+    browser::ResetPlotTables();
+    browser::HtmlPage = {};
+    browser::HtmlFrameset = {};
 }
 
 }  // namespace
@@ -95,6 +105,25 @@ void SuiteTest::Write(const std::string& name, const std::string& contents) cons
     const std::filesystem::path file = Path(name);
     std::filesystem::create_directories(file.parent_path());
     testing_support::WriteFile(file.string(), contents);
+}
+
+FileSizeLimit::FileSizeLimit(std::uint64_t bytes)
+{
+    savedHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    savedLimit_ = limit.rlim_cur;
+    limit.rlim_cur = bytes;
+    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = savedLimit_;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, savedHandler_);
 }
 
 }  // namespace suite_testing

@@ -4,6 +4,7 @@
 #include "browser/suite/suite_log.h"
 #include "core/tests/test_support.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -39,6 +40,20 @@ public:
 
 // A clock that starts at 17.12.2026 09:00:00 and goes on by one second a call.
 browser::LogClock SteppingClock();
+
+// While it lives, no file of the process grows beyond `bytes`: a write past
+// that fails with EFBIG, as on a full disk (its signal ignored meanwhile).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(std::uint64_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    std::uint64_t savedLimit_ = 0;
+    void (*savedHandler_)(int) = nullptr;
+};
 
 // Every test of the suite modules: the browser's modes, a recording sink, a
 // stepping clock, all module state at its start values with KillOnError set
