@@ -1,10 +1,12 @@
 #pragma once
 // Shared by the image benchmarks: a row store whose rows are made on demand
-// from their position (more rows than a sheet holds), rows written to it kept
-// beside them, and a timer of wall-clock and processor time.
+// from their position (more rows than a sheet holds), what was written to
+// them kept beside them, and a timer of wall-clock and processor time.
 
+#include "entry/images/image_names.h"
 #include "entry/images/image_row_store.h"
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -15,6 +17,8 @@
 #include <string>
 #include <sys/resource.h>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace image_bench {
 
@@ -28,25 +32,64 @@ public:
     {
         if (position == 0 || position > count_)
             return false;
-        if (const auto written = written_.find(position); written != written_.end())
-            rec = written->second;
-        else
-            make_(position, rec);
+        if (const auto row = rows_.find(position); row != rows_.end()) {
+            rec = row->second;
+            return true;
+        }
+        make_(position, rec);
+        if (const auto written = written_.find(position); written != written_.end()) {
+            entry::ImagePathFields fields = entry::PathFieldsOf(rec);
+            for (const auto& [field, text] : written->second)
+                *Texts(fields)[field] = text;
+            entry::SetPathFields(rec, fields);
+        }
         return true;
     }
+    // A row that differs from the made one only in its path fields keeps
+    // just the texts that differ, as a sheet holds only the cells written.
     bool StoreImageRow(std::uint32_t position, const entry::IMAGEDATASET& rec) override
     {
         if (position == 0 || position > count_)
             return false;
-        written_[position] = rec;
+        make_(position, scratch_);
+        entry::ImagePathFields made = entry::PathFieldsOf(scratch_);
+        entry::ImagePathFields fields = entry::PathFieldsOf(rec);
+        entry::SetPathFields(scratch_, fields);
+        if (scratch_ != rec) {
+            written_.erase(position);
+            rows_[position] = rec;
+            return true;
+        }
+        rows_.erase(position);
+        Written changed;
+        const auto madeTexts = Texts(made);
+        const auto texts = Texts(fields);
+        for (std::size_t field = 0; field < texts.size(); ++field) {
+            if (*texts[field] != *madeTexts[field])
+                changed.emplace_back(field, *texts[field]);
+        }
+        written_[position] = std::move(changed);
         return true;
     }
     bool SaveWorkbook() override { return true; }
 
 private:
+    using Written = std::vector<std::pair<std::size_t, std::string>>;
+
+    // Every text of the fields, the unused [0] entries too.
+    static std::array<std::string*, 20> Texts(entry::ImagePathFields& f)
+    {
+        return {&f.CoWorker,       &f.Batch,          &f.Quotation,   &f.Culture,        &f.SitePath[0],
+                &f.SitePath[1],    &f.SitePath[2],    &f.SitePath[3], &f.FindUnitNumber, &f.FindUnitLetter,
+                &f.Prefix,         &f.Plate,          &f.PlateLetter, &f.Figure[0],      &f.Figure[1],
+                &f.Figure[2],      &f.FigureLetter[0], &f.FigureLetter[1], &f.FigureLetter[2], &f.RangeSign};
+    }
+
     std::uint32_t count_;
     Maker make_;
-    std::unordered_map<std::uint32_t, entry::IMAGEDATASET> written_;
+    std::unordered_map<std::uint32_t, Written> written_;
+    std::unordered_map<std::uint32_t, entry::IMAGEDATASET> rows_;
+    entry::IMAGEDATASET scratch_;
 };
 
 // A temporary folder, removed with everything in it at the end.
@@ -101,7 +144,9 @@ inline long PeakMegabytes()
 inline std::string Padded(std::uint32_t value, std::size_t width)
 {
     std::string text = std::to_string(value);
-    return text.size() < width ? std::string(width - text.size(), '0') + text : text;
+    if (text.size() < width)
+        text.insert(0, width - text.size(), '0');
+    return text;
 }
 
 }  // namespace image_bench

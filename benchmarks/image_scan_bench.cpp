@@ -2,9 +2,10 @@
 // (default 100,000) in 1,000 find-unit folders of one site, each named by one
 // row of a row store made on demand. The site folder is moved to another
 // culture and the moved tree scanned: every picture's row looked up by its
-// old path and rewritten to its new one (the workbook is not saved). Prints
-// the figures (the file system's cache is warm: the pictures were just
-// made); fails only when a row does not follow its picture.
+// old path and rewritten to its new one (the workbook is not saved); then
+// back again, six moves in all. Prints the figures (the file system's cache
+// is warm: the pictures were just made); fails only when a row does not
+// follow its picture, never on a timing.
 //
 //   image_scan_bench [pictures]
 
@@ -94,25 +95,35 @@ int main(int argc, char** argv)
         return Fail("a row could not be read");
     std::printf("index built:           %s\n", build.Text().c_str());
 
-    const std::string from = images + "/W1/03/Q1/Awaren/Fundort 1";
-    const std::string to = images + "/W1/03/Q1/Slavs/Fundort 1";
+    // The site goes to another culture and back, three times: each move is
+    // scanned, the best scan counts.
     std::filesystem::create_directories(images + "/W1/03/Q1/Slavs");
-    if (core::MoveFileNoReplace(from, to))
-        return Fail("the site folder could not be moved");
+    double best = 0;
+    for (int round = 0; round < 6; ++round) {
+        const std::string culture = round % 2 == 0 ? "Slavs" : "Awaren";
+        const std::string from = images + "/W1/03/Q1/" + (round % 2 == 0 ? "Awaren" : "Slavs") + "/Fundort 1";
+        const std::string to = images + "/W1/03/Q1/" + culture + "/Fundort 1";
+        if (core::MoveFileNoReplace(from, to))
+            return Fail("the site folder could not be moved");
 
-    const image_bench::Timer scan;
-    const entry::RescanResult result = entry::RescanImageFolders(index, from, to);
-    std::printf("scan of the moved site: %s: %u rows rewritten\n", scan.Text().c_str(), result.rowsRewritten);
-    if (!result.complete || result.rowsRewritten != pictures || result.picturesFound != pictures)
-        return Fail("not every row followed its picture");
-    entry::IMAGEDATASET rec;
-    for (std::uint32_t p = 1; p <= pictures; p += std::max<std::uint32_t>(1, pictures / 97)) {
-        store.FetchImageRow(p, rec);
-        const auto key = index.KeyOf(rec);
-        if (rec.Culture != "Slavs" || !key || !std::filesystem::exists(images + "/" + *key))
-            return Fail("row " + std::to_string(p) + " does not name its moved picture");
+        const image_bench::Timer scan;
+        const entry::RescanResult result = entry::RescanImageFolders(index, from, to);
+        std::printf("scan of the moved site: %s: %u rows rewritten\n", scan.Text().c_str(), result.rowsRewritten);
+        if (round == 0 || scan.Wall() < best)
+            best = scan.Wall();
+        if (!result.complete || result.rowsRewritten != pictures || result.picturesFound != pictures)
+            return Fail("not every row followed its picture");
+        entry::IMAGEDATASET rec;
+        for (std::uint32_t p = 1; p <= pictures; p += std::max<std::uint32_t>(1, pictures / 97)) {
+            store.FetchImageRow(p, rec);
+            const auto key = index.KeyOf(rec);
+            if (rec.Culture != culture || !key || !std::filesystem::exists(images + "/" + *key))
+                return Fail("row " + std::to_string(p) + " does not name its moved picture");
+        }
     }
+    std::printf("best scan:              %.3f s\n", best);
 
+    const std::string to = images + "/W1/03/Q1/Awaren/Fundort 1";
     const image_bench::Timer walk;
     const entry::PictureList list = entry::PicturesBelow(to);
     std::printf("the walk alone:        %s: %zu pictures\n", walk.Text().c_str(), list.pictures.size());

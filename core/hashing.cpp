@@ -97,6 +97,27 @@ void HashInsert(const HugeStringArray& keys, HugeCardArray& table, std::uint32_t
     });
 }
 
+bool HashInsertOrFind(const HugeStringArray& keys, HugeCardArray& table, std::uint32_t position,
+                      std::string_view key, int power, std::uint32_t& existing)
+{
+    bool inserted = false;
+    existing = 0;
+    WalkCells(table, key, power, [&](std::uint32_t cell, std::uint32_t content) {
+        if (content == 0) {
+            inserted = PutItem(table, cell, position);
+            return true;
+        }
+        // As HashInsert: a cell whose key cannot be read is passed.
+        const std::string* stored = GetItemRef(keys, content);
+        if (stored != nullptr && *stored == key) {
+            existing = content;
+            return true;
+        }
+        return false;
+    });
+    return inserted;
+}
+
 void HashBuild(const HugeStringArray& keys, HugeCardArray& table, std::uint32_t factor, std::uint32_t count,
                int power)
 {

@@ -39,6 +39,12 @@ bool HashInit(const std::string& name, HugeCardArray& table, std::uint32_t facto
 void HashInsert(const HugeStringArray& keys, HugeCardArray& table, std::uint32_t factor, std::uint32_t position,
                 std::string_view key, int power);
 
+// HashInsert that tells what it met, in one walk: true when position went
+// into an empty cell (existing := 0); false when the walk met an equal key
+// first (existing := its position) or found no empty cell (existing := 0).
+bool HashInsertOrFind(const HugeStringArray& keys, HugeCardArray& table, std::uint32_t position,
+                      std::string_view key, int power, std::uint32_t& existing);
+
 // Inserts the keys at positions 1..count; a position whose key cannot be read
 // is skipped. The table must come from HashInit with entries >= count.
 void HashBuild(const HugeStringArray& keys, HugeCardArray& table, std::uint32_t factor, std::uint32_t count,

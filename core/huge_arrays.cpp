@@ -126,6 +126,11 @@ bool PutItem(HugeStringArray& array, std::uint32_t ElementIndex, const std::stri
     return Put(array, ElementIndex, value);
 }
 
+bool PutItem(HugeStringArray& array, std::uint32_t ElementIndex, std::string&& value)
+{
+    return Put(array, ElementIndex, std::move(value));
+}
+
 bool PutItem(HugeCardArray& array, std::uint32_t ElementIndex, std::uint32_t value)
 {
     return Put(array, ElementIndex, value);

@@ -60,6 +60,8 @@ bool InitArray(const std::string& name, HugeCardArray& array, std::uint32_t capa
 
 // Stores value at ElementIndex <= Capacity and raises HighWater to it.
 bool PutItem(HugeStringArray& array, std::uint32_t ElementIndex, const std::string& value);
+// The same, taking the text over (a refused put leaves value as it was).
+bool PutItem(HugeStringArray& array, std::uint32_t ElementIndex, std::string&& value);
 bool PutItem(HugeCardArray& array, std::uint32_t ElementIndex, std::uint32_t value);
 
 // How the string arrays are read; one mode for the whole program.

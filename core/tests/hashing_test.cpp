@@ -172,6 +172,29 @@ TEST(Hashing, WalkContinuesAtCellZeroAfterTheLastCell)
     EXPECT_EQ(index.find(colliding[3]), 0u);  // walks 6, 7, 0 to the empty cell 1
 }
 
+TEST(Hashing, InsertOrFindInsertsANewKeyAndNamesTheHolderOfAKnownOne)
+{
+    // Colliding keys: the known one is met on the walk, past another.
+    Index index({"a", "b", "c"}, 1, 5);
+    InitArray("Keys", index.keys, 4, 544);  // keeps keys 1..3
+    PutItem(index.keys, 4, "d");
+    std::uint32_t existing = 99;
+    EXPECT_FALSE(HashInsertOrFind(index.keys, index.table, 4, "b", kPower, existing));
+    EXPECT_EQ(existing, 2u);
+    EXPECT_EQ(index.find("b"), 2u);
+
+    EXPECT_TRUE(HashInsertOrFind(index.keys, index.table, 4, "d", kPower, existing));
+    EXPECT_EQ(existing, 0u);
+    EXPECT_EQ(index.find("d"), 4u);
+    EXPECT_EQ(index.table.Items, (std::vector<std::uint32_t>{1, 2, 3, 4, 0, 0}));
+
+    // A full table: nothing inserted, nothing met.
+    Index full({"a", "b"}, 0);
+    EXPECT_FALSE(HashInsertOrFind(full.keys, full.table, 2, "b", kPower, existing));
+    EXPECT_EQ(existing, 0u);
+    EXPECT_EQ(full.table.Items, std::vector<std::uint32_t>{1});
+}
+
 TEST(Hashing, WalkEndsInAFullTable)
 {
     // A table made for fewer keys than are inserted (one cell for two keys):

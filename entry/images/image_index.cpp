@@ -30,9 +30,7 @@ ImageIndex::ImageIndex(ImageRowStore& rows, std::string imagesFolder, int sitePa
       sitePathMode_(sitePathMode),
       spareKeys_(std::max<std::uint32_t>(spareKeys, 1))
 {
-    imagesPrefix_ = NormalisedImagePath(imagesFolder_);
-    if (imagesPrefix_.back() != '/')
-        imagesPrefix_ += '/';
+    resolvedImagesFolder_ = ResolvedImagesFolder(imagesFolder_);
 }
 
 void ImageIndex::ReadAllImageRows()
@@ -56,6 +54,7 @@ void ImageIndex::BuildSortVector()
 
 bool ImageIndex::Build()
 {
+    resolvedImagesFolder_ = ResolvedImagesFolder(imagesFolder_);
     ReadAllImageRows();
     BuildSortVector();
     return BuildImagePathIndex();
@@ -69,10 +68,23 @@ std::optional<std::string> ImageIndex::KeyOf(const IMAGEDATASET& rec, DATASET& c
     const ComposedImagePath path = ComposeImagePathText(imagesFolder_, sitePathMode_, cells);
     if (!path.Allowed())
         return std::nullopt;
-    std::string key = path.NormalisedPath();
-    if (!key.starts_with(imagesPrefix_) || key.size() == imagesPrefix_.size())
-        return std::nullopt;
-    key.erase(0, imagesPrefix_.size());
+    // The normalised path without the normalised images folder. The folder
+    // begins with the images folder as given, which ends with "/": the rest
+    // is normalised on its own, its leading "/" going into that one. The
+    // file name ends ".gif", so the key is never empty and never ends with
+    // "/".
+    std::string key;
+    key.reserve(path.folder.size() - imagesFolder_.size() + 1 + path.fileName.size());
+    const auto append = [&key](std::string_view text) {
+        for (const char c : text) {
+            if (c == '/' && (key.empty() || key.back() == '/'))
+                continue;
+            key += c;
+        }
+    };
+    append(std::string_view(path.folder).substr(imagesFolder_.size()));
+    append("/");
+    append(path.fileName);
     return key;
 }
 
@@ -95,8 +107,8 @@ bool ImageIndex::BuildImagePathIndex()
             complete = false;
             continue;
         }
-        if (const auto key = KeyOf(rec, cells_))
-            AddKey(position, *key);
+        if (auto key = KeyOf(rec, cells_))
+            AddKey(position, std::move(*key));
     }
     return complete;
 }
@@ -122,29 +134,27 @@ std::uint32_t ImageIndex::HeadEntry(std::string_view key) const
     return entry;
 }
 
-void ImageIndex::AddKey(std::uint32_t position, const std::string& key)
+void ImageIndex::AddKey(std::uint32_t position, std::string key)
 {
     if (position >= entryOf_.size())
         entryOf_.resize(std::size_t{position} + 1, 0);
+    if (used_ >= entryCapacity_)
+        Compact(spareKeys_);
     ++indexedRows_;
-    std::uint32_t head = HeadEntry(key);
-    std::uint32_t headPosition = 0;
-    if (head != 0 && core::GetItem(positions_, head, headPosition) && headPosition == 0) {
-        // The key's entry is there without a row: it takes this one.
-        core::PutItem(positions_, head, position);
-        nextSame_[head] = 0;
-        prevSame_[head] = head;
-        entryOf_[position] = head;
-        return;
+    const std::uint32_t entry = used_ + 1;
+    std::uint32_t head = 0;
+    if (!core::HashInsertOrFind(paths_, table_, entry, key, HashPower, head) && head != 0) {
+        std::uint32_t headPosition = 0;
+        if (core::GetItem(positions_, head, headPosition) && headPosition == 0) {
+            // The key's entry is there without a row: it takes this one.
+            core::PutItem(positions_, head, position);
+            nextSame_[head] = 0;
+            prevSame_[head] = head;
+            entryOf_[position] = head;
+            return;
+        }
     }
-    if (used_ >= entryCapacity_) {
-        --indexedRows_;  // Compact counts the rows it keeps again.
-        Compact();
-        ++indexedRows_;
-        head = HeadEntry(key);
-    }
-    const std::uint32_t entry = ++used_;
-    core::PutItem(paths_, entry, key);
+    used_ = entry;
     core::PutItem(positions_, entry, position);
     nextSame_[entry] = 0;
     if (head != 0) {
@@ -154,8 +164,8 @@ void ImageIndex::AddKey(std::uint32_t position, const std::string& key)
         prevSame_[head] = entry;
     } else {
         prevSame_[entry] = entry;
-        core::HashInsert(paths_, table_, CellsPerKey, entry, key, HashPower);
     }
+    core::PutItem(paths_, entry, std::move(key));
     entryOf_[position] = entry;
 }
 
@@ -202,19 +212,26 @@ void ImageIndex::RemoveKey(std::uint32_t position)
     core::PutItem(paths_, next, std::string());
 }
 
-void ImageIndex::Compact()
+void ImageIndex::ReserveKeys(std::uint32_t count)
+{
+    if (std::uint64_t{used_} + count > entryCapacity_)
+        Compact(count);
+}
+
+void ImageIndex::Compact(std::uint32_t room)
 {
     std::vector<std::pair<std::uint32_t, std::string>> live;
     live.reserve(indexedRows_);
     for (std::uint32_t position = 1; position < entryOf_.size(); ++position) {
+        // The keys are taken out: the table is made again just below.
         if (const std::uint32_t entry = entryOf_[position]; entry != 0)
-            live.emplace_back(position, *core::GetItemRef(paths_, entry));
+            live.emplace_back(position, std::move(paths_.Items[entry]));
     }
-    entryCapacity_ = std::max(entryCapacity_, static_cast<std::uint32_t>(live.size()) + spareKeys_);
+    entryCapacity_ = std::max(entryCapacity_, static_cast<std::uint32_t>(live.size()) + std::max(room, spareKeys_));
     ClearKeys(entryCapacity_);
     std::fill(entryOf_.begin(), entryOf_.end(), 0);
-    for (const auto& [position, key] : live)
-        AddKey(position, key);
+    for (auto& [position, key] : live)
+        AddKey(position, std::move(key));
 }
 
 std::vector<std::uint32_t> ImageIndex::RowsOfPath(const std::string& relativePath) const
@@ -231,8 +248,15 @@ std::vector<std::uint32_t> ImageIndex::RowsOfPath(const std::string& relativePat
 
 std::vector<std::uint32_t> ImageIndex::RowsOfPicture(const std::string& path) const
 {
-    const auto relative = ImageRelativePath(imagesFolder_, path);
+    const auto relative = RelativePath(path);
     return relative ? RowsOfPath(*relative) : std::vector<std::uint32_t>{};
+}
+
+std::optional<std::string> ImageIndex::RelativePath(const std::string& path) const
+{
+    if (!resolvedImagesFolder_)
+        return ImageRelativePath(imagesFolder_, path);
+    return ImageRelativePath(imagesFolder_, *resolvedImagesFolder_, path);
 }
 
 bool ImageIndex::LookupImagePath(const std::string& relativePath, IMAGEDATASET& rec)
@@ -262,8 +286,8 @@ bool ImageIndex::WriteImageRow(std::uint32_t position, const IMAGEDATASET& rec)
     RemoveKey(position);
     IMAGEDATASET stored;
     if (rows_.FetchImageRow(position, stored)) {
-        if (const auto key = KeyOf(stored))
-            AddKey(position, *key);
+        if (auto key = KeyOf(stored))
+            AddKey(position, std::move(*key));
     }
     return true;
 }

@@ -62,6 +62,9 @@ public:
     std::vector<std::uint32_t> RowsOfPath(const std::string& relativePath) const;
     // The same for a picture's full path; empty outside the images folder.
     std::vector<std::uint32_t> RowsOfPicture(const std::string& path) const;
+    // ImageRelativePath of a full path against the images folder, resolved
+    // when the index was made or last built.
+    std::optional<std::string> RelativePath(const std::string& path) const;
     // rec := the first row whose key is relativePath; false (rec unchanged)
     // when no row has it.
     bool LookupImagePath(const std::string& relativePath, IMAGEDATASET& rec);
@@ -79,6 +82,11 @@ public:
     // the store reads back for it; WorkbookModified := true. False, index
     // unchanged, when the store refused the row.
     bool WriteImageRow(std::uint32_t position, const IMAGEDATASET& rec);
+
+    // Room for `count` more keys (rows rewritten to new paths) before the
+    // index has to make its table again: when they would not fit, it is made
+    // again now, once, from the keys it holds.
+    void ReserveKeys(std::uint32_t count);
 
     // Releases the sort vector and the index.
     void ReleaseImageIndex();
@@ -98,14 +106,15 @@ public:
 private:
     std::optional<std::string> KeyOf(const IMAGEDATASET& rec, DATASET& cells) const;
     void ClearKeys(std::uint32_t capacity);
-    void AddKey(std::uint32_t position, const std::string& key);
+    void AddKey(std::uint32_t position, std::string key);
     void RemoveKey(std::uint32_t position);
-    void Compact();
+    // Makes the table again from the keys held, with room for `room` more.
+    void Compact(std::uint32_t room);
     std::uint32_t HeadEntry(std::string_view key) const;
 
     ImageRowStore& rows_;
     std::string imagesFolder_;
-    std::string imagesPrefix_;  // the normalised images folder and "/"
+    std::optional<std::string> resolvedImagesFolder_;
     int sitePathMode_;
     std::uint32_t spareKeys_;
     std::uint32_t rowCount_ = 0;

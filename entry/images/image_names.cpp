@@ -5,8 +5,11 @@
 #include "core/current_folder.h"
 #include "core/safe_files.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 namespace entry {
@@ -34,6 +37,27 @@ std::optional<fs::path> Resolved(const std::string& path)
 
 std::optional<std::string> ImageRelativePath(const std::string& imagesFolder, const std::string& path)
 {
+    const auto root = ResolvedImagesFolder(imagesFolder);
+    return root ? ImageRelativePath(imagesFolder, *root, path) : std::nullopt;
+}
+
+std::optional<std::string> ResolvedImagesFolder(const std::string& imagesFolder)
+{
+    const auto resolved = Resolved(imagesFolder);
+    if (!resolved)
+        return std::nullopt;
+    std::string text = resolved->string();
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    return text;
+}
+
+namespace {
+
+// Every path this is given goes here: both made absolute and resolved
+// through their links.
+std::optional<std::string> RelativePathResolvingAll(const std::string& imagesFolder, const std::string& path)
+{
     if (!core::IsBelow(imagesFolder, path))
         return std::nullopt;
     const fs::path lexical = fs::path(core::ResolvePath(path)).lexically_normal();
@@ -47,6 +71,40 @@ std::optional<std::string> ImageRelativePath(const std::string& imagesFolder, co
     if (relative.empty() || *relative.begin() == "..")
         return std::nullopt;
     return relative == "." ? name.string() : (relative / name).string();
+}
+
+}  // namespace
+
+std::optional<std::string> ImageRelativePath(const std::string& imagesFolder, const std::string& resolvedImagesFolder,
+                                             const std::string& path)
+{
+    // The usual path, absolute and plain (no "." or ".." part, no doubled or
+    // trailing "/") and whose last name is no link, resolves as its folder
+    // resolved and that name: one resolution. Any other goes the long way.
+    if (path.empty() || path.front() != '/' || core::HasControlCharacter(path))
+        return RelativePathResolvingAll(imagesFolder, path);
+    const auto slash = path.rfind('/');
+    const std::string_view name = std::string_view(path).substr(slash + 1);
+    struct stat status {};
+    if (name.empty() || name == "." || name == ".." || fs::path(path).lexically_normal().string() != path ||
+        (::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode)))
+        return RelativePathResolvingAll(imagesFolder, path);
+    std::error_code ec;
+    const fs::path folder = fs::weakly_canonical(fs::path(slash == 0 ? "/" : path.substr(0, slash)), ec);
+    if (ec)
+        return RelativePathResolvingAll(imagesFolder, path);
+
+    // The folder must be the images folder or lie below it, name by name.
+    std::string text = folder.string();
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    const std::string& root = resolvedImagesFolder;
+    if (text == root)
+        return std::string(name);
+    const std::size_t rootLength = root == "/" ? 0 : root.size();
+    if (text.size() <= rootLength + 1 || text.compare(0, rootLength, root) != 0 || text[rootLength] != '/')
+        return std::nullopt;
+    return text.substr(rootLength + 1) + "/" + std::string(name);
 }
 
 int FindUnitFolderLevels(int sitePathMode) { return sitePathMode == 2 ? 7 : 8; }

@@ -17,6 +17,13 @@ namespace entry {
 // links): the folders of the path as they are resolved, then its last name as
 // written. No value for a path outside the images folder or the folder itself.
 std::optional<std::string> ImageRelativePath(const std::string& imagesFolder, const std::string& path);
+// The images folder as ImageRelativePath resolves it (absolute, through its
+// links, no "/" at the end); no value when it cannot be resolved.
+std::optional<std::string> ResolvedImagesFolder(const std::string& imagesFolder);
+// ImageRelativePath with the images folder resolved once before, by
+// ResolvedImagesFolder: for many paths, each resolved once.
+std::optional<std::string> ImageRelativePath(const std::string& imagesFolder, const std::string& resolvedImagesFolder,
+                                             const std::string& path);
 
 // The number of folder levels of a find-unit folder below the images folder:
 // co-worker, batch, quotation, culture, the site levels (1 and 3 with site-path

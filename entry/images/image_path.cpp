@@ -11,7 +11,6 @@
 #include <array>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 namespace entry {
 
@@ -22,6 +21,15 @@ std::string TrimTrailingBlanks(std::string text)
     while (!text.empty() && text.back() == ' ')
         text.pop_back();
     return text;
+}
+
+// The text without its trailing blanks, in place.
+std::string_view TrimmedView(const std::string& text)
+{
+    std::string_view view = text;
+    while (!view.empty() && view.back() == ' ')
+        view.remove_suffix(1);
+    return view;
 }
 
 bool AllDigits(std::string_view text)
@@ -61,41 +69,49 @@ std::string ReadBackNumberText(const std::string& text, int width)
 
 std::string ComposeImageFileName(const DATASET& row)
 {
-    const auto text = [&row](int column) { return TrimTrailingBlanks(row.Cell[column]); };
+    const auto text = [&row](int column) { return TrimmedView(row.Cell[column]); };
     // The plate has "0" in front up to 3 characters ("0" gives "000"), and a
     // one-character figure 1 one "0"; figure 2 is as the row reads back.
     std::string plate = ReadBackNumberText(row.Cell[Plate], 3);
     PadZeros(plate, 3, plate);
-    std::string figure1 = ReadBackNumberText(row.Cell[Figure1], 2);
+    const std::string figure1 = ReadBackNumberText(row.Cell[Figure1], 2);
+    const std::string_view rangeSign = text(RangeSign);
+    std::string fileName;
+    fileName.reserve(64);
+    fileName.append(text(Prefix)).append(plate).append(text(PlateLetter)).append(".");
     if (figure1.size() == 1)
-        figure1 = "0" + figure1;
-    const std::string rangeSign = text(RangeSign);
-    std::string fileName = text(Prefix) + plate + text(PlateLetter) + "." + figure1 + text(Figure1Letter);
+        fileName += '0';
+    fileName.append(figure1).append(text(Figure1Letter));
     if (!rangeSign.empty())
-        fileName += rangeSign + ReadBackNumberText(row.Cell[Figure2], 2) + text(Figure2Letter);
+        fileName.append(rangeSign).append(ReadBackNumberText(row.Cell[Figure2], 2)).append(text(Figure2Letter));
     fileName.append(".").append(text(Quotation)).append(ImageExtension);
     return fileName;
 }
 
 ComposedImagePath ComposeImagePathText(const std::string& imagesFolder, int sitePathMode, const DATASET& row)
 {
-    const auto text = [&row](int column) { return TrimTrailingBlanks(row.Cell[column]); };
+    const auto text = [&row](int column) { return TrimmedView(row.Cell[column]); };
     ComposedImagePath result;
 
     // The folder levels, each one path component.
-    std::vector<std::pair<int, std::string>> levels;
-    levels.emplace_back(CoWorker, text(CoWorker));
-    levels.emplace_back(Batch, ReadBackNumberText(row.Cell[Batch], 2));
-    levels.emplace_back(Quotation, text(Quotation));
-    levels.emplace_back(Culture, text(Culture));
-    levels.emplace_back(Site1, text(Site1));
+    const std::string batch = ReadBackNumberText(row.Cell[Batch], 2);
+    std::string findUnit = ReadBackNumberText(row.Cell[FindUnitNumber], 4);
+    findUnit.append(text(FindUnitLetter));
+    std::array<std::pair<int, std::string_view>, 8> levels;
+    std::size_t count = 0;
+    levels[count++] = {CoWorker, text(CoWorker)};
+    levels[count++] = {Batch, batch};
+    levels[count++] = {Quotation, text(Quotation)};
+    levels[count++] = {Culture, text(Culture)};
+    levels[count++] = {Site1, text(Site1)};
     if (sitePathMode != 2)
-        levels.emplace_back(Site2, text(Site2));
-    levels.emplace_back(Site3, text(Site3));
-    levels.emplace_back(FindUnitNumber, ReadBackNumberText(row.Cell[FindUnitNumber], 4) + text(FindUnitLetter));
+        levels[count++] = {Site2, text(Site2)};
+    levels[count++] = {Site3, text(Site3)};
+    levels[count++] = {FindUnitNumber, findUnit};
 
+    result.folder.reserve(imagesFolder.size() + 128);
     result.folder = imagesFolder;
-    for (std::size_t i = 0; i < levels.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         const auto& [column, component] = levels[i];
         if (RefusedComponent(component)) {
             // The find-unit folder joins two columns: name the one at fault.
@@ -104,9 +120,9 @@ ComposedImagePath ComposeImagePathText(const std::string& imagesFolder, int site
                     ? FindUnitLetter
                     : column;
         }
-        result.folder += component;
-        if (i + 1 < levels.size())
-            result.folder += "/";
+        result.folder.append(component);
+        if (i + 1 < count)
+            result.folder += '/';
     }
 
     result.fileName = ComposeImageFileName(row);

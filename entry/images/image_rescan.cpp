@@ -109,7 +109,7 @@ PicturePlan PlanKeys(ImageIndex& index, std::string oldPath, std::string newPath
 // itself; no value outside it.
 std::optional<std::string> FolderKey(const ImageIndex& index, const std::string& folder)
 {
-    if (auto relative = ImageRelativePath(index.ImagesFolder(), folder))
+    if (auto relative = index.RelativePath(folder))
         return relative;
     std::error_code ec;
     if (fs::equivalent(fs::path(index.ImagesFolder()), fs::path(folder), ec))
@@ -174,8 +174,7 @@ std::string Trimmed(std::string folder)
 PicturePlan PlanPictureRows(ImageIndex& index, const std::string& oldPath, const std::string& newPath)
 {
     std::vector<FoundRow> rows;
-    return PlanKeys(index, oldPath, newPath, ImageRelativePath(index.ImagesFolder(), oldPath),
-                    ImageRelativePath(index.ImagesFolder(), newPath), rows);
+    return PlanKeys(index, oldPath, newPath, index.RelativePath(oldPath), index.RelativePath(newPath), rows);
 }
 
 PicturePlan PlanRelativeRows(ImageIndex& index, const std::optional<std::string>& oldRelative,
@@ -262,6 +261,7 @@ RescanResult RescanImageFolders(ImageIndex& index, const std::string& oldRoot, c
     PictureList found = PicturesBelow(to);
     result.unreadableFolders = std::move(found.unreadableFolders);
     result.picturesFound = static_cast<std::uint32_t>(found.pictures.size());
+    index.ReserveKeys(result.picturesFound);
     std::vector<FoundRow> rows;
     for (const std::string& relative : found.pictures) {
         PicturePlan plan = PlanKeys(index, from + "/" + relative, to + "/" + relative, KeyBelow(fromKey, relative),

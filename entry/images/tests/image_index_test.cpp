@@ -196,6 +196,18 @@ TEST(ImageIndexRoom, StaysRightWhenRewritesAddMoreKeysThanItHasRoomFor)
     EXPECT_EQ(index.RowsOfPath(kFolderB + "P118.05.Q1.gif"), Rows{2});
     EXPECT_EQ(index.RowsOfPath(kFolderB + "P119.05.Q1.gif"), Rows{3});
     EXPECT_EQ(index.IndexedRows(), 5u);
+
+    // Room made before many rewrites: the table is made again once, and
+    // every key stays.
+    index.ReserveKeys(40);
+    EXPECT_EQ(index.RowsOfPath(kFolderA + "P007.03.Q1.gif"), (Rows{4, 5}));
+    EXPECT_EQ(index.RowsOfPath(kFolderB + "P119.05.Q1.gif"), Rows{3});
+    for (int i = 0; i < 40; ++i) {
+        const std::string path = kFolderA + "P" + std::to_string(200 + i) + ".05.Q1.gif";
+        ASSERT_TRUE(index.WriteImageRow(1 + i % 5, RowOf(path)));
+        EXPECT_EQ(index.RowsOfPath(path), Rows{1u + i % 5}) << i;
+    }
+    EXPECT_EQ(index.IndexedRows(), 5u);
 }
 
 TEST_F(ImageIndexTest, IsBuiltAgainForRowsChangedBehindItsBack)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace entry {
 namespace {
@@ -185,6 +186,44 @@ TEST_F(RelativePaths, FollowTheLinksToTheImagesFolder)
 {
     EXPECT_EQ(ImageRelativePath(Pictures(), dir / "link/W1/03/x.gif"), "W1/03/x.gif");
     EXPECT_EQ(ImageRelativePath(dir / "link", Pictures() + "/W1/03/x.gif"), "W1/03/x.gif");
+}
+
+TEST_F(RelativePaths, AreTheSameWithTheImagesFolderResolvedOnceBefore)
+{
+    std::ofstream(dir / "other/Images/W1/x.gif").put('x');
+    std::ofstream(Pictures() + "/W1/03/y.gif").put('y');
+    fs::create_symlink(dir / "other/Images/W1/x.gif", Pictures() + "/W1/out.gif");
+    fs::create_symlink(Pictures() + "/W1/03/y.gif", Pictures() + "/W1/in.gif");
+    fs::create_directory_symlink(dir / "other", Pictures() + "/away");
+    struct Case {
+        std::string path;
+        std::optional<std::string> relative;
+    };
+    const Case cases[] = {
+        {Pictures() + "/W1/03/y.gif", "W1/03/y.gif"},
+        {Pictures() + "/W1/03/missing.gif", "W1/03/missing.gif"},
+        {Pictures() + "/W1/new/deeper/x.gif", "W1/new/deeper/x.gif"},
+        {dir / "link/W1/03/x.gif", "W1/03/x.gif"},
+        {Pictures() + "/W1/in.gif", "W1/in.gif"},
+        {Pictures() + "/W1/out.gif", std::nullopt},
+        {Pictures() + "/away/Images/W1/x.gif", std::nullopt},
+        {Pictures() + "/W1/03/../x.gif", "W1/x.gif"},
+        {Pictures() + "/W1/./x.gif", "W1/x.gif"},
+        {Pictures() + "//W1/x.gif", "W1/x.gif"},
+        {Pictures() + "/W1/", "W1"},
+        {Pictures() + "/W1", "W1"},
+        {Pictures(), std::nullopt},
+        {Pictures() + "/", std::nullopt},
+        {dir / "other/Images/W1/x.gif", std::nullopt},
+        {"/", std::nullopt},
+    };
+    const auto resolved = ResolvedImagesFolder(Pictures());
+    ASSERT_TRUE(resolved);
+    for (const Case& c : cases) {
+        EXPECT_EQ(ImageRelativePath(Pictures(), c.path), c.relative) << c.path;
+        EXPECT_EQ(ImageRelativePath(Pictures(), *resolved, c.path), c.relative) << c.path;
+    }
+    EXPECT_EQ(ResolvedImagesFolder(dir / "link/"), Pictures());
 }
 
 }  // namespace
