@@ -333,6 +333,25 @@ TEST_F(RowKeeperTest, WhatCannotBePutBackIsNamedAndWaitsInTheJournal)
     EXPECT_TRUE(fs::exists(Journal()));
 }
 
+TEST_F(RowKeeperTest, ARowWithUnsavedEditsInTheMaskRefusesTheWholeRequest)
+{
+    k.Keeper().SetBusyRows([](std::uint32_t row) { return row == 2; });
+    const std::string workbookBefore = core::ReadWholeFile(Workbook());
+    const auto outcome = k.Perform(KeepOperation::Move, pictures, other);
+    for (const auto& item : outcome.items)
+        EXPECT_EQ(item.result, KeptResult::NotDone);
+    for (const std::string& picture : pictures)
+        EXPECT_TRUE(fs::exists(picture));
+    EXPECT_EQ(core::ReadWholeFile(Workbook()), workbookBefore);
+    ASSERT_EQ(dialogs.dialogs().size(), 1u);
+    EXPECT_NE(dialogs.dialogs()[0].text.find("Row 2"), std::string::npos);
+
+    // Once saved, the rows follow, and the outcome names them.
+    k.keeper->SetBusyRows({});
+    const auto moved = k.Perform(KeepOperation::Move, {pictures[1]}, other);
+    EXPECT_EQ(moved.items[0].rows, std::vector<std::uint32_t>{2});
+}
+
 TEST_F(RowKeeperTest, ARefusedTrashDeletesNothing)
 {
     const std::string loose = FolderOf(pictures[0]) + "/notes.txt";
