@@ -48,9 +48,14 @@ std::string MaskController::BrowseTemp1() const
     return defs_.folders.TempFolder;
 }
 
+std::uint32_t MaskController::UnsavedRow() const
+{
+    return state_.EditMode && !state_.SearchMode && !state_.RecordUnchanged ? form_.SheetRow : 0;
+}
+
 std::string MaskController::UnsavedRowPicture()
 {
-    if (!state_.EditMode || state_.SearchMode || state_.RecordUnchanged || form_.SheetRow == 0)
+    if (UnsavedRow() == 0)
         return {};
     // The picture where the sheet's row has it, whatever the mask shows.
     DATASET stored;

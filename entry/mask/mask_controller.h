@@ -272,6 +272,8 @@ public:
     std::string BrowseKomplexClick(const MaskFields& fields);
     // The folder "Browse Temp" opens.
     std::string BrowseTemp1() const;
+    // The sheet row the mask shows with edits not yet saved; 0 for none.
+    std::uint32_t UnsavedRow() const;
     // The picture of the row the mask shows with edits not yet saved, as
     // the sheet's row names it; "" when the mask shows no such row. The
     // browser leaves that picture alone, so Save still finds it.

@@ -69,6 +69,7 @@ OperationOutcome RowKeepingHandler::Perform(const OperationRequest& request)
     ReadRows();
     RowKeeper keeper(*index_, trash_, form_.Journal(), PictureLog(),
                      [](const std::string& line) { platform::WriteCrashReport(line); });
+    keeper.SetBusyRows(busy_);
     const KeepOutcome kept = keeper.Perform({KeepOperationOf(request.operation), request.sources, request.destination});
     OperationOutcome outcome;
     outcome.cancelled = kept.cancelled;

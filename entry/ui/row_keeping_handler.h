@@ -11,6 +11,8 @@
 #include "entry/images/row_keeper.h"
 #include "platform/shell/operation_handler.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace entry {
@@ -25,6 +27,8 @@ public:
                       platform::shell::OperationHandler& files);
 
     platform::shell::OperationOutcome Perform(const platform::shell::OperationRequest& request) override;
+    // Rows that must not be rewritten now (RowKeeper::SetBusyRows).
+    void SetBusyRows(std::function<bool(std::uint32_t row)> busy) { busy_ = std::move(busy); }
 
     // Builds the index over the open workbook's rows; false when a row could
     // not be read.
@@ -37,6 +41,7 @@ private:
     platform::shell::OperationHandler& files_;
     FormImageRows rows_;
     std::unique_ptr<ImageIndex> index_;
+    std::function<bool(std::uint32_t row)> busy_;
 };
 
 }  // namespace entry

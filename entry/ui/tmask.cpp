@@ -156,6 +156,7 @@ TBrowseKorvane1& TMask::Browser()
                                        [this] { EditMode().ReloadShownRow(); });
         // The rows of the workbook the form holds open follow the pictures.
         rowKeeping_ = std::make_unique<RowKeepingHandler>(defs_, form_, editMode_->PictureTrash(), browser_->Files());
+        rowKeeping_->SetBusyRows([this](std::uint32_t row) { return row == controller_->UnsavedRow(); });
         browser_->SetRowKeeping(rowKeeping_.get());
         browser_->SetWorkbookRows([this] { return rowKeeping_->ReadRows(); }, [this] { return form_.SaveExcelFile(); });
     }

@@ -28,6 +28,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -249,6 +250,11 @@ private slots:
         QCOMPARE(browser.Control("Thumbnail")->toolTip(), QString("Thumbnail Preview"));
         QVERIFY(browser.Control("NetworkButton") == nullptr);
         QVERIFY(entry::TBrowseKorvane1::ShellListAddItem(Q(b.Picture(0))));
+
+        // The hints of every window of the program go to the bottom line.
+        QStatusTipEvent tip("Save the record");
+        QApplication::sendEvent(b.mask.Control("SaveButton"), &tip);
+        QCOMPARE(StatusText(browser, "StatusBar1"), QString("Save the record"));
     }
 
     void browseFindUnitOpensThePictureFolderOrItsNearestExistingParent()
