@@ -1,8 +1,9 @@
 #include "browser/startup/suite_setup.h"
 
-#include "browser/startup/plot_modules.h"
+#include "browser/suite/plot_tables.h"
 #include "browser/suite/project_file.h"
 #include "browser/suite/project_list.h"
+#include "browser/suite/redirect_templates.h"
 #include "browser/suite/redirected_files.h"
 #include "browser/suite/suite_arrays.h"
 #include "browser/suite/suite_file_names.h"
@@ -35,8 +36,9 @@ void RunSuiteMode(platform::Registry& registry)
     ReadProjectFile(core::ProjectNames.projectName + ".SPRO");
     BuildSuiteFileNames();
     MessagesLoaded = false;
-    ExpandRedirectTemplate(true);
-    LoadRedirection(SuiteFileNames.Redirect, 1);
+    std::string redirect = SuiteFileNames.Redirect;
+    ExpandRedirectTemplate(redirect, true);
+    LoadRedirection(redirect, 1);
     if (!core::ProjectPara.IndividualDataMissing)
         LoadIndividualFindVector();
     ReadRgbTable();
