@@ -114,9 +114,12 @@ protected:
     // arguments from argv[0] on.
     std::vector<std::string> Echo()
     {
-        for (int i = 0; i < 500 && !Exists(job.dir / "echo"); ++i)
+        // The program writes its record at once, ending it with "END".
+        std::string record;
+        for (int i = 0; i < 3000 && !record.ends_with("END"); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::string record = Exists(job.dir / "echo") ? ReadFile(job.dir / "echo") : "";
+            record = Exists(job.dir / "echo") ? ReadFile(job.dir / "echo") : "";
+        }
         std::vector<std::string> fields;
         for (std::size_t start = 0, end; (end = record.find('\0', start)) != std::string::npos; start = end + 1)
             fields.push_back(record.substr(start, end - start));
