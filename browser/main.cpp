@@ -1,0 +1,73 @@
+// KorvaneEntryBrowser: browses the image tree of KorvaneEntry's current job;
+// a picture moved, copied or renamed below the images folder takes its
+// workbook rows along, and the workbook is saved.
+
+#include "browser/startup/browser_session.h"
+#include "browser/startup/suite_setup.h"
+#include "browser/suite/suite_modes.h"
+#include "browser/ui/about_box.h"
+#include "browser/ui/browser_main_window.h"
+#include "core/suite_records.h"
+#include "core/suite_startup.h"
+#include "core/version_strings.h"
+#include "entry/images/trash.h"
+#include "platform/crash_report.h"
+#include "platform/registry.h"
+#include "platform/run_program.h"
+#include "platform/widgets/crash_reporting.h"
+#include "platform/widgets/message_dialogs.h"
+#include "platform/widgets/termination_signals.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr char ProgramName[] = "KorvaneEntryBrowser";
+// Started by the fatal-signal handler to show the report it wrote.
+constexpr char ShowCrashReportArgument[] = "--show-crash-report";
+
+void ConfigureCrashReports()
+{
+    core::SetVersionStrings();
+    platform::CrashReportSetup setup;
+    setup.program = ProgramName;
+    setup.version = core::VersionText + " Beta,  Build:" + core::BuildText;
+    setup.dialogProgram = QCoreApplication::applicationFilePath().toStdString();
+    setup.dialogArguments = {ShowCrashReportArgument};
+    platform::ConfigureCrashReports(setup);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    core::StartSuiteModules();
+    // The application first: the set-up may already show messages.
+    platform::ReportingApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromLatin1(ProgramName));
+    const platform::MessageDialogs dialogs(QString::fromLatin1(ProgramName));
+    platform::SetProcessEventsHook([] { QCoreApplication::processEvents(); });
+    platform::HandleTerminationSignals(app, [] { QApplication::closeAllWindows(); });
+    ConfigureCrashReports();
+    if (QCoreApplication::arguments().mid(1) == QStringList{QString::fromLatin1(ShowCrashReportArgument)})
+        return platform::ShowLastCrashReport();
+    platform::InstallFatalSignalHandlers();
+
+    browser::InstallSuiteModes();
+    platform::Registry user(platform::RootKey::HKEY_CURRENT_USER);
+    platform::Registry machine(platform::RootKey::HKEY_LOCAL_MACHINE);
+    browser::RunSuiteSetup(argc > 0 ? argv[0] : ProgramName, user);
+
+    // The forms in the program's order: the main window (which reads the
+    // settings), the about box; the workbook form is the session's.
+    entry::DesktopTrash trash;
+    browser::BrowserSession session(user, machine, trash, core::ProjectPara);
+    const std::vector<std::string> arguments(argv, argv + argc);
+    browser::BrowserMainWindow window(session, trash, arguments);
+    browser::TAboutBox about(&window.Window());
+    window.SetAboutBox(&about);
+    window.Window().show();
+    window.OpenExcel1();
+    return QApplication::exec();
+}

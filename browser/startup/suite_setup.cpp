@@ -1,0 +1,81 @@
+#include "browser/startup/suite_setup.h"
+
+#include "browser/suite/plot_tables.h"
+#include "browser/suite/project_file.h"
+#include "browser/suite/project_list.h"
+#include "browser/suite/redirect_templates.h"
+#include "browser/suite/redirected_files.h"
+#include "browser/suite/suite_arrays.h"
+#include "browser/suite/suite_file_names.h"
+#include "browser/suite/suite_messages.h"
+#include "browser/suite/suite_registry.h"
+#include "core/current_folder.h"
+#include "core/fio.h"
+#include "core/redirection.h"
+#include "core/suite_records.h"
+#include "platform/program_name.h"
+
+#include <filesystem>
+
+namespace browser {
+
+namespace {
+
+bool setUp = false;
+
+void RunSuiteMode(platform::Registry& registry)
+{
+    if (!RedirectionTableLoaded) {
+        LoadRedirection(SuiteRedirectionFile, 1);
+        RedirectionTableLoaded = true;
+    }
+    core::UseRedirection = true;
+    ReadSuiteRegistry(registry);
+    core::SetCurrentFolder(core::SuiteSettings.ProgDir + "/Programm");
+    ReadProjectList(registry);
+    ReadProjectFile(core::ProjectNames.projectName + ".SPRO");
+    BuildSuiteFileNames();
+    MessagesLoaded = false;
+    std::string redirect = SuiteFileNames.Redirect;
+    ExpandRedirectTemplate(redirect, true);
+    LoadRedirection(redirect, 1);
+    if (!core::ProjectPara.IndividualDataMissing)
+        LoadIndividualFindVector();
+    ReadRgbTable();
+    ReadCmykTable();
+    ReadFontTable();
+}
+
+}  // namespace
+
+ProgramMode ProgramModeOf(const std::string& argv0)
+{
+    return platform::IsProgramName(argv0, "KorvaneEntry") || platform::IsProgramName(argv0, "KorvaneEntryBrowser")
+               ? ProgramMode::Own
+               : ProgramMode::Suite;
+}
+
+bool RunSuiteSetup(const std::string& argv0, platform::Registry& registry)
+{
+    if (setUp)
+        return false;
+    setUp = true;
+    core::FioInit();
+    ArchPlotDefaults();
+    ProgramFileName = std::filesystem::path(argv0).filename().string();
+    if (ProgramModeOf(argv0) == ProgramMode::Own) {
+        SetProjectDefaults();
+        core::ProjectNames.projectName = "Standard";
+        return true;
+    }
+    RunSuiteMode(registry);
+    return true;
+}
+
+void ResetSuiteSetup()
+{
+    setUp = false;
+    RedirectionTableLoaded = false;
+}
+
+}  // namespace browser
