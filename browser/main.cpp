@@ -9,7 +9,6 @@
 #include "browser/ui/browser_main_window.h"
 #include "core/suite_records.h"
 #include "core/suite_startup.h"
-#include "core/version_strings.h"
 #include "entry/images/trash.h"
 #include "platform/crash_report.h"
 #include "platform/registry.h"
@@ -24,19 +23,6 @@
 namespace {
 
 constexpr char ProgramName[] = "KorvaneEntryBrowser";
-// Started by the fatal-signal handler to show the report it wrote.
-constexpr char ShowCrashReportArgument[] = "--show-crash-report";
-
-void ConfigureCrashReports()
-{
-    core::SetVersionStrings();
-    platform::CrashReportSetup setup;
-    setup.program = ProgramName;
-    setup.version = core::VersionText + " Beta,  Build:" + core::BuildText;
-    setup.dialogProgram = QCoreApplication::applicationFilePath().toStdString();
-    setup.dialogArguments = {ShowCrashReportArgument};
-    platform::ConfigureCrashReports(setup);
-}
 
 }  // namespace
 
@@ -49,8 +35,8 @@ int main(int argc, char* argv[])
     const platform::MessageDialogs dialogs(QString::fromLatin1(ProgramName));
     platform::SetProcessEventsHook([] { QCoreApplication::processEvents(); });
     platform::HandleTerminationSignals(app, [] { QApplication::closeAllWindows(); });
-    ConfigureCrashReports();
-    if (QCoreApplication::arguments().mid(1) == QStringList{QString::fromLatin1(ShowCrashReportArgument)})
+    platform::ConfigureProgramCrashReports(ProgramName);
+    if (platform::StartedToShowCrashReport())
         return platform::ShowLastCrashReport();
     platform::InstallFatalSignalHandlers();
 

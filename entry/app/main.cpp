@@ -3,7 +3,6 @@
 
 #include "core/messages.h"
 #include "core/suite_startup.h"
-#include "core/version_strings.h"
 #include "entry/app/entry_forms.h"
 #include "entry/app/single_instance.h"
 #include "entry/params/enter_korvane_defs.h"
@@ -21,21 +20,6 @@
 namespace {
 
 constexpr char ProgramName[] = "KorvaneEntry";
-// Started by the fatal-signal handler to show the report it wrote.
-constexpr char ShowCrashReportArgument[] = "--show-crash-report";
-
-// The crash log and what the signal path needs; the fatal-signal handlers are
-// installed separately, only in the program proper.
-void ConfigureCrashReports()
-{
-    core::SetVersionStrings();
-    platform::CrashReportSetup setup;
-    setup.program = ProgramName;
-    setup.version = core::VersionText + " Beta,  Build:" + core::BuildText;
-    setup.dialogProgram = QCoreApplication::applicationFilePath().toStdString();
-    setup.dialogArguments = {ShowCrashReportArgument};
-    platform::ConfigureCrashReports(setup);
-}
 
 }  // namespace
 
@@ -50,15 +34,14 @@ int main(int argc, char* argv[])
     // ends it normally, so the settings and the job history are still written.
     platform::HandleTerminationSignals(app, [] { QApplication::closeAllWindows(); });
 
-    ConfigureCrashReports();
-    const QStringList arguments = QCoreApplication::arguments().mid(1);
-    if (arguments == QStringList{QString::fromLatin1(ShowCrashReportArgument)})
+    platform::ConfigureProgramCrashReports(ProgramName);
+    if (platform::StartedToShowCrashReport())
         return platform::ShowLastCrashReport();
     platform::InstallFatalSignalHandlers();
 
     // Taken before any form exists, so that two quick starts cannot both run.
     auto guard = std::make_unique<entry::SingleInstanceGuard>();
-    if (!guard->StartupAllowed(arguments)) {
+    if (!guard->StartupAllowed(QCoreApplication::arguments().mid(1))) {
         core::ShowMessageDialog(entry::OnlyOneInstanceText, core::DialogType::Warning, {core::DialogButton::OK});
         return 0;
     }

@@ -1,6 +1,7 @@
 #include "platform/widgets/crash_reporting.h"
 
 #include "core/messages.h"
+#include "core/version_strings.h"
 #include "platform/crash_report.h"
 
 #include <exception>
@@ -50,6 +51,26 @@ int ShowLastCrashReport()
         return 1;
     ShowReport(report);
     return 0;
+}
+
+namespace {
+constexpr char ShowCrashReportArgument[] = "--show-crash-report";
+}  // namespace
+
+void ConfigureProgramCrashReports(const std::string& program)
+{
+    core::SetVersionStrings();
+    CrashReportSetup setup;
+    setup.program = program;
+    setup.version = core::VersionText + " Beta,  Build:" + core::BuildText;
+    setup.dialogProgram = QCoreApplication::applicationFilePath().toStdString();
+    setup.dialogArguments = {ShowCrashReportArgument};
+    ConfigureCrashReports(setup);
+}
+
+bool StartedToShowCrashReport()
+{
+    return QCoreApplication::arguments().mid(1) == QStringList{QString::fromLatin1(ShowCrashReportArgument)};
 }
 
 }  // namespace platform

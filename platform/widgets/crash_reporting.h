@@ -25,4 +25,12 @@ void ReportError(std::string_view message);
 // process that the signal path starts. Answers the program's exit code.
 int ShowLastCrashReport();
 
+// Sets up the crash reports of one of the suite's programs with the suite's
+// version. After a fatal signal the program is started again with the one
+// argument that makes it show the report it wrote (no window can be shown
+// from a signal handler): StartedToShowCrashReport() then answers true.
+// Call with the application object in place.
+void ConfigureProgramCrashReports(const std::string& program);
+bool StartedToShowCrashReport();
+
 }  // namespace platform
