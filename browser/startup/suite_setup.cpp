@@ -1,14 +1,16 @@
 #include "browser/startup/suite_setup.h"
 
+#include "browser/suite/html_contents.h"
 #include "browser/suite/plot_tables.h"
 #include "browser/suite/project_file.h"
 #include "browser/suite/project_list.h"
-#include "browser/suite/redirect_templates.h"
 #include "browser/suite/redirected_files.h"
 #include "browser/suite/suite_arrays.h"
 #include "browser/suite/suite_file_names.h"
 #include "browser/suite/suite_messages.h"
+#include "browser/suite/suite_log.h"
 #include "browser/suite/suite_registry.h"
+#include "browser/suite/suite_templates.h"
 #include "core/current_folder.h"
 #include "core/fio.h"
 #include "core/redirection.h"
@@ -36,14 +38,7 @@ void RunSuiteMode(platform::Registry& registry)
     ReadProjectFile(core::ProjectNames.projectName + ".SPRO");
     BuildSuiteFileNames();
     MessagesLoaded = false;
-    std::string redirect = SuiteFileNames.Redirect;
-    ExpandRedirectTemplate(redirect, true);
-    LoadRedirection(redirect, 1);
-    if (!core::ProjectPara.IndividualDataMissing)
-        LoadIndividualFindVector();
-    ReadRgbTable();
-    ReadCmykTable();
-    ReadFontTable();
+    RunSuiteTemplatesAndTables();
 }
 
 }  // namespace
@@ -61,6 +56,7 @@ bool RunSuiteSetup(const std::string& argv0, platform::Registry& registry)
         return false;
     setUp = true;
     core::FioInit();
+    SetPageFinisher(FinishHtmlPages);
     ArchPlotDefaults();
     ProgramFileName = std::filesystem::path(argv0).filename().string();
     if (ProgramModeOf(argv0) == ProgramMode::Own) {
