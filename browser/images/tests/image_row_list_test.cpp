@@ -5,6 +5,7 @@
 #include "browser/images/image_row_list.h"
 #include "browser/workbook/tests/workbook_fixture.h"
 
+#include "core/safe_files.h"
 #include "core/tests/dialog_recorder.h"
 #include "core/tests/test_support.h"
 #include "entry/images/image_index.h"
@@ -136,7 +137,7 @@ TEST_F(ImageRowListTest, TheFolderRescanRewritesTheRowsBelowTheMovedFolder)
     }
     const std::string oldFolder = images + "/W1/03/0815/Awaren/Hungary/Testsite/0012a";
     const std::string newFolder = images + "/W1/03/0815/Awaren/Hungary/Testsite/0013b";
-    fs::rename(oldFolder, newFolder);
+    ASSERT_FALSE(core::MoveFileNoReplace(oldFolder, newFolder));
     const entry::RescanResult result = entry::RescanImageFolders(index, oldFolder, newFolder);
     EXPECT_EQ(result.rowsRewritten, 3u);
     ASSERT_TRUE(list.SaveWorkbook());

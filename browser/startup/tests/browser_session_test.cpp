@@ -41,7 +41,7 @@ TEST_F(SessionTest, TheJobsWorkbookIsOpenedAndItsPicturesFindTheirRows)
 
 TEST_F(SessionTest, AMissingWorkbookIsNamedAndTheOpenDialogAsksInItsFolder)
 {
-    fs::rename(job.Workbook(), job.dir / "moved.xls");
+    ASSERT_FALSE(core::MoveFileNoReplace(job.Workbook(), job.dir / "moved.xls"));
     EXPECT_TRUE(session.OpenExcel(Chooser(job.dir / "moved.xls")));
     EXPECT_EQ(asked, (std::vector<std::string>{job.Base() + "/jobs"}));
     ASSERT_EQ(dialogs.dialogs().size(), 1u);

@@ -4,6 +4,7 @@
 
 #include "entry/workbook/pending_journal.h"
 
+#include "core/safe_files.h"
 #include "core/tests/test_support.h"
 
 #include <gtest/gtest.h>
@@ -92,8 +93,7 @@ protected:
     // A save: the workbook file replaced.
     void Save(const std::string& contents)
     {
-        testing_support::WriteFile(dir / "new", contents);
-        std::filesystem::rename(dir / "new", Workbook());
+        ASSERT_FALSE(core::AtomicWriteFile(Workbook(), contents));
         journal.WorkbookSaved();
     }
     std::size_t Recorded() const
@@ -152,8 +152,7 @@ TEST_F(JournalFile, OperationsOfAnEarlierVersionOfTheWorkbookAreNotCarriedOver)
     journal.Done();
     // The workbook was replaced without this journal knowing (its file holds
     // the operation).
-    testing_support::WriteFile(dir / "new", "book 2, longer");
-    std::filesystem::rename(dir / "new", Workbook());
+    ASSERT_FALSE(core::AtomicWriteFile(Workbook(), "book 2, longer"));
     ASSERT_FALSE(journal.Begin(Operation("b")));
     ASSERT_EQ(Recorded(), 1u);
     EXPECT_EQ(journal.Read()->operations[0].values, Operation("b").values);

@@ -4,6 +4,7 @@
 
 #include "platform/shell/file_operations.h"
 
+#include "core/safe_files.h"
 #include "core/tests/dialog_recorder.h"
 #include "core/tests/test_support.h"
 
@@ -37,7 +38,7 @@ struct FakeTrash {
                 error = std::make_error_code(std::errc::permission_denied);
                 return false;
             }
-            fs::rename(path, folder + "/" + fs::path(path).filename().string(), error);
+            error = core::MoveFileNoReplace(path, folder + "/" + fs::path(path).filename().string());
             return !error;
         };
     }
@@ -87,7 +88,7 @@ TEST(FileOperations, MovesCopiesRenamesDeletesAndCreatesAsRequested)
     EXPECT_FALSE(Exists(t / "src/a.gif"));
     EXPECT_FALSE(Exists(t / "src/F"));
 
-    fs::rename(t / "src/b.gif", t / "dest/b.gif");
+    ASSERT_FALSE(core::MoveFileNoReplace(t / "src/b.gif", t / "dest/b.gif"));
     OperationOutcome copied = t.operations.Perform({Operation::Copy, {t / "dest/F", t / "dest/b.gif"}, t / "src"});
     EXPECT_EQ(Results(copied), (std::vector{ItemResult::Done, ItemResult::Done}));
     EXPECT_EQ(copied.items[0].target, t / "src/F");
