@@ -12,6 +12,7 @@
 #include "core/safe_files.h"
 #include "platform/shell/shell_list.h"
 #include "platform/shell/shell_model.h"
+#include "platform/shell/tests/shell_test_support.h"
 #include "platform/workbook_lock.h"
 
 #include <QAbstractItemView>
@@ -34,23 +35,6 @@ namespace {
 namespace fs = std::filesystem;
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
-
-void ClickContextEntry(QAbstractItemView* view, const QPoint& pos, const QString& text)
-{
-    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, view->viewport()->mapToGlobal(pos));
-    QApplication::sendEvent(view->viewport(), &event);
-    QMenu* menu = nullptr;
-    QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
-    for (QAction* action : menu->actions()) {
-        if (action->text().remove('&') == text) {
-            QVERIFY2(action->isEnabled(), qPrintable(text + " is disabled"));
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-            return;
-        }
-    }
-    menu->close();
-    QFAIL(qPrintable("no menu entry " + text));
-}
 
 QLineEdit* VisibleEditor(QAbstractItemView* view)
 {
@@ -153,7 +137,7 @@ private slots:
             view->setFocus();
             view->selectionModel()->select(item, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
             view->scrollTo(item);
-            ClickContextEntry(view, view->visualRect(item).center(), "Rename");
+            shell_test::ClickMenuEntry(view, view->visualRect(item).center(), "Rename");
             QLineEdit* editor = nullptr;
             if (!QTest::qWaitFor([&] { return (editor = VisibleEditor(view)) != nullptr; }, 5000))
                 continue;

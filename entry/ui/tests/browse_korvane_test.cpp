@@ -18,6 +18,7 @@
 #include "platform/shell/shell_model.h"
 #include "platform/shell/shell_tree.h"
 #include "platform/shell/thumbnail_preview.h"
+#include "platform/shell/tests/shell_test_support.h"
 
 #include <QAction>
 #include <QApplication>
@@ -153,25 +154,6 @@ QStringList VisibleEntries(QMenu* menu)
             texts << action->text().remove('&');
     }
     return texts;
-}
-
-// Opens the view's context menu at pos as a right click does and clicks the
-// entry with that text.
-void ClickContextEntry(QAbstractItemView* view, const QPoint& pos, const QString& text)
-{
-    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, view->viewport()->mapToGlobal(pos));
-    QApplication::sendEvent(view->viewport(), &event);
-    QMenu* menu = nullptr;
-    QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
-    for (QAction* action : menu->actions()) {
-        if (action->text().remove('&') == text) {
-            QVERIFY2(action->isEnabled(), qPrintable(text + " is disabled"));
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-            return;
-        }
-    }
-    menu->close();
-    QFAIL(qPrintable("no menu entry " + text));
 }
 
 QPoint Center(QAbstractItemView* view, const QModelIndex& index)
@@ -479,10 +461,10 @@ private slots:
         entry::TBrowseKorvane1& browser = b.Open(b.job.Images());
         platform::shell::ShellTree* tree = browser.Tree();
         const QModelIndex root = tree->Model()->IndexOf(Q(b.job.Images()));
-        ClickContextEntry(tree, Center(tree, root), "Full Expand");
+        shell_test::ClickMenuEntry(tree, Center(tree, root), "Full Expand");
         const QString unit = Q(b.FolderOf(0));
         QTRY_VERIFY(tree->Model()->IndexOf(unit).isValid() && tree->isExpanded(tree->Model()->IndexOf(QFileInfo(unit).path())));
-        ClickContextEntry(tree, Center(tree, root), "Full Collapse");
+        shell_test::ClickMenuEntry(tree, Center(tree, root), "Full Collapse");
         QTRY_VERIFY(!tree->isExpanded(tree->Model()->IndexOf(QFileInfo(unit).path())));
         QVERIFY(!tree->isExpanded(root));
     }
@@ -497,15 +479,15 @@ private slots:
         const std::string picture = b.Picture(0);
         const auto nameOf = [](const std::string& path) { return fs::path(path).filename().string(); };
 
-        ClickContextEntry(view, Center(view, InList(browser, picture)), "New Folder");
+        shell_test::ClickMenuEntry(view, Center(view, InList(browser, picture)), "New Folder");
         QTRY_VERIFY(fs::is_directory(unit + "/New Folder"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
 
         // Copy and paste: the row goes with the copy.
         SelectInList(browser, {picture});
-        ClickContextEntry(view, Center(view, InList(browser, picture)), "Copy");
+        shell_test::ClickMenuEntry(view, Center(view, InList(browser, picture)), "Copy");
         b.Open(other);
-        ClickContextEntry(view, QPoint(5, 5), "Paste");
+        shell_test::ClickMenuEntry(view, QPoint(5, 5), "Paste");
         QTRY_VERIFY(fs::exists(other + "/" + nameOf(picture)));
         QVERIFY(fs::exists(picture));
         QCOMPARE(b.PicturesOnDisk(), (std::vector<std::string>{other + "/" + nameOf(picture), b.Picture(1), b.Picture(2)}));
@@ -513,9 +495,9 @@ private slots:
         // Cut and paste moves the picture and its row.
         b.Open(unit);
         SelectInList(browser, {b.Picture(1)});
-        ClickContextEntry(view, Center(view, InList(browser, b.Picture(1))), "Cut");
+        shell_test::ClickMenuEntry(view, Center(view, InList(browser, b.Picture(1))), "Cut");
         b.Open(other);
-        ClickContextEntry(view, QPoint(5, 5), "Paste");
+        shell_test::ClickMenuEntry(view, QPoint(5, 5), "Paste");
         const std::string moved = other + "/" + nameOf(b.Picture(1));
         QTRY_VERIFY(fs::exists(moved));
         QVERIFY(!fs::exists(b.Picture(1)));
@@ -527,7 +509,7 @@ private slots:
         QTRY_VERIFY(InList(browser, moved).isValid());
         QTest::qWait(300);
         SelectInList(browser, {moved});
-        ClickContextEntry(view, Center(view, InList(browser, moved)), "Rename");
+        shell_test::ClickMenuEntry(view, Center(view, InList(browser, moved)), "Rename");
         QLineEdit* editor = nullptr;
         QTRY_VERIFY((editor = VisibleEditor(view)) != nullptr);
         editor->selectAll();
@@ -541,7 +523,7 @@ private slots:
 
         QTRY_VERIFY(InList(browser, renamed).isValid());
         SelectInList(browser, {renamed});
-        ClickContextEntry(view, Center(view, InList(browser, renamed)), "Properties");
+        shell_test::ClickMenuEntry(view, Center(view, InList(browser, renamed)), "Properties");
         QTRY_VERIFY(browser.findChild<platform::shell::PropertiesDialog*>() != nullptr ||
                     browser.List()->findChild<platform::shell::PropertiesDialog*>() != nullptr);
 
@@ -549,7 +531,7 @@ private slots:
         b.Open(unit);
         const auto asked = b.dialogs.dialogs().size();
         SelectInList(browser, {picture});
-        ClickContextEntry(view, Center(view, InList(browser, picture)), "Delete");
+        shell_test::ClickMenuEntry(view, Center(view, InList(browser, picture)), "Delete");
         QTRY_VERIFY(!fs::exists(picture));
         QCOMPARE(b.dialogs.dialogs().size(), asked);
         QCOMPARE(b.trash.Held(), 1);
