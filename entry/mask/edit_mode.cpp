@@ -29,15 +29,44 @@ MoveButtons CheckMoveButtons(std::uint32_t p, std::uint32_t n)
     return {true, true, true, true, true, true, true, true};
 }
 
+namespace {
+
+// The texts of the orders' captions: "sorted by", next item, last item.
+struct OrderCaptionIds {
+    std::uint8_t order;
+    const char* sortedBy;
+    const char* nextItem;
+    const char* lastItem;
+};
+constexpr OrderCaptionIds OrderCaptionTable[] = {
+    {QuotationOrderIndex, "IDS_104", "IDS_105", "IDS_106"},
+    {DateTimeOrderIndex, "IDS_129", "IDS_130", "IDS_131"},
+    {ComplexOrderIndex, "IDS_114", "IDS_115", "IDS_116"},
+    {CoWorkerOrderIndex, "IDS_107", "IDS_108", "IDS_109"},
+};
+
+}  // namespace
+
 OrderCaptions CaptionsOf(std::uint8_t activeOrder)
 {
-    switch (activeOrder) {
-    case QuotationOrderIndex: return {EditText("IDS_104"), EditText("IDS_105"), EditText("IDS_106")};
-    case DateTimeOrderIndex: return {EditText("IDS_129"), EditText("IDS_130"), EditText("IDS_131")};
-    case ComplexOrderIndex: return {EditText("IDS_114"), EditText("IDS_115"), EditText("IDS_116")};
-    case CoWorkerOrderIndex: return {EditText("IDS_107"), EditText("IDS_108"), EditText("IDS_109")};
-    default: return {EditText("IDS_104"), "", ""};
+    for (const OrderCaptionIds& ids : OrderCaptionTable) {
+        if (ids.order == activeOrder)
+            return {EditText(ids.sortedBy), EditText(ids.nextItem), EditText(ids.lastItem)};
     }
+    return {EditText("IDS_104"), "", ""};
+}
+
+std::vector<std::string> ItemCaptionsOfAllOrders()
+{
+    std::vector<std::string> captions;
+    for (const OrderCaptionIds& ids : OrderCaptionTable) {
+        for (const char* id : {ids.nextItem, ids.lastItem}) {
+            const EditMessage both = EditMessageOf(id);
+            captions.push_back(both.english);
+            captions.push_back(both.german);
+        }
+    }
+    return captions;
 }
 
 EditModeController::EditModeController(EnterKorvaneDefs& defs, TXLSForm& form, MaskController& mask,

@@ -51,6 +51,8 @@ struct OrderCaptions {
     std::string sortedBy, nextItem, lastItem;
 };
 OrderCaptions CaptionsOf(std::uint8_t activeOrder);
+// Every caption the item buttons take in some order, English and German.
+std::vector<std::string> ItemCaptionsOfAllOrders();
 
 // What the site entry leaves for the window: the site list, code, country,
 // site and find-unit controls.

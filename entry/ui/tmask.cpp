@@ -1,6 +1,7 @@
 #include "entry/ui/tmask.h"
 
 #include "core/messages.h"
+#include "entry/mask/edit_mode.h"
 #include "entry/mask/mask_texts.h"
 #include "entry/ui/browse_korvane.h"
 #include "entry/ui/mask_captions.h"
@@ -36,6 +37,7 @@
 #include <utility>
 #include <exception>
 #include <span>
+#include <vector>
 
 // The resources of a static library are linked in only when named.
 static void InitMaskResources()
@@ -481,10 +483,18 @@ void TMask::Relabel()
             label->setText(Q(MaskCaption(label->objectName().toStdString())));
     }
     // A button may be as narrow as its caption ("+1", "<"), so the groups
-    // fit side by side.
+    // fit side by side. The item buttons take the caption of the order
+    // chosen: they are as wide as the widest of those, so that a caption
+    // is never cut and the move buttons above them never shift.
+    const std::vector<std::string> itemCaptions = ItemCaptionsOfAllOrders();
     for (auto* button : findChildren<QPushButton*>()) {
         const QFontMetrics metrics = button->fontMetrics();
-        button->setMinimumWidth(metrics.horizontalAdvance(button->text()) + 2 * metrics.averageCharWidth() + 8);
+        int widest = metrics.horizontalAdvance(button->text());
+        if (button == Control("GoNextItem") || button == Control("GoLastItem")) {
+            for (const std::string& caption : itemCaptions)
+                widest = std::max(widest, metrics.horizontalAdvance(Q(caption)));
+        }
+        button->setMinimumWidth(widest + 2 * metrics.averageCharWidth() + 8);
     }
 }
 

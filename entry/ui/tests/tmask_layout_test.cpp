@@ -1,10 +1,13 @@
 // The input mask window on a 1366 x 768 screen, offscreen: it fits in input
 // and in edit mode with the administrator's controls, the picture inside the
-// window; its layout stays the same while the user works (modes, pictures of
-// any size, long paths and lists); the status bar shows its labels whole and
-// the size of the picture shown; the logo shows no picture of another program.
+// window; its layout stays the same while the user works (modes, sort orders,
+// pictures of any size, long paths and lists); the move and item buttons show
+// their captions whole in every order and language; the status bar shows its
+// labels whole and the size of the picture shown; the logo shows no picture of
+// another program.
 
 #include "entry/mask/tests/mask_test_support.h"
+#include "entry/ui/tests/mask_window_support.h"
 #include "entry/ui/tmask.h"
 #include "platform/translation.h"
 
@@ -14,12 +17,19 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
 
 using entry_testing::MaskJob;
 
@@ -51,6 +61,21 @@ void Click(entry::TMask& mask, const char* name)
 {
     qobject_cast<QAbstractButton*>(mask.Control(name))->click();
 }
+
+// The room a push button's style leaves for its caption.
+int CaptionRoom(QPushButton* button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    if (button->autoDefault())
+        option.features |= QStyleOptionButton::AutoDefaultButton;
+    return button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+}
+
+constexpr const char* MoveButtons[] = {"FirstButton", "BackButton", "ForeButton", "LastButton"};
+constexpr const char* MoveAndItemButtons[] = {"FirstButton", "BackButton", "ForeButton",
+                                              "LastButton",  "GoLastItem", "GoNextItem"};
 
 }  // namespace
 
@@ -126,6 +151,53 @@ private slots:
     }
 
     // Texts of the length these fields usually hold are shown whole.
+    void theMoveButtonsKeepTheirPlaceAndTheItemButtonsTheirCaptionsInEveryOrder_data()
+    {
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<int>("language");
+        for (const auto& [language, name] : {std::pair{platform::kEnglish, "English"}, {platform::kGerman, "German"}}) {
+            for (const char* order : {"ZitatButton", "KomplexButton", "DateTimeButton", "BearbeiterButton"})
+                QTest::addRow("%s, %s", order, name) << QString(order) << language;
+        }
+    }
+
+    void theMoveButtonsKeepTheirPlaceAndTheItemButtonsTheirCaptionsInEveryOrder()
+    {
+        QFETCH(QString, order);
+        QFETCH(int, language);
+        testing_support::DialogRecorder dialogs;
+        MaskJob job;
+        job.defs.settings.IsAdministrator = true;
+        entry::TMask mask(job.defs, *job.form);
+        entry_testing::AddPictureRows(job, mask, {{{"KomplexEdit", "0012"}}, {{"KomplexEdit", "0013"}}});
+        mask.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mask));
+        Click(mask, "EditRadioButton");
+        // The language switched while the mask is open.
+        platform::SetActiveLanguage(language);
+        const auto english = qScopeGuard([] { platform::SetActiveLanguage(platform::kEnglish); });
+        QApplication::processEvents();
+        std::map<std::string, QRect> before;
+        for (const char* name : MoveButtons)
+            before[name] = GlobalRect(mask.Control(name));
+
+        // Quotation is the order edit mode starts in: another one first.
+        if (order == "ZitatButton")
+            Click(mask, "KomplexButton");
+        Click(mask, order.toUtf8().constData());
+        QApplication::processEvents();
+
+        QVERIFY(!mask.Control(order.toUtf8().constData())->isEnabled());
+        for (const char* name : MoveButtons)
+            QCOMPARE(GlobalRect(mask.Control(name)), before[name]);
+        for (const char* name : MoveAndItemButtons) {
+            auto* button = qobject_cast<QPushButton*>(mask.Control(name));
+            QVERIFY2(CaptionRoom(button) >= button->fontMetrics().horizontalAdvance(button->text()),
+                     qPrintable(QString("%1: %2").arg(name, button->text())));
+        }
+        ExpectOnScreen(mask);
+    }
+
     void theTypedFieldsShowTheirTextsWhole()
     {
         testing_support::DialogRecorder dialogs;
