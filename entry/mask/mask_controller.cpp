@@ -351,6 +351,9 @@ void MaskController::SaveButtonClick(const MaskFields& fields)
     else
         lastSave_ = CopyAndCheckAll();
     ClearPicture();
+    // The status bar names no picture until the watcher hands over the next
+    // one (the one saved has left Temp).
+    view_.ShowImageStatus("", "");
     StartWatcher();
 }
 

@@ -543,6 +543,7 @@ void TMask::ShowFields(const MaskFields& fields, bool sexAndAgeEnabled)
 void TMask::ClearPicture()
 {
     picture_ = QPixmap();
+    placeholderShown_ = false;
     imageView_->clear();
     // The size panels belong to the picture shown.
     panels1_[3]->clear();
@@ -557,12 +558,14 @@ bool TMask::ShowPicture(const std::string& path)
         ClearPicture();
         return false;
     }
+    placeholderShown_ = false;
     ShowPixmap(QPixmap::fromImage(image));
     return true;
 }
 
 void TMask::ShowPlaceholder()
 {
+    placeholderShown_ = true;
     ShowPixmap(QPixmap(PlaceholderResource));
 }
 
@@ -596,10 +599,12 @@ void TMask::ShowImageStatus(const std::string& label, const std::string& path)
 
 void TMask::ShowImageSize(const std::string& widthLabel, const std::string& heightLabel)
 {
+    // The placeholder of a missing picture has no size of the row's.
+    const bool sized = !picture_.isNull() && !placeholderShown_;
     panels1_[2]->setText(Q(widthLabel));
-    panels1_[3]->setText(picture_.isNull() ? QString() : QString::number(picture_.width()));
+    panels1_[3]->setText(sized ? QString::number(picture_.width()) : QString());
     panels1_[4]->setText(Q(heightLabel));
-    panels1_[5]->setText(picture_.isNull() ? QString() : QString::number(picture_.height()));
+    panels1_[5]->setText(sized ? QString::number(picture_.height()) : QString());
 }
 
 void TMask::SetMaskChanged(bool changed)

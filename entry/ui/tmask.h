@@ -139,6 +139,8 @@ private:
     std::map<std::string, QWidget*, std::less<>> controls_;
     QLabel* imageView_ = nullptr;
     QPixmap picture_;
+    // picture_ is the placeholder of a missing picture.
+    bool placeholderShown_ = false;
     std::array<QLabel*, 6> panels1_{};
     std::array<QLabel*, 2> panels2_{};
     std::array<QLabel*, 2> panels3_{};

@@ -73,6 +73,43 @@ private slots:
         QVERIFY(mask.Control("KomplexEdit")->isEnabled());
     }
 
+    void afterASaveTheStatusBarNamesTheNextPictureOrNone_data()
+    {
+        QTest::addColumn<bool>("another");
+        QTest::newRow("Temp emptied") << false;
+        QTest::newRow("another picture waiting") << true;
+    }
+
+    void afterASaveTheStatusBarNamesTheNextPictureOrNone()
+    {
+        QFETCH(bool, another);
+        testing_support::DialogRecorder dialogs;
+        MaskJob job;
+        entry::TMask mask(job.defs, *job.form);
+        mask.show();
+        mask.Controller().ShowRowInMask();
+        const std::string saved = job.PutGif("cut.gif", 10);
+        const std::string next = another ? job.PutGif("next.gif") : std::string();
+        mask.Controller().StartWatcher();
+        QTRY_VERIFY(Button(mask, "SaveButton")->isEnabled());
+        QCOMPARE(Panel(mask, 1), QString::fromStdString(saved));
+
+        Type(mask, MaskJob::Fields());
+        QTest::mouseClick(Button(mask, "SaveButton"), Qt::LeftButton);
+
+        for (const auto& dialog : dialogs.dialogs())
+            QFAIL(dialog.text.c_str());
+        QVERIFY(!std::filesystem::exists(saved));
+        QCOMPARE(job.RowsOnDisk().size(), std::size_t{1});
+        if (another) {
+            QTRY_COMPARE(Panel(mask, 1), QString::fromStdString(next));
+            QCOMPARE(Panel(mask, 3), QString("3"));
+        } else {
+            QCOMPARE(Panel(mask, 1), QString());
+            QCOMPARE(Panel(mask, 3), QString());
+        }
+    }
+
     void everyQuestionReachesTheAsker_data()
     {
         QTest::addColumn<bool>("clash");
@@ -214,8 +251,42 @@ private slots:
         auto* view = qobject_cast<QLabel*>(mask.Control("ImageView"));
         QCOMPARE(view->pixmap().size(), QSize(64, 64));
         QCOMPARE(Panel(mask, 1), QString::fromStdString(mask.Controller().State().CurrentImagePath));
+        // The placeholder's own size is not the picture's.
         QCOMPARE(Panel(mask, 2), QString("Width:"));
-        QCOMPARE(Panel(mask, 3), QString("64"));
+        QCOMPARE(Panel(mask, 3), QString());
+        QCOMPARE(Panel(mask, 5), QString());
+    }
+
+    void inEditModeOnlyAPictureFoundShowsItsSize_data()
+    {
+        QTest::addColumn<bool>("missing");
+        QTest::addColumn<QString>("width");
+        QTest::addColumn<QString>("height");
+        QTest::newRow("picture found") << false << "3" << "2";
+        QTest::newRow("picture missing") << true << "" << "";
+    }
+
+    void inEditModeOnlyAPictureFoundShowsItsSize()
+    {
+        QFETCH(bool, missing);
+        QFETCH(QString, width);
+        QFETCH(QString, height);
+        testing_support::DialogRecorder dialogs;
+        MaskJob job;
+        entry::TMask mask(job.defs, *job.form);
+        entry_testing::AddPictureRows(job, mask, {{{"ZitatEdit", "Q1"}}, {{"ZitatEdit", "Q2"}}});
+        entry::DATASET second;
+        QVERIFY(job.form->WorksheetToRow(2, second));
+        if (missing)
+            std::filesystem::remove(entry_testing::PictureOf(job, second));
+        mask.show();
+        entry_testing::ClickOn(mask, "EditRadioButton");
+        entry_testing::GoToRecord(mask, 2);
+
+        QCOMPARE(Panel(mask, 1), QString::fromStdString(entry_testing::PictureOf(job, second)));
+        QCOMPARE(Panel(mask, 3), width);
+        QCOMPARE(Panel(mask, 5), height);
+        QCOMPARE(mask.Controller().State().RowImageFound, !missing);
     }
 
     void editAndAdministrationControlsStartHidden()
