@@ -41,6 +41,7 @@ constexpr platform::FormText Captions[] = {
     {"NormalRadioButton", "Normal-", "Normal-"},
     {"EditRadioButton", "EditMode", "Bearbeiten"},
     {"InputRadioButton", "InputMode", "Eingabe"},
+    {"OperationHint", "InputMode starts the graphics program.", "Eingabe startet das Grafikprogramm."},
     {"SaveButton", "Save", "Speichern"},
     {"SaveButton.Hint", "Save only possible if PSP is closed!", "Speichern nur möglich, wenn PSP geschlossen ist!"},
     {"ExitButton", "Exit", "Beenden"},

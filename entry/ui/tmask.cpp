@@ -425,7 +425,6 @@ void TMask::BuildForm()
             Control(name)->setSizePolicy(policy);
         }
     }
-    ShowEditControls(false, false);
 
     // The picture with its status bars, and the logo. The picture takes the
     // room it is given and never asks for more, whatever its size.
@@ -453,6 +452,8 @@ void TMask::BuildForm()
     auto* logo = Make<QGroupBox>("LogoGroupBox", host);
     logo->setEnabled(false);
     right->addWidget(logo);
+
+    ShowEditControls(false, false);
 
     connect(saveButton_, &QPushButton::clicked, this, [this] { SaveClicked(); });
     connect(exitButton_, &QPushButton::clicked, this, [this] { ExitClicked(); });
@@ -482,6 +483,7 @@ void TMask::Relabel()
         if (label->objectName().startsWith("Label."))
             label->setText(Q(MaskCaption(label->objectName().toStdString())));
     }
+    ShowOperationHint(operationHint_);
     // A button may be as narrow as its caption ("+1", "<"), so the groups
     // fit side by side. The item buttons take the caption of the order
     // chosen: they are as wide as the widest of those, so that a caption
@@ -587,6 +589,12 @@ void TMask::ShowScansFolder(const std::string& folder)
     panels3_[1]->setText(Q(folder));
 }
 
+void TMask::ShowOperationHint(bool shown)
+{
+    operationHint_ = shown;
+    panels2_[1]->setText(shown ? Q(MaskCaption("OperationHint")) : QString());
+}
+
 void TMask::ShowImageStatus(const std::string& label, const std::string& path)
 {
     panels1_[0]->setText(Q(label));
@@ -631,6 +639,7 @@ void TMask::ShowEditControls(bool editMode, bool administrator)
         Control(name)->setVisible(editMode);
     for (const char* name : AdministrationControls)
         Control(name)->setVisible(editMode && administrator);
+    ShowOperationHint(false);
     // The mode's button is ticked also when the mode changes without a click
     // on it (data entry starting again).
     qobject_cast<QRadioButton*>(Control(editMode ? "EditRadioButton" : "InputRadioButton"))->setChecked(true);

@@ -65,6 +65,10 @@ public:
     // to, and the file dialogs (the scan choice of Open).
     void UseTrash(Trash& trash);
     void UseCommandDialogs(CommandDialogs& dialogs);
+    // Shows or hides, in the second status bar, what to do after Divide,
+    // Insert or Replace was chosen: InputMode starts the graphics program.
+    // Hidden again when the mode changes.
+    void ShowOperationHint(bool shown);
     // Runs an edit-mode handler as the mask's own handlers run.
     void RunEditHandler(const std::function<void()>& handler)
     {
@@ -144,6 +148,7 @@ private:
     std::array<QLabel*, 6> panels1_{};
     std::array<QLabel*, 2> panels2_{};
     std::array<QLabel*, 2> panels3_{};
+    bool operationHint_ = false;
     QPushButton* saveButton_ = nullptr;
     QPushButton* exitButton_ = nullptr;
     TBrowseKorvane1* browser_ = nullptr;

@@ -62,9 +62,24 @@ TMaskEditMode::TMaskEditMode(TMask& mask, EnterKorvaneDefs& defs, TXLSForm& form
     Connect("ImageErrors", [&edit] { edit.ImageErrorsClick(); });
     Connect("OpenScan", [&edit] { edit.OpenScanClick(); });
     Connect("EditImage", [&edit] { edit.EditImageClick(); });
-    Connect("SeparateImage", [&edit] { edit.SeparateImageClick(); });
-    Connect("InsertImage", [&edit] { edit.InsertImageClick(); });
-    Connect("ReplaceImage", [&edit] { edit.ReplaceImageClick(); });
+    // A picture operation chosen greys the navigation out; the status bar
+    // says what comes next.
+    const auto showChoice = [this] {
+        const MaskState& state = mask_.Controller().State();
+        mask_.ShowOperationHint(state.DivideChosen || state.InsertChosen || state.ReplaceChosen);
+    };
+    Connect("SeparateImage", [&edit, showChoice] {
+        edit.SeparateImageClick();
+        showChoice();
+    });
+    Connect("InsertImage", [&edit, showChoice] {
+        edit.InsertImageClick();
+        showChoice();
+    });
+    Connect("ReplaceImage", [&edit, showChoice] {
+        edit.ReplaceImageClick();
+        showChoice();
+    });
     Connect("TafelRadioButton", [&edit] { edit.TafelRadioButtonClick(); });
     Connect("KomplexRadioButton", [&edit] { edit.KomplexRadioButtonClick(); });
     Connect("NormalRadioButton", [&edit] { edit.NormalRadioButtonClick(); });

@@ -1,14 +1,17 @@
 // Edit mode in the input mask window, offscreen: the controls it shows, the
-// captions of the active order and the search mode's enabled states.
+// captions of the active order, the search mode's enabled states and what a
+// chosen picture operation says comes next.
 
 #include "entry/mask/edit_mode.h"
 #include "entry/ui/tests/mask_window_support.h"
+#include "platform/translation.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 
 using entry_testing::ClickOn;
@@ -237,6 +240,48 @@ private slots:
         ClickOn(mask, "GoNextError");
         QCOMPARE(job.form->SheetRow, 3u);
         QCOMPARE(mask.Control("SortIndexEdit")->property("text").toString(), QString("3"));
+        QVERIFY(dialogs.dialogs().empty());
+    }
+
+    // A picture operation chosen greys the navigation out; the second status
+    // bar says, whole, that InputMode starts the graphics program, until
+    // the mode changes.
+    void aChosenPictureOperationSaysWhatComesNext_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("language");
+        for (const auto& [language, name] : {std::pair{platform::kEnglish, "English"}, {platform::kGerman, "German"}}) {
+            for (const char* operation : {"SeparateImage", "InsertImage", "ReplaceImage"})
+                QTest::addRow("%s, %s", operation, name) << QString(operation) << language;
+        }
+    }
+
+    void aChosenPictureOperationSaysWhatComesNext()
+    {
+        QFETCH(QString, operation);
+        QFETCH(int, language);
+        platform::SetActiveLanguage(language);
+        const auto english = qScopeGuard([] { platform::SetActiveLanguage(platform::kEnglish); });
+        testing_support::DialogRecorder dialogs;
+        MaskJob job;
+        entry::TMask mask(job.defs, *job.form);
+        entry_testing::AddPictureRows(job, mask, {{{"ZitatEdit", "Q1"}}});
+        mask.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mask));
+        auto* hint = mask.Control("TntStatusBar2")->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly).at(1);
+        ClickOn(mask, "EditRadioButton");
+        QCOMPARE(hint->text(), QString());
+
+        ClickOn(mask, operation.toUtf8().constData());
+        QVERIFY(!Enabled(mask, "ForeButton"));
+        QVERIFY(hint->isVisible());
+        QVERIFY2(hint->text().contains(Text(mask, "InputRadioButton")), qPrintable(hint->text()));
+        QVERIFY(hint->text().contains(language == platform::kGerman ? "Grafikprogramm" : "graphics program"));
+        QVERIFY2(hint->contentsRect().width() >= hint->fontMetrics().horizontalAdvance(hint->text()),
+                 qPrintable(QString::number(hint->contentsRect().width())));
+
+        ClickOn(mask, "EditRadioButton");
+        QCOMPARE(hint->text(), QString());
         QVERIFY(dialogs.dialogs().empty());
     }
 
