@@ -7,6 +7,7 @@
 #include "core/safe_files.h"
 #include "entry/mask/edit_texts.h"
 #include "entry/mask/field_checks.h"
+#include "entry/mask/held_messages.h"
 #include "entry/params/figure_numbers.h"
 #include "entry/images/image_path.h"
 #include "entry/mask/mask_texts.h"
@@ -298,13 +299,21 @@ bool EditModeController::SaveEditedRow()
     MaskState& state = mask_.State();
     DATASET& row = form_.CurrentRow;
     const std::string& images = defs_.folders.ImagesFolder;
-    const bool checked = CheckValues(defs_.fieldMapping, row);
+    // The message of a failed check goes on to say what became of the change.
+    HeldMessages held;
+    const bool checked = held.Hold([&] { return CheckValues(defs_.fieldMapping, row); });
+    const auto tellUnchecked = [&](std::string_view id) {
+        const EditMessage message = EditMessageOf(id, {{"row", std::to_string(sheetRow)}});
+        held.Show(message.english, message.german);
+    };
     const ComposedImagePath old = ComposeImagePath(images, defs_.SitePathMode, form_.ReadBackRow);
     ComposedImagePath target = ComposeImagePath(images, defs_.SitePathMode, row);
     const bool pathChanged = old.NormalisedPath() != target.NormalisedPath();
 
-    if (!checked && pathChanged)
-        return false;  // the check has shown its message; the edit stays in the mask
+    if (!checked && pathChanged) {
+        tellUnchecked("CheckedNotSaved");  // the edit stays in the mask
+        return false;
+    }
     // The row in place, the picture where it is. An edit whose checks passed
     // is stored at once, as a new record is; one that failed them stays in
     // the open workbook until the next save or Exit (a failed save has said
@@ -317,7 +326,12 @@ bool EditModeController::SaveEditedRow()
         MakeCurrent(sheetRow);
         return true;
     };
-    if (!checked || !state.RowImageFound || !pathChanged)
+    if (!checked) {
+        const bool written = writeInPlace();
+        tellUnchecked(written ? "CheckedOpenOnly" : "CheckedNotSaved");
+        return written;
+    }
+    if (!state.RowImageFound || !pathChanged)
         return writeInPlace();
     if (!old.Allowed()) {
         ReportRefusedPath(defs_, form_.ReadBackRow, old);

@@ -68,6 +68,17 @@ constexpr platform::FormText Texts[] = {
      "Exit, and otherwise they are finished when the job is opened again.",
      "Die Zeilen dieser Bilder behalten ihre neue Kultur in der geöffneten Arbeitsmappe; sie wird beim nächsten "
      "Speichern oder beim Beenden gespeichert, sonst werden sie beim nächsten Öffnen des Auftrags fertiggestellt."},
+    {"CheckedNotSaved",
+     "The change was not saved: row {row} keeps its old values, and its picture stays where it is. Correct the field "
+     "and save again.",
+     "Die Änderung wurde nicht gespeichert: Zeile {row} behält ihre bisherigen Werte, und ihr Bild bleibt, wo es ist. "
+     "Bitte das Feld korrigieren und erneut speichern."},
+    {"CheckedOpenOnly",
+     "The change is only in the open workbook, not yet in its file, where row {row} keeps its old values; the next "
+     "save, leaving edit mode or Exit saves it there. Correct the field and save again.",
+     "Die Änderung steht nur in der geöffneten Arbeitsmappe, noch nicht in ihrer Datei, wo Zeile {row} ihre "
+     "bisherigen Werte behält; das nächste Speichern, das Verlassen des Bearbeitungsmodus oder Beenden speichert sie "
+     "dort. Bitte das Feld korrigieren und erneut speichern."},
     {"TrashRefused", "The picture cannot be moved to the trash. Delete it for good? (No: nothing is changed.)\n",
      "Das Bild kann nicht in den Papierkorb verschoben werden. Endgültig löschen? (Nein: nichts wird geändert.)\n"},
     {"Failed", " failed for row ", " ist für Zeile "},

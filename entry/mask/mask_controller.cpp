@@ -10,6 +10,7 @@
 #include "entry/mask/culture_change.h"
 #include "entry/mask/edit_texts.h"
 #include "entry/mask/field_checks.h"
+#include "entry/mask/held_messages.h"
 #include "entry/params/figure_numbers.h"
 #include "entry/images/image_path.h"
 #include "entry/mask/mask_texts.h"
@@ -36,88 +37,6 @@ std::string Field(const MaskFields& fields, std::string_view control)
     const auto it = fields.find(control);
     return it == fields.end() ? std::string() : it->second;
 }
-
-// Holds back the messages of the field checks and of the workbook's save
-// while a new record is stored, so that the user gets them in one message
-// that also says where the picture went. Any other dialog shown meanwhile (a
-// question) shows what is held first; what is still held at the end is
-// shown as it is.
-class HeldMessages {
-public:
-    HeldMessages()
-        : previous_(core::SetDialogSink(
-              [this](const std::string& text, core::DialogType type, const core::DialogButtons& buttons) {
-                  return Dialog(text, type, buttons);
-              }))
-    {
-    }
-    ~HeldMessages()
-    {
-        try {
-            Flush();
-        } catch (...) {
-            // A sink that throws loses the held text, never the sink below.
-        }
-        core::SetDialogSink(std::move(previous_));
-    }
-    HeldMessages(const HeldMessages&) = delete;
-    HeldMessages& operator=(const HeldMessages&) = delete;
-
-    // Runs f; the messages it shows with only an OK button are held.
-    template <typename F>
-    bool Hold(F&& f)
-    {
-        holding_ = true;
-        const bool result = f();
-        holding_ = false;
-        return result;
-    }
-    // Shows what is held with one more line (English and German by the
-    // Language setting).
-    void Show(const std::string& english, const std::string& german)
-    {
-        const std::string held = held_.empty() ? std::string() : held_ + "\n";
-        held_.clear();
-        Forward(ChooseMessageText(Defs().settings.Language, held + english, held + german), core::DialogType::Error,
-                {core::DialogButton::OK});
-    }
-
-private:
-    core::DialogButton Dialog(const std::string& text, core::DialogType type, const core::DialogButtons& buttons)
-    {
-        if (holding_ && (buttons.empty() || buttons == core::DialogButtons{core::DialogButton::OK})) {
-            held_ += held_.empty() ? text : "\n" + text;
-            return core::DialogButton::OK;
-        }
-        Flush();
-        return Forward(text, type, buttons);
-    }
-    void Flush()
-    {
-        if (held_.empty())
-            return;
-        const std::string held = std::move(held_);
-        held_.clear();
-        Forward(held, core::DialogType::Error, {core::DialogButton::OK});
-    }
-    core::DialogButton Forward(const std::string& text, core::DialogType type, const core::DialogButtons& buttons)
-    {
-        core::DialogSink mine = core::SetDialogSink(previous_);
-        core::DialogButton answer = core::DialogButton::OK;
-        try {
-            answer = core::ShowMessageDialog(text, type, buttons);
-        } catch (...) {
-            previous_ = core::SetDialogSink(std::move(mine));
-            throw;
-        }
-        previous_ = core::SetDialogSink(std::move(mine));
-        return answer;
-    }
-
-    core::DialogSink previous_;
-    std::string held_;
-    bool holding_ = false;
-};
 
 }  // namespace
 

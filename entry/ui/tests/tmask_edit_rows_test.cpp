@@ -226,6 +226,48 @@ private slots:
         QVERIFY(dialogs.dialogs().empty());
     }
 
+    // A change that fails a field check in edit mode is not saved to the
+    // workbook file: the check's message goes on to say so, and the row on
+    // disk keeps its values. With a new path for the picture nothing is
+    // changed at all; without, the change stays in the open workbook.
+    void aChangeThatFailsACheckInEditModeSaysItIsNotSaved_data()
+    {
+        QTest::addColumn<bool>("newFindUnit");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("new path for the picture")
+            << true << "The change was not saved: row 1 keeps its old values, and its picture stays where it is.";
+        QTest::newRow("same path") << false << "not yet in its file, where row 1 keeps its old values";
+    }
+
+    void aChangeThatFailsACheckInEditModeSaysItIsNotSaved()
+    {
+        QFETCH(bool, newFindUnit);
+        QFETCH(QString, said);
+        testing_support::DialogRecorder dialogs;
+        MaskJob job;
+        entry::TMask mask(job.defs, *job.form);
+        AddRows(job, mask, {{"Awaren", "Belt fitting", "Strap end", "Bronze", "Q1", "", "", ""}});
+        const std::string picture = PicturePath(job, SheetRow(job, 1));
+        mask.show();
+        Click(mask, "EditRadioButton");
+        if (newFindUnit)
+            TypeAndLeave(mask, "KomplexEdit", "13");
+        auto* material = qobject_cast<QComboBox*>(mask.Control("MaterialComboBox"))->lineEdit();
+        material->selectAll();
+        QTest::keyClick(material, Qt::Key_Backspace);
+        Click(mask, "SaveButton");
+
+        QCOMPARE(dialogs.dialogs().size(), std::size_t{1});
+        const QString message = QString::fromStdString(dialogs.dialogs()[0].text);
+        QCOMPARE(message.section('\n', 0, 0), QString("The necessary field \"Material\" is empty."));
+        QVERIFY2(message.contains(said), qPrintable(message));
+        const std::vector<entry::DATASET> onDisk = job.RowsOnDisk();
+        QCOMPARE(onDisk.size(), std::size_t{1});
+        QCOMPARE(onDisk[0].Cell[MaterialColumn], std::string("Bronze"));
+        QCOMPARE(onDisk[0].Cell[FindUnitColumn], std::string("0012"));
+        QVERIFY(std::filesystem::exists(picture));
+    }
+
     // A record number typed enables Save, but the row shown was not edited:
     // Save writes neither the row nor the workbook file.
     void aRecordNumberTypedAloneDoesNotRewriteTheRow()

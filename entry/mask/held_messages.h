@@ -1,0 +1,44 @@
+#pragma once
+// Holds back the messages of the field checks and of the workbook's save
+// while a record is stored, so that the user gets them in one message that
+// also says what became of the record and its picture. Any other dialog shown
+// meanwhile (a question) shows what is held first; what is still held at the
+// end is shown as it is.
+
+#include "core/messages.h"
+
+#include <string>
+
+namespace entry {
+
+class HeldMessages {
+public:
+    HeldMessages();
+    ~HeldMessages();
+    HeldMessages(const HeldMessages&) = delete;
+    HeldMessages& operator=(const HeldMessages&) = delete;
+
+    // Runs f; the messages it shows with only an OK button are held.
+    template <typename F>
+    bool Hold(F&& f)
+    {
+        holding_ = true;
+        const bool result = f();
+        holding_ = false;
+        return result;
+    }
+    // Shows what is held with one more line (English and German by the
+    // Language setting).
+    void Show(const std::string& english, const std::string& german);
+
+private:
+    core::DialogButton Dialog(const std::string& text, core::DialogType type, const core::DialogButtons& buttons);
+    void Flush();
+    core::DialogButton Forward(const std::string& text, core::DialogType type, const core::DialogButtons& buttons);
+
+    core::DialogSink previous_;
+    std::string held_;
+    bool holding_ = false;
+};
+
+}  // namespace entry
