@@ -213,6 +213,33 @@ private slots:
         QVERIFY(w.TempEmpty());
     }
 
+    // "undo.gif" waited in Temp before the Divide: the mask shows and Save
+    // stores the piece the graphics program cut, and the waiting picture
+    // stays in Temp as it was.
+    void aDivideStoresThePieceCutNotAPictureThatWaitedInTemp()
+    {
+        Window w({Figure("01"), Figure("02")});
+        const std::string waiting = w.job.Temp() + "/undo.gif";
+        testing_support::WriteFile(waiting, entry_testing::TinyGif(5, 4));
+        ClickOn(w.mask, "EditRadioButton");
+        entry_testing::GoToRecord(w.mask, 2);
+        const std::string original = w.Picture(1);
+        ClickOn(w.mask, "SeparateImage");
+        w.graphics.Cut(1);
+        ClickOn(w.mask, "InputRadioButton");
+        QTRY_COMPARE(Panel(w.mask, 1), QString::fromStdString(w.job.Temp() + "/piece1.gif"));
+        w.SaveWhenReady();
+
+        for (const auto& dialog : w.dialogs.dialogs())
+            QFAIL(dialog.text.c_str());
+        QCOMPARE(w.Column(Figure1), (std::vector<std::string>{"01", "02"}));
+        QCOMPARE(w.Picture(1), original);
+        QCOMPARE(testing_support::ReadFile(original), entry_testing::StandInPiece(1));
+        QCOMPARE(w.trash.Held(), 1);
+        QCOMPARE(entry_testing::FilesBelow(w.job.Temp()),
+                 (std::map<std::string, std::string>{{waiting, entry_testing::TinyGif(5, 4)}}));
+    }
+
     // The program left nothing in Temp: InputMode clicked again starts the
     // Divide of the same row once more, and the piece takes that row's place.
     void aDivideRetriedAfterNothingWasCutStoresThePieceAtTheShownRow()
