@@ -649,6 +649,29 @@ void MaskController::EnterInputMode()
     state_.DeleteDone = false;
 }
 
+void MaskController::ShowTakenBack(const DATASET& record, const std::string& picture)
+{
+    if (state_.EditMode || state_.SearchMode) {
+        ResetTempPictures();
+        ShowInputControls();
+        state_.EditMode = false;
+        state_.SearchMode = false;
+        SetWatcherExitFlag(false);
+        StartWatcher();
+    }
+    form_.CurrentRow = record;
+    form_.ReadBackRow = record;
+    form_.PreviousRow = record;
+    form_.RowPosition = form_.WorkbookRows + 1;
+    form_.SheetRow = form_.WorkbookRows;
+    ShowRowInMask();
+    // Its own picture, whatever other picture was shown before.
+    ClearPicture();
+    ShowTempImage(picture);
+    state_.MaskResult = MaskResultAgain;
+    state_.RecordUnchanged = true;
+}
+
 void MaskController::ShowInputControls()
 {
     // Edit mode's own state first (a search ended, its navigation off),

@@ -273,6 +273,11 @@ public:
     // dropped, edit mode left as by the InputMode button, the editing-state
     // flags cleared.
     void EnterInputMode();
+    // A record taken back by Undo shown in input mode, ready to be saved
+    // again as a new record with its picture, which waits in Temp at
+    // `picture` and is the one shown; edit mode (and a search) is left
+    // first.
+    void ShowTakenBack(const DATASET& record, const std::string& picture);
     // The plate scan of the mask's prefix, plate and plate letter in the
     // job's scans folder. "" after a message when prefix, plate, plate letter
     // and extension are not one file name (a "/" or a control character) or
