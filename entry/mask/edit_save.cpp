@@ -173,7 +173,18 @@ bool EditModeController::StorePiece(Piece piece)
         return false;
     const std::string final = target.FullPath();
     const bool sameAsOwn = !own.empty() && target.NormalisedPath() == NormalisedImagePath(own);
-    const bool unchangedReplace = piece == Piece::Replace && sameAsOwn;
+    // A Replace at the picture's own path leaves the workbook alone only when
+    // the record is as the sheet holds it; fields typed with the new picture
+    // are written with it.
+    bool unchangedReplace = false;
+    if (piece == Piece::Replace && sameAsOwn) {
+        DATASET held;
+        if (!form_.WorksheetToRow(sheetRow, held))
+            return false;
+        DATASET typed = row;
+        typed.Cell[RunningNumberColumn] = held.Cell[RunningNumberColumn];
+        unchangedReplace = typed.Cell == held.Cell;
+    }
 
     if (!mask_.ShownPictureUnchanged(source) || !mask_.TempImageComplete(source))
         return false;

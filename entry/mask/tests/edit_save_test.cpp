@@ -262,6 +262,30 @@ TEST_F(PictureOperation, ReplaceOfAnUnchangedRecordTakesTheOldPlaceAndLeavesTheW
     EXPECT_EQ(Disk(), disk);
 }
 
+TEST_F(PictureOperation, ReplaceWithANewCommentAtTheSamePathStoresThePictureAndTheComment)
+{
+    MakeQuotations({"Q1", "Q2"});
+    edit.EditRadioButtonClick();
+    ASSERT_TRUE(edit.GotoButtonClick("2"));
+    const std::string old = Picture(2);
+    const std::vector<DATASET> before = job.RowsOnDisk();
+    ASSERT_EQ(Start(&EditModeController::ReplaceImageClick, {"new.gif"}), InputStart::Replace);
+    mask.SaveButtonClick(Typed({{"KommentarEdit", "lid found later"}}));
+
+    for (const auto& dialog : dialogs.dialogs())
+        ADD_FAILURE() << dialog.text;
+    const std::vector<DATASET> after = job.RowsOnDisk();
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[0].Cell, before[0].Cell);
+    DATASET expected = before[1];
+    expected.Cell[CommentColumn] = "lid found later";
+    EXPECT_EQ(after[1].Cell, expected.Cell);
+    EXPECT_EQ(Picture(2), old);
+    EXPECT_EQ(ReadFile(old), entry_testing::TinyGif(3, 2));
+    EXPECT_EQ(trash.Held(), 1);
+    EXPECT_FALSE(Exists(job.Temp() + "/new.gif"));
+}
+
 TEST_F(PictureOperation, AReplacementStillBeingWrittenReplacesNothingUntilItIsWhole)
 {
     MakeQuotations({"Q1", "Q2"});
@@ -416,6 +440,11 @@ struct WaitingCase {
     void (EditModeController::*choose)();
     InputStart started;
 };
+
+std::ostream& operator<<(std::ostream& out, const WaitingCase& c)
+{
+    return out << c.name;
+}
 
 class WaitingPicture : public PictureOperation, public ::testing::WithParamInterface<WaitingCase> {};
 
