@@ -151,6 +151,9 @@ bool EditModeController::DelButtonClick()
     if (!picture.empty() && PictureSharedWithAnotherRow("Delete", row, picture))
         return false;
     PictureSteps steps(trash_, log_, defs_.folders.ImagesFolder, "Delete", row);
+    // The row's values go with the Delete's line of the picture log, where
+    // they can be found again with the picture in the trash.
+    steps.SetRowCells(LoggedCells(held.Cell));
     if (!picture.empty()) {
         PendingOperation plan{"Delete", row, RowChange::Delete, {{PendingStep::Kind::Trash, picture, ""}}, {}, held};
         if (!BeginOperation(plan))
@@ -166,6 +169,8 @@ bool EditModeController::DelButtonClick()
     }
     if (!picture.empty())
         core::RemoveEmptiedFolders(path.folder, defs_.folders.ImagesFolder);
+    else
+        steps.Note("row deleted without picture");
     if (form_.WorkbookRows == 0)
         ShowEmpty();
     else

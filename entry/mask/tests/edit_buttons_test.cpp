@@ -489,8 +489,9 @@ TEST_F(EditModeTest, UndoInEditModeShowsTheRecordInInputModeAndSaveAppendsIt)
     for (std::size_t i = 0; i < 3; ++i)
         EXPECT_EQ(after[i].Cell, before[i].Cell) << i;
     for (std::size_t column = 1; column < before[3].Cell.size(); ++column) {
-        if (column != 56 && column != 57)  // the date and time of the new save
+        if (column != 56 && column != 57) {  // the date and time of the new save
             EXPECT_EQ(after[3].Cell[column], before[3].Cell[column]) << column;
+        }
     }
     EXPECT_EQ(ReadFile(picture), gif);
     EXPECT_FALSE(Exists(job.Temp() + "/undo.gif"));
