@@ -232,68 +232,6 @@ void MaskController::ShowTempImage(const std::string& path)
     watcher_->Keep(path);
 }
 
-std::string MaskController::PictureToStore()
-{
-    if (state_.ShownTempPicture)
-        return state_.ShownTempPicture->path;
-    for (const auto& picture : ListTempPictures(defs_.folders.TempFolder, creationTime_)) {
-        if (std::find(state_.PassedOver.begin(), state_.PassedOver.end(), picture) == state_.PassedOver.end()) {
-            ShowTempImage(picture.path);
-            return picture.path;
-        }
-    }
-    return {};
-}
-
-bool MaskController::ShownPictureUnchanged(const std::string& path)
-{
-    if (!state_.ShownTempPicture || (state_.ShownTempPicture->path == path &&
-                                     TempPictureAt(path) == state_.ShownTempPicture))
-        return true;
-    ForgetShownPicture();
-    ClearPicture();
-    view_.SetMaskChanged(false);
-    ShowMaskError(EnglishMaskText("PictureReplaced") + path, GermanMaskText("PictureReplaced") + path);
-    return false;
-}
-
-void MaskController::ForgetShownPicture()
-{
-    state_.ShownTempPicture.reset();
-    watcher_->Keep("");
-}
-
-std::vector<std::string> MaskController::OperationPictures() const
-{
-    std::vector<std::string> names;
-    for (const auto& picture : ListTempPictures(defs_.folders.TempFolder, creationTime_)) {
-        if (std::find(state_.PassedOver.begin(), state_.PassedOver.end(), picture) == state_.PassedOver.end())
-            names.push_back(std::filesystem::path(picture.path).filename().string());
-    }
-    return names;
-}
-
-void MaskController::ReportSeveralPictures(const std::vector<std::string>& names)
-{
-    std::string list;
-    for (const auto& name : names)
-        list += (list.empty() ? "" : ", ") + name;
-    ShowMaskError(EnglishMaskText("SeveralCut") + list, GermanMaskText("SeveralCut") + list);
-}
-
-void MaskController::PassOver(std::vector<TempPicture> pictures)
-{
-    state_.PassedOver = pictures;
-    watcher_->PassOver(std::move(pictures));
-}
-
-void MaskController::ResetTempPictures()
-{
-    ForgetShownPicture();
-    PassOver({});
-    state_.PictureOperationStarted = false;
-}
-
 bool MaskController::RowImageExists()
 {
     form_.ReadBackRow = form_.CurrentRow;
