@@ -69,10 +69,36 @@ PictureSteps::PictureSteps(StepLog log, std::string imagesFolder, std::string op
 {
 }
 
-void PictureSteps::Log(const std::string& step, const std::string& from, const std::string& to) const
+std::string LoggedCells(std::span<const std::string> cells)
 {
-    if (log_)
-        log_(operation_ + "; " + step + "; " + from + "; " + to + "; row " + std::to_string(row_));
+    std::string text;
+    for (std::size_t column = 0; column < cells.size(); ++column) {
+        if (cells[column].empty())
+            continue;
+        text += "\t" + std::to_string(column) + "=";
+        for (const char c : cells[column]) {
+            switch (c) {
+            case '\\': text += "\\\\"; break;
+            case '\t': text += "\\t"; break;
+            case '\n': text += "\\n"; break;
+            case '\r': text += "\\r"; break;
+            default: text += c;
+            }
+        }
+    }
+    return text;
+}
+
+void PictureSteps::Log(const std::string& step, const std::string& from, const std::string& to)
+{
+    if (!log_)
+        return;
+    std::string line = operation_ + "; " + step + "; " + from + "; " + to + "; row " + std::to_string(row_);
+    if (!cells_.empty()) {
+        line += "; cells" + cells_;
+        cells_.clear();
+    }
+    log_(line);
 }
 
 void PictureSteps::RemoveEmptied(const std::string& path) const

@@ -4,13 +4,15 @@
 // that a failure of a later step can put every picture back: moves are
 // reversed, pictures come back from the trash, pictures set aside keep
 // their names. Nothing is ever replaced. Every step is written to the step
-// log as "operation; step; from; to; row".
+// log as "operation; step; from; to; row", the first one after SetRowCells
+// followed by "; cells" and the cells.
 
 #include "entry/images/image_moves.h"
 #include "entry/images/trash.h"
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -19,6 +21,12 @@ namespace entry {
 
 // Takes one line of the step log.
 using StepLog = std::function<void(const std::string& line)>;
+
+// The non-empty cells of a row (cells[i] is column i) for a log line: for
+// each a tab and "column=value". A backslash, tab, line feed or carriage
+// return in a value is written as "\\", "\t", "\n" or "\r", so the line stays
+// one line and every value can be read back.
+std::string LoggedCells(std::span<const std::string> cells);
 
 // A log writer that appends to file (created when missing); lines get the
 // local time in front. Failures to write the log are ignored.
@@ -43,6 +51,12 @@ public:
 
     // The row named in the log lines from now on.
     void SetRow(std::uint32_t row) { row_ = row; }
+    // The cells of the row the operation takes away (LoggedCells), written
+    // with the next log line.
+    void SetRowCells(std::string cells) { cells_ = std::move(cells); }
+    // A log line of the operation without a picture ("operation; step; ; ;
+    // row"), with the cells set.
+    void Note(const std::string& step) { Log(step, "", ""); }
 
     // Moves the picture from one full path to another without replacing
     // (MoveImage: the target's folders are created).
@@ -75,7 +89,7 @@ private:
         std::string from;  // where the picture was
         std::string to;    // where it is now
     };
-    void Log(const std::string& step, const std::string& from, const std::string& to) const;
+    void Log(const std::string& step, const std::string& from, const std::string& to);
     void RemoveEmptied(const std::string& path) const;
 
     Trash* trash_;
@@ -83,6 +97,7 @@ private:
     std::string imagesFolder_;
     std::string operation_;
     std::uint32_t row_;
+    std::string cells_;
     std::vector<Step> steps_;
 };
 

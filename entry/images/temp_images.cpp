@@ -68,6 +68,24 @@ std::vector<TempImage> ListTempImages(const std::string& tempFolder, const Creat
     return images;
 }
 
+std::optional<TempPicture> TempPictureAt(const std::string& path)
+{
+    const auto stamp = StampOf(path);
+    if (!stamp)
+        return std::nullopt;
+    return TempPicture{path, stamp->device, stamp->inode};
+}
+
+std::vector<TempPicture> ListTempPictures(const std::string& tempFolder, const CreationTimeSource& creationTime)
+{
+    std::vector<TempPicture> pictures;
+    for (const auto& image : ListTempImages(tempFolder, creationTime)) {
+        if (auto picture = TempPictureAt(image.path))
+            pictures.push_back(std::move(*picture));
+    }
+    return pictures;
+}
+
 int CountTempImages(const std::string& tempFolder)
 {
     return static_cast<int>(GifNames(tempFolder).size());

@@ -40,11 +40,29 @@ std::optional<FileStamp> StampOf(const std::string& path);
 
 using CreationTimeSource = std::function<std::int64_t(const std::string& path)>;
 
+// Which file a Temp picture is: its path and the file that path names. A
+// file put in its place under the same name is another picture; one
+// rewritten in place is the same.
+struct TempPicture {
+    std::string path;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const TempPicture&) const = default;
+};
+
+// The picture at path; none when no regular file is there.
+std::optional<TempPicture> TempPictureAt(const std::string& path);
+
 // The regular files of tempFolder whose names match "*.GIF" without regard to
 // case, ordered by creation time, ties by name. Symbolic links and folders
 // are not listed; a missing folder lists nothing.
 std::vector<TempImage> ListTempImages(const std::string& tempFolder,
                                       const CreationTimeSource& creationTime = FileCreationTime);
+
+// The same files as pictures, in the same order; a file that goes while it is
+// listed is left out.
+std::vector<TempPicture> ListTempPictures(const std::string& tempFolder,
+                                          const CreationTimeSource& creationTime = FileCreationTime);
 
 // The number of such files.
 int CountTempImages(const std::string& tempFolder);

@@ -2,6 +2,9 @@
 
 #include "entry/images/gif_completeness.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace entry {
 
 TempWatcher::TempWatcher(Hooks hooks, CreationTimeSource creationTime, std::chrono::milliseconds pollInterval)
@@ -94,16 +97,47 @@ void TempWatcher::Work()
     }
 }
 
+void TempWatcher::Keep(const std::string& path)
+{
+    std::lock_guard lock(mutex_);
+    kept_ = path;
+}
+
+void TempWatcher::PassOver(std::vector<TempPicture> pictures)
+{
+    std::lock_guard lock(mutex_);
+    passedOver_ = std::move(pictures);
+}
+
 void TempWatcher::Look(RunState& run, std::uint64_t token, const std::string& folder)
 {
-    const auto images = ListTempImages(folder, creationTime_);
-    const auto stamp = images.empty() ? std::nullopt : StampOf(images.front().path);
-    if (!stamp) {
+    std::string kept;
+    std::vector<TempPicture> passedOver;
+    {
+        std::lock_guard lock(mutex_);
+        kept = kept_;
+        passedOver = passedOver_;
+    }
+    // The kept picture, otherwise the oldest one not passed over.
+    std::optional<Sighting> chosen;
+    for (const auto& image : ListTempImages(folder, creationTime_)) {
+        const auto stamp = StampOf(image.path);
+        if (!stamp)
+            continue;
+        const TempPicture picture{image.path, stamp->device, stamp->inode};
+        if (std::find(passedOver.begin(), passedOver.end(), picture) != passedOver.end())
+            continue;
+        if (!chosen || image.path == kept)
+            chosen = Sighting{image.path, *stamp};
+        if (image.path == kept)
+            break;
+    }
+    if (!chosen) {
         run = {};
         hooks_.clearPicture(token);
         return;
     }
-    const Sighting now{images.front().path, *stamp};
+    const Sighting now = *chosen;
     // The window shows this picture as the file holds it now.
     if (run.shownToken == token && run.shown == now)
         return;
@@ -118,6 +152,11 @@ void TempWatcher::Look(RunState& run, std::uint64_t token, const std::string& fo
         run.seenChecked = true;
     }
     if (run.seenComplete) {
+        {
+            std::lock_guard lock(mutex_);
+            if (kept_ == kept)
+                kept_ = now.path;
+        }
         hooks_.showTempImage(token, now.path);
         run.shown = now;
         run.shownToken = token;

@@ -151,6 +151,9 @@ bool EditModeController::DelButtonClick()
     if (!picture.empty() && PictureSharedWithAnotherRow("Delete", row, picture))
         return false;
     PictureSteps steps(trash_, log_, defs_.folders.ImagesFolder, "Delete", row);
+    // The row's values go with the Delete's line of the picture log, where
+    // they can be found again with the picture in the trash.
+    steps.SetRowCells(LoggedCells(held.Cell));
     if (!picture.empty()) {
         PendingOperation plan{"Delete", row, RowChange::Delete, {{PendingStep::Kind::Trash, picture, ""}}, {}, held};
         if (!BeginOperation(plan))
@@ -166,6 +169,8 @@ bool EditModeController::DelButtonClick()
     }
     if (!picture.empty())
         core::RemoveEmptiedFolders(path.folder, defs_.folders.ImagesFolder);
+    else
+        steps.Note("row deleted without picture");
     if (form_.WorkbookRows == 0)
         ShowEmpty();
     else
@@ -209,22 +214,13 @@ bool EditModeController::UndoLastSave()
                                      {}));
         return false;
     }
-    const bool editing = mask_.State().EditMode || mask_.State().SearchMode;
-    const std::uint32_t shown = form_.SheetRow, position = form_.RowPosition;
+    const std::uint32_t shown = form_.SheetRow;
     if (!DeleteRowAndSave(steps, "Undo", row, false, false)) {
         form_.SheetRow = shown;
         return false;
     }
     core::RemoveEmptiedFolders(path.folder, defs_.folders.ImagesFolder);
     form_.SheetRow = shown;
-    if (editing) {
-        if (form_.WorkbookRows == 0)
-            ShowEmpty();
-        else if (shown >= 1 && shown <= form_.WorkbookRows)
-            MakeCurrent(shown);
-        else
-            MakeCurrent(SheetRowAt(std::min(std::max(position, 1u), form_.WorkbookRows)));
-    }
     return true;
 }
 
@@ -247,17 +243,10 @@ bool EditModeController::UndoClick()
     DATASET taken;
     if (!form_.WorksheetToRow(last, taken) || !UndoLastSave())
         return false;
-    if (!state.EditMode) {
-        // The record taken back is the next one to be saved, again with
-        // its picture, now "undo.gif" in Temp.
-        form_.CurrentRow = taken;
-        form_.ReadBackRow = taken;
-        form_.RowPosition = last;
-        form_.SheetRow = form_.WorkbookRows;
-        mask_.ShowRowInMask();
-    }
-    state.MaskResult = MaskResultAgain;
-    state.RecordUnchanged = true;
+    // The record taken back is the next one to be saved, again with its
+    // picture, now "undo.gif" in Temp: in input mode, so that Save appends
+    // it and never writes over a row of the sheet.
+    mask_.ShowTakenBack(taken, defs_.folders.TempFolder + "/" + UndoImageName);
     return true;
 }
 

@@ -181,6 +181,7 @@ void EditModeController::EditRadioButtonClick()
 {
     MaskState& state = mask_.State();
     state.DivideChosen = state.InsertChosen = state.ReplaceChosen = false;
+    state.PictureOperationStarted = false;
     dividePending_ = false;
     divideOriginalPath_.clear();
     replacedPath_.clear();

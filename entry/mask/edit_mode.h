@@ -156,15 +156,12 @@ public:
     // The last row taken back: its picture to Temp as "undo.gif", the row
     // deleted (the orders follow), the workbook saved. Refused with a
     // message when "undo.gif" waits in Temp or the row's picture is missing.
-    // In edit mode the row shown before is shown again when it is still
-    // there, otherwise the row now at its position.
     bool UndoLastSave();
-    // The Undo button: UndoLastSave of the last sheet row. In input mode the
-    // record taken back is then shown, ready to be saved again with
-    // "undo.gif"; edit mode keeps showing a row of the sheet, and a search is
-    // ended first. Refused while a Divide, Insert or Replace is chosen (its
-    // rows and pictures are in the middle of being saved). Nothing happens
-    // on an empty sheet.
+    // The Undo button: UndoLastSave of the last sheet row. The record taken
+    // back is then shown in input mode (edit mode and a search are left),
+    // ready to be saved again as a new record with "undo.gif". Refused while
+    // a Divide, Insert or Replace is chosen (its rows and pictures are in the
+    // middle of being saved). Nothing happens on an empty sheet.
     bool UndoClick();
     // The edit-mode Save of CurrentRow (already filled from the mask).
     bool SaveEditedRow();

@@ -92,6 +92,7 @@ void EditModeController::ChooseOperation(bool divide, bool insert, bool replace)
     state.DivideChosen = divide;
     state.InsertChosen = insert;
     state.ReplaceChosen = replace;
+    state.PictureOperationStarted = false;
     const std::string own = state.RowImageFound ? state.CurrentImagePath : std::string();
     dividePending_ = divide && !own.empty();
     divideOriginalPath_ = divide ? own : std::string();
@@ -103,12 +104,13 @@ void EditModeController::ChooseOperation(bool divide, bool insert, bool replace)
 
 bool EditModeController::ListWaitingPicture(std::string& source)
 {
-    // Listed again now: an earlier save may have taken the first one.
-    if (!mask_.ListTempImages(0, ListModeShow)) {
+    // The piece shown, never a picture that waited in Temp before the
+    // operation started.
+    source = mask_.PictureToStore();
+    if (source.empty()) {
         ShowNoNewPicture();
         return false;
     }
-    source = mask_.State().TempImages.front().path;
     return true;
 }
 
@@ -145,6 +147,15 @@ bool EditModeController::StorePiece(Piece piece)
     const bool newRow = piece != Piece::Replace && !takesOriginal;
     if (newRow && !form_.RoomForAnotherRow())
         return false;
+    // Replace stores one picture: while several wait and none is shown, the
+    // user has not said which.
+    if (piece == Piece::Replace && !state.ShownTempPicture) {
+        const std::vector<std::string> waiting = mask_.OperationPictures();
+        if (waiting.size() > 1) {
+            MaskController::ReportSeveralPictures(waiting);
+            return false;
+        }
+    }
     std::string source;
     if (!ListWaitingPicture(source))
         return false;
@@ -163,9 +174,20 @@ bool EditModeController::StorePiece(Piece piece)
         return false;
     const std::string final = target.FullPath();
     const bool sameAsOwn = !own.empty() && target.NormalisedPath() == NormalisedImagePath(own);
-    const bool unchangedReplace = piece == Piece::Replace && sameAsOwn;
+    // A Replace at the picture's own path leaves the workbook alone only when
+    // the record is as the sheet holds it; fields typed with the new picture
+    // are written with it.
+    bool unchangedReplace = false;
+    if (piece == Piece::Replace && sameAsOwn) {
+        DATASET held;
+        if (!form_.WorksheetToRow(sheetRow, held))
+            return false;
+        DATASET typed = row;
+        typed.Cell[RunningNumberColumn] = held.Cell[RunningNumberColumn];
+        unchangedReplace = typed.Cell == held.Cell;
+    }
 
-    if (!mask_.TempImageComplete(source))
+    if (!mask_.ShownPictureUnchanged(source) || !mask_.TempImageComplete(source))
         return false;
 
     // The plan: the pictures' steps and the row as it is written.
@@ -196,6 +218,7 @@ bool EditModeController::StorePiece(Piece piece)
         ShowEditError(FailureMessage(operation, sheetRow, MoveError(source, landing, moved), {}));
         return false;
     }
+    mask_.ForgetShownPicture();
     // (3) The old picture out, the new one at its name.
     if (ownExists && !ToTrashOrAsk(steps, own, plan, 1)) {
         ShowEditError(FailureMessage(operation, sheetRow, EditMessageOf("MoveRefused") + own, UndoSteps(steps)));

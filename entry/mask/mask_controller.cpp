@@ -147,6 +147,8 @@ void MaskController::ShowTempImage(const std::string& path)
     view_.ShowImageStatus(MaskSaveText("IDS_2"), path);
     view_.ShowImageSize(MaskSaveText("IDS_7"), MaskSaveText("IDS_8"));
     view_.SetMaskChanged(true);
+    state_.ShownTempPicture = TempPictureAt(path);
+    watcher_->Keep(path);
 }
 
 bool MaskController::RowImageExists()
@@ -314,8 +316,10 @@ SaveOutcome MaskController::CopyAndCheckAll()
     int count = 0;
     if (!WaitForTempImage(count) || !ListTempImages(count, ListModeNormal))
         return SaveOutcome::NothingSaved;
-    const std::string source = state_.TempImages.front().path;
-    ShowTempImage(source);
+    // The picture the user saw while typing the record, not the oldest one.
+    const std::string source = PictureToStore();
+    if (source.empty())
+        return SaveOutcome::NothingSaved;
     const std::string& images = defs_.folders.ImagesFolder;
 
     // The row as it is appended: after the last row, with the time of its
@@ -342,7 +346,7 @@ SaveOutcome MaskController::CopyAndCheckAll()
             }
             return SaveOutcome::NothingSaved;
         }
-        if (!TempImageComplete(source))
+        if (!ShownPictureUnchanged(source) || !TempImageComplete(source))
             return SaveOutcome::NothingSaved;
         PendingOperation plan;
         plan.name = "Save";
@@ -356,8 +360,10 @@ SaveOutcome MaskController::CopyAndCheckAll()
             return SaveOutcome::NothingSaved;
         }
         const MoveOutcome moved = steps.Move(source, path.FullPath());
-        if (moved.Moved())
+        if (moved.Moved()) {
+            ForgetShownPicture();
             break;
+        }
         journal.Drop();
         if (moved.result == MoveResult::Failed) {
             core::RemoveEmptiedFolders(path.folder, images);
@@ -492,6 +498,7 @@ void MaskController::EnterInputMode()
     state_.DivideChosen = false;
     state_.InsertChosen = false;
     state_.ReplaceChosen = false;
+    ResetTempPictures();
     if (state_.EditMode || state_.SearchMode)
         LeaveEditMode();
     else
@@ -500,6 +507,29 @@ void MaskController::EnterInputMode()
     state_.SearchMode = false;
     state_.RecordUnchanged = false;
     state_.DeleteDone = false;
+}
+
+void MaskController::ShowTakenBack(const DATASET& record, const std::string& picture)
+{
+    if (state_.EditMode || state_.SearchMode) {
+        ResetTempPictures();
+        ShowInputControls();
+        state_.EditMode = false;
+        state_.SearchMode = false;
+        SetWatcherExitFlag(false);
+        StartWatcher();
+    }
+    form_.CurrentRow = record;
+    form_.ReadBackRow = record;
+    form_.PreviousRow = record;
+    form_.RowPosition = form_.WorkbookRows + 1;
+    form_.SheetRow = form_.WorkbookRows;
+    ShowRowInMask();
+    // Its own picture, whatever other picture was shown before.
+    ClearPicture();
+    ShowTempImage(picture);
+    state_.MaskResult = MaskResultAgain;
+    state_.RecordUnchanged = true;
 }
 
 void MaskController::ShowInputControls()
@@ -515,6 +545,7 @@ void MaskController::LeaveEditMode()
 {
     if (state_.WorkbookChanged)
         form_.SaveExcelFile();
+    ResetTempPictures();
     ShowInputControls();
     ShowNextRecord();
     state_.MaskResult = MaskResultAgain;
@@ -538,21 +569,35 @@ InputStart MaskController::StartPictureOperation(InputStart operation)
     const std::string file = operation == InputStart::Divide ? state_.CurrentImagePath : ScanPath();
     if (file.empty() || state_.InsertionRow == 0)
         return InputStart::NotStarted;
-    std::vector<std::string> before;
-    for (const auto& image : entry::ListTempImages(defs_.folders.TempFolder, creationTime_))
-        before.push_back(image.path);
+    // The operation takes only what the graphics program leaves in Temp:
+    // the pictures waiting there before are passed over. A start repeated
+    // for the same choice leaves it the pictures of the earlier start.
+    const auto isIn = [](const std::vector<TempPicture>& pictures, const TempPicture& picture) {
+        return std::find(pictures.begin(), pictures.end(), picture) != pictures.end();
+    };
+    std::vector<TempPicture> before;
+    for (auto& picture : ListTempPictures(defs_.folders.TempFolder, creationTime_)) {
+        if (!state_.PictureOperationStarted || isIn(state_.PassedOver, picture))
+            before.push_back(std::move(picture));
+    }
     SetWatcherExitFlag(true);
     const int code = graphicsRunner_(defs_.settings.GraphicsProgrammPath, file);
     SetWatcherExitFlag(false);
     if (code == -1)
         return InputStart::NotStarted;
+    ForgetShownPicture();
+    PassOver(before);
+    state_.PictureOperationStarted = true;
 
-    bool cut = false;
-    for (const auto& image : entry::ListTempImages(defs_.folders.TempFolder, creationTime_))
-        cut = cut || std::find(before.begin(), before.end(), image.path) == before.end();
-    if (!cut && operation != InputStart::Insert) {
+    const std::vector<std::string> cut = OperationPictures();
+    if (cut.empty() && operation != InputStart::Insert) {
         ShowMaskError(EnglishMaskText("NothingCut"), GermanMaskText("NothingCut"));
         return InputStart::NothingCut;
+    }
+    // Replace takes one picture: of several, none is chosen for the user.
+    if (cut.size() > 1 && operation == InputStart::Replace) {
+        ReportSeveralPictures(cut);
+        return InputStart::SeveralCut;
     }
     if (operation == InputStart::Insert) {
         ClearPicture();
@@ -591,6 +636,7 @@ void MaskController::PrepareNextRecord()
     ShowInputControls();
     ShowNextRecord();
     ClearPicture();
+    ResetTempPictures();
     SetWatcherExitFlag(false);
     StartWatcher();
 }

@@ -24,6 +24,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,13 @@ struct MaskState {
     bool RowImageFound = false;
     // The Temp folder's pictures, oldest first; owned by the GUI thread.
     std::vector<TempImage> TempImages;
+    // The Temp picture the mask shows, which a Save stores, from the moment
+    // it is shown until it is stored or input mode starts afresh.
+    std::optional<TempPicture> ShownTempPicture;
+    // The pictures that waited in Temp before the chosen Divide, Insert or
+    // Replace was first started: never shown or stored by it.
+    std::vector<TempPicture> PassedOver;
+    bool PictureOperationStarted = false;
     // The "from Object" flag and the site lists left unwritten.
     MaskListState Lists;
 };
@@ -117,6 +125,7 @@ enum class InputStart {
     Replace,
     NotStarted,    // the graphics program did not start: nothing changed, the choice stays
     NothingCut,    // the graphics program left no new picture in Temp: nothing changed
+    SeveralCut,    // Replace, and the program left several: they are named, nothing changed
 };
 
 class MaskController {
@@ -169,8 +178,24 @@ public:
 
     void ClearPicture();
     // An existing file is shown with its path and size in the status bar and
-    // Save enabled; a missing one only disables Save.
+    // Save enabled, and kept as the picture a Save stores; a missing one only
+    // disables Save.
     void ShowTempImage(const std::string& path);
+    // The picture a Save stores: the one shown; when none is shown, the
+    // oldest one not passed over, shown now. "" when there is none.
+    std::string PictureToStore();
+    // Whether the Temp picture at path is still the file that was shown
+    // (not another one put in its place, not gone). When it is not, the
+    // picture is cleared and forgotten, Save disabled until the watcher shows
+    // what is there now, and the user told so; false.
+    bool ShownPictureUnchanged(const std::string& path);
+    // No Temp picture kept (a Save stored it).
+    void ForgetShownPicture();
+    // The names of the Temp pictures a started Divide, Insert or Replace may
+    // store (those not passed over), oldest first.
+    std::vector<std::string> OperationPictures() const;
+    // The message that Replace found several new pictures, naming them.
+    static void ReportSeveralPictures(const std::vector<std::string>& names);
     // The current row's own picture, or the placeholder when it is missing,
     // with its expected path and size in the status bar; true when found. A
     // row without find unit shows nothing and leaves no picture path behind.
@@ -237,7 +262,10 @@ public:
     // the row's picture (Divide) or the plate scan in the graphics program
     // and waits for it; nothing is deleted here, so a program that does not
     // start or leaves no new picture in Temp loses nothing (the pieces
-    // replace the original when they are saved). Otherwise edit mode is left
+    // replace the original when they are saved). The operation shows and
+    // stores only what the program left in Temp, passing over the pictures
+    // that waited there before; a Replace left several pictures names them
+    // and changes nothing. Otherwise edit mode is left
     // and the next record prepared. Either way the edit-mode controls are
     // hidden and EditMode is false afterwards.
     InputStart InputRadioButtonClick();
@@ -245,6 +273,11 @@ public:
     // dropped, edit mode left as by the InputMode button, the editing-state
     // flags cleared.
     void EnterInputMode();
+    // A record taken back by Undo shown in input mode, ready to be saved
+    // again as a new record with its picture, which waits in Temp at
+    // `picture` and is the one shown; edit mode (and a search) is left
+    // first.
+    void ShowTakenBack(const DATASET& record, const std::string& picture);
     // The plate scan of the mask's prefix, plate and plate letter in the
     // job's scans folder. "" after a message when prefix, plate, plate letter
     // and extension are not one file name (a "/" or a control character) or
@@ -291,6 +324,9 @@ private:
     InputStart StartPictureOperation(InputStart operation);
     void LeaveEditMode();
     void ShowInputControls();
+    // Input mode starts afresh: no picture kept, none passed over.
+    void ResetTempPictures();
+    void PassOver(std::vector<TempPicture> pictures);
 
     EnterKorvaneDefs& defs_;
     TXLSForm& form_;

@@ -48,6 +48,16 @@ constexpr platform::FormText Texts[] = {
      "Der Tafel-Scan wird nicht geöffnet: Präfix, Tafel und Tafelbuchstabe ergeben keine Datei im Scan-Ordner: "},
     {"StillWritten", "The picture is still being written and was not saved; save again once it is shown.",
      "Das Bild wird noch geschrieben und wurde nicht gespeichert; bitte erneut speichern, sobald es angezeigt wird."},
+    {"PictureReplaced",
+     "The picture shown was replaced or removed in the Temp folder and was not saved; save again once the picture "
+     "now there is shown: ",
+     "Das angezeigte Bild wurde im Temp-Ordner ersetzt oder entfernt und nicht gespeichert; bitte erneut speichern, "
+     "sobald das Bild, das jetzt dort liegt, angezeigt wird: "},
+    {"SeveralCut",
+     "Several new pictures were saved in the Temp folder, and Replace stores one; nothing was changed. Leave the one "
+     "to store in the Temp folder and click InputMode again: ",
+     "Im Temp-Ordner wurden mehrere neue Bilder gespeichert, und Ersetzen speichert eines; nichts wurde geändert. "
+     "Bitte nur das zu speichernde Bild im Temp-Ordner lassen und erneut InputMode klicken: "},
     {"NothingCut",
      "No new picture was saved in the Temp folder; nothing was changed. Choose the operation again to retry.",
      "Im Temp-Ordner wurde kein neues Bild gespeichert; nichts wurde geändert. Zum Wiederholen den Vorgang erneut "

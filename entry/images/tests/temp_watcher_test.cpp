@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -225,6 +226,72 @@ TEST(TempWatcher, HandsOverTheOldestGif)
     watcher.StartWatcher();
     ASSERT_TRUE(requests.WaitForShown(1));
     EXPECT_EQ(requests.Shown()[0].second, dir / "b.gif");
+}
+
+// Not the oldest: the picture the window keeps, or the oldest one not
+// passed over.
+TEST(TempWatcher, HandsOverTheKeptPictureOrTheOldestNotPassedOver)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> passedOver;
+        std::string kept;
+        std::string shown;
+    } cases[] = {
+        {"kept by the window", {}, "b.gif", "b.gif"},
+        {"the oldest passed over", {"a.gif"}, "", "b.gif"},
+        {"kept, yet passed over", {"c.gif"}, "c.gif", "a.gif"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::map<std::string, std::int64_t> created = {
+            {dir / "a.gif", 1}, {dir / "b.gif", 2}, {dir / "c.gif", 3}};
+        for (const auto& [path, time] : created)
+            WriteFile(path, TinyGif());
+        Requests requests;
+        TempWatcher watcher(requests.Hooks(), [&](const std::string& path) { return created.at(path); }, 20ms);
+        watcher.SetTempFolder(dir.path());
+        std::vector<TempPicture> passedOver;
+        for (const auto& name : c.passedOver)
+            passedOver.push_back(*TempPictureAt(dir / name));
+        watcher.PassOver(passedOver);
+        watcher.Keep(c.kept.empty() ? "" : dir / c.kept);
+        watcher.StartWatcher();
+        ASSERT_TRUE(requests.WaitForShown(1));
+        EXPECT_EQ(requests.Shown()[0].second, dir / c.shown);
+    }
+}
+
+// A picture older than the one handed over that arrives later does not take
+// its place: the handed-over one is kept.
+TEST(TempWatcher, AnOlderPictureArrivingLaterLeavesTheShownOneKept)
+{
+    TempDir dir;
+    std::map<std::string, std::int64_t> created = {{dir / "b.gif", 2}};
+    std::mutex createdMutex;
+    WriteFile(dir / "b.gif", TinyGif());
+    Requests requests;
+    TempWatcher watcher(
+        requests.Hooks(),
+        [&](const std::string& path) {
+            std::lock_guard lock(createdMutex);
+            const auto it = created.find(path);
+            return it == created.end() ? std::int64_t{0} : it->second;
+        },
+        20ms);
+    watcher.SetTempFolder(dir.path());
+    watcher.StartWatcher();
+    ASSERT_TRUE(requests.WaitForShown(1));
+    {
+        std::lock_guard lock(createdMutex);
+        created[dir / "a.gif"] = 1;
+    }
+    WriteFile(dir / "a.gif", TinyGif());
+    // Handed over again under a new token: still the kept one.
+    const auto token = watcher.StartWatcher();
+    ASSERT_TRUE(requests.WaitForShown(2));
+    EXPECT_EQ(requests.Shown()[1], std::make_pair(token, dir / "b.gif"));
 }
 
 TEST(TempWatcher, TheExitFlagEndsAWaitingRunAtOnceAndMakesItsRequestsStale)

@@ -459,28 +459,42 @@ TEST_F(EditModeTest, UndoThatCannotTakeTheLastRowBackChangesNothing)
     }
 }
 
-TEST_F(EditModeTest, UndoInEditModeKeepsTheShownRowAndTheOrdersFollow)
+// The record taken back in edit mode is shown in input mode with its
+// picture, the orders follow the deleted row, and Save appends the record
+// anew without writing over another row.
+TEST_F(EditModeTest, UndoInEditModeShowsTheRecordInInputModeAndSaveAppendsIt)
 {
     MakeQuotations({"Q1", "Q3", "Q4", "Q2"});  // quotation order: rows 1, 4, 2, 3
+    const std::string picture = Picture(4);
+    const std::string gif = TinyGif(3, 2);
+    testing_support::WriteFile(picture, gif);
     edit.EditRadioButtonClick();
     ASSERT_TRUE(edit.GotoButtonClick("2"));  // Q3, position 3
-    ASSERT_TRUE(edit.UndoClick());          // row 4 (Q2, position 2) taken back
+    const std::vector<DATASET> before = job.RowsOnDisk();
+    ASSERT_TRUE(edit.UndoClick());  // row 4 (Q2, position 2) taken back
+
     EXPECT_EQ(job.form->WorkbookRows, 3u);
-    EXPECT_EQ(job.form->SheetRow, 2u);
-    EXPECT_EQ(job.form->RowPosition, 2u);
-    EXPECT_EQ(view.shown.at("ZitatEdit"), "Q3");
-    EXPECT_EQ(editView.buttons, CheckMoveButtons(2, 3));
     for (std::uint32_t p = 1; p <= 3; ++p)
         EXPECT_EQ(job.form->SortedRow(p), p);
-    edit.LastButtonClick();
-    EXPECT_EQ(view.shown.at("ZitatEdit"), "Q4");
+    EXPECT_FALSE(mask.State().EditMode);
+    EXPECT_FALSE(view.editControls);
+    EXPECT_FALSE(editView.navigation);
+    EXPECT_EQ(view.shown.at("ZitatEdit"), "Q2");
+    EXPECT_EQ(view.picture, job.Temp() + "/undo.gif");
+    EXPECT_TRUE(view.saveEnabled);
 
-    // The shown row taken back: the row now at its position is shown.
-    fs::remove(job.Temp() + "/undo.gif");
-    ASSERT_TRUE(edit.UndoClick());
-    EXPECT_EQ(job.form->WorkbookRows, 2u);
-    EXPECT_EQ(job.form->SheetRow, 2u);
-    EXPECT_EQ(view.shown.at("ZitatEdit"), "Q3");
+    mask.SaveButtonClick(view.shown);
+    const std::vector<DATASET> after = job.RowsOnDisk();
+    ASSERT_EQ(after.size(), 4u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(after[i].Cell, before[i].Cell) << i;
+    for (std::size_t column = 1; column < before[3].Cell.size(); ++column) {
+        if (column != 56 && column != 57) {  // the date and time of the new save
+            EXPECT_EQ(after[3].Cell[column], before[3].Cell[column]) << column;
+        }
+    }
+    EXPECT_EQ(ReadFile(picture), gif);
+    EXPECT_FALSE(Exists(job.Temp() + "/undo.gif"));
 }
 
 TEST_F(EditModeTest, UndoInInputModeAfterEditModeKeepsTheOrdersInStep)
@@ -495,17 +509,16 @@ TEST_F(EditModeTest, UndoInInputModeAfterEditModeKeepsTheOrdersInStep)
     EXPECT_EQ(rows, (std::set<std::uint32_t>{1, 2}));
 }
 
-TEST_F(EditModeTest, UndoDuringASearchEndsItAndShowsARowOfTheSheet)
+TEST_F(EditModeTest, UndoDuringASearchEndsItAndShowsTheRecordTakenBack)
 {
     MakeQuotations({"Q1", "Q2", "Q3"});
     edit.EditRadioButtonClick();  // row 1
     edit.SuchCheckBoxClick();
     ASSERT_TRUE(edit.UndoClick());
     EXPECT_FALSE(mask.State().SearchMode);
-    EXPECT_TRUE(mask.State().EditMode);
+    EXPECT_FALSE(mask.State().EditMode);
     EXPECT_FALSE(editView.searching);
-    EXPECT_EQ(job.form->SheetRow, 1u);
-    EXPECT_EQ(view.shown.at("ZitatEdit"), "Q1");
+    EXPECT_EQ(view.shown.at("ZitatEdit"), "Q3");
     EXPECT_EQ(ColumnOnDisk(53), (std::vector<std::string>{"Q1", "Q2"}));
 }
 

@@ -185,6 +185,68 @@ TEST_F(EditModeTest, AFailedSearchSaysSoAndSaveThenWritesNoSearchValues)
     EXPECT_EQ(Exists(Picture(2)), true);
 }
 
+constexpr int CommentColumn = 49;
+
+// The values of a row read back from the cells of a log line.
+std::map<std::size_t, std::string> CellsOfLogLine(const std::string& line)
+{
+    std::map<std::size_t, std::string> cells;
+    const std::size_t start = line.find("; cells\t");
+    if (start == std::string::npos)
+        return cells;
+    std::size_t at = start + 7;
+    while (at < line.size() && line[at] == '\t') {
+        const std::size_t end = std::min(line.find('\t', at + 1), line.size());
+        const std::string cell = line.substr(at + 1, end - at - 1);
+        const std::size_t equals = cell.find('=');
+        std::string value;
+        for (std::size_t i = equals + 1; i < cell.size(); ++i) {
+            if (cell[i] != '\\' || i + 1 == cell.size()) {
+                value += cell[i];
+                continue;
+            }
+            const char escaped = cell[++i];
+            value += escaped == 't' ? '\t' : escaped == 'n' ? '\n' : escaped == 'r' ? '\r' : escaped;
+        }
+        cells[std::stoul(cell.substr(0, equals))] = value;
+        at = end;
+    }
+    return cells;
+}
+
+// The deleted row's values stay recoverable: the Delete's one line in the
+// picture log holds every non-empty cell, also tabs, line breaks and
+// backslashes within them, with the picture or without one.
+TEST_F(EditModeTest, DeleteWritesTheRowsCellsIntoItsLogLine)
+{
+    for (const bool withPicture : {true, false}) {
+        SCOPED_TRACE(withPicture ? "with picture" : "without picture");
+        std::filesystem::remove_all(job.Images());
+        std::filesystem::create_directory(job.Images());
+        MakeQuotations({"Q1", "Q2"}, withPicture ? std::set<std::uint32_t>{} : std::set<std::uint32_t>{2});
+        const std::string comment = "lid\tbroken\nsee C:\\plates\\7\r";
+        ASSERT_TRUE(job.form->Copy2ExcelAsString(0, comment, CommentColumn, 2));
+        ASSERT_TRUE(job.form->SaveExcelFile());
+        const DATASET row = job.RowsOnDisk().at(1);
+        std::map<std::size_t, std::string> expected;
+        for (std::size_t column = 1; column < row.Cell.size(); ++column) {
+            if (!row.Cell[column].empty())
+                expected[column] = row.Cell[column];
+        }
+        ASSERT_EQ(expected.at(CommentColumn), comment);
+        edit.EditRadioButtonClick();
+        ASSERT_TRUE(edit.GotoButtonClick("2"));
+        log.clear();
+
+        ASSERT_TRUE(edit.DelButtonClick());
+        EXPECT_EQ(ColumnOnDisk(53), std::vector<std::string>{"Q1"});
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0].find_first_of("\n\r"), std::string::npos) << log[0];
+        EXPECT_EQ(log[0].rfind("Delete; ", 0), 0u) << log[0];
+        EXPECT_EQ(CellsOfLogLine(log[0]), expected) << log[0];
+    }
+}
+
 TEST_F(EditModeTest, DeleteWhoseTrashRefusesAsksAndNoChangesNothing)
 {
     MakeQuotations({"Q1", "Q2"});

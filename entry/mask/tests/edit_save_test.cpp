@@ -262,6 +262,30 @@ TEST_F(PictureOperation, ReplaceOfAnUnchangedRecordTakesTheOldPlaceAndLeavesTheW
     EXPECT_EQ(Disk(), disk);
 }
 
+TEST_F(PictureOperation, ReplaceWithANewCommentAtTheSamePathStoresThePictureAndTheComment)
+{
+    MakeQuotations({"Q1", "Q2"});
+    edit.EditRadioButtonClick();
+    ASSERT_TRUE(edit.GotoButtonClick("2"));
+    const std::string old = Picture(2);
+    const std::vector<DATASET> before = job.RowsOnDisk();
+    ASSERT_EQ(Start(&EditModeController::ReplaceImageClick, {"new.gif"}), InputStart::Replace);
+    mask.SaveButtonClick(Typed({{"KommentarEdit", "lid found later"}}));
+
+    for (const auto& dialog : dialogs.dialogs())
+        ADD_FAILURE() << dialog.text;
+    const std::vector<DATASET> after = job.RowsOnDisk();
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[0].Cell, before[0].Cell);
+    DATASET expected = before[1];
+    expected.Cell[CommentColumn] = "lid found later";
+    EXPECT_EQ(after[1].Cell, expected.Cell);
+    EXPECT_EQ(Picture(2), old);
+    EXPECT_EQ(ReadFile(old), entry_testing::TinyGif(3, 2));
+    EXPECT_EQ(trash.Held(), 1);
+    EXPECT_FALSE(Exists(job.Temp() + "/new.gif"));
+}
+
 TEST_F(PictureOperation, AReplacementStillBeingWrittenReplacesNothingUntilItIsWhole)
 {
     MakeQuotations({"Q1", "Q2"});
@@ -375,6 +399,86 @@ TEST_F(PictureOperation, APictureThatCannotBePutBackIsNamedWithItsPlace)
     EXPECT_NE(text.find(original + ": " + job.Base() + "/Trash/1-"), std::string::npos) << text;
     EXPECT_EQ(OpenRow(1).Cell[53], "Q1");  // the row itself is back
 }
+
+TEST_F(PictureOperation, AReplaceThatLeftSeveralPicturesNamesThemAndChangesNothing)
+{
+    MakeQuotations({"Q1", "Q2"});
+    edit.EditRadioButtonClick();
+    ASSERT_TRUE(edit.GotoButtonClick("2"));
+    const auto tree = Tree();
+    const std::string disk = Disk();
+    DialogRecorder recorder;
+    EXPECT_EQ(Start(&EditModeController::ReplaceImageClick, {"a.gif", "b.gif"}), InputStart::SeveralCut);
+    ASSERT_EQ(recorder.dialogs().size(), 1u);
+    EXPECT_NE(recorder.dialogs()[0].text.find("a.gif, b.gif"), std::string::npos) << recorder.dialogs()[0].text;
+    // Save, the choice still in force, does not choose one either.
+    mask.SaveButtonClick(view.shown);
+    ASSERT_EQ(recorder.dialogs().size(), 2u);
+    EXPECT_EQ(recorder.dialogs()[1].text, recorder.dialogs()[0].text);
+    EXPECT_EQ(Tree(), tree);
+    EXPECT_EQ(Disk(), disk);
+    EXPECT_TRUE(Exists(job.Temp() + "/a.gif"));
+    EXPECT_TRUE(Exists(job.Temp() + "/b.gif"));
+    EXPECT_EQ(trash.Held(), 0);
+
+    // One left, InputMode clicked again: that one replaces the picture.
+    std::filesystem::remove(job.Temp() + "/b.gif");
+    mask.SetGraphicsRunner([](const std::string&, const std::string&) { return 0; });
+    ASSERT_EQ(mask.InputRadioButtonClick(), InputStart::Replace);
+    mask.SaveButtonClick(view.shown);
+    EXPECT_EQ(ReadFile(Picture(2)), entry_testing::TinyGif(3, 2));
+    EXPECT_FALSE(Exists(job.Temp() + "/a.gif"));
+    EXPECT_EQ(trash.Held(), 1);
+    EXPECT_EQ(recorder.dialogs().size(), 2u);
+}
+
+// A picture that waited in Temp before the operation started (the older
+// one, "undo.gif" after an Undo, say) is never shown or stored by it: the
+// piece the graphics program left is.
+struct WaitingCase {
+    const char* name;
+    void (EditModeController::*choose)();
+    InputStart started;
+};
+
+std::ostream& operator<<(std::ostream& out, const WaitingCase& c)
+{
+    return out << c.name;
+}
+
+class WaitingPicture : public PictureOperation, public ::testing::WithParamInterface<WaitingCase> {};
+
+TEST_P(WaitingPicture, IsPassedOverAndThePieceIsStored)
+{
+    MakeQuotations({"Q1", "Q2"});
+    edit.EditRadioButtonClick();
+    ASSERT_TRUE(edit.GotoButtonClick("2"));
+    const std::string waiting = job.Temp() + "/undo.gif";
+    const std::string waitingGif = entry_testing::TinyGif(5, 4);
+    testing_support::WriteFile(waiting, waitingGif);
+    std::filesystem::last_write_time(waiting, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    job.defs.jobs.CurrentJob.ScansDirectory = job.Base();
+
+    ASSERT_EQ(Start(GetParam().choose, {"cut.gif"}), GetParam().started);
+    mask.SaveButtonClick(view.shown);
+
+    EXPECT_EQ(ReadFile(Picture(2)), entry_testing::TinyGif(3, 2));
+    EXPECT_FALSE(Exists(job.Temp() + "/cut.gif"));
+    EXPECT_EQ(ReadFile(waiting), waitingGif);
+    for (const auto& dialog : dialogs.dialogs())
+        ADD_FAILURE() << dialog.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, WaitingPicture,
+                         ::testing::Values(WaitingCase{"Divide", &EditModeController::SeparateImageClick,
+                                                       InputStart::Divide},
+                                           WaitingCase{"Insert", &EditModeController::InsertImageClick,
+                                                       InputStart::Insert},
+                                           WaitingCase{"Replace", &EditModeController::ReplaceImageClick,
+                                                       InputStart::Replace}),
+                         [](const ::testing::TestParamInfo<WaitingCase>& operation) {
+                             return std::string(operation.param.name);
+                         });
 
 }  // namespace
 }  // namespace entry

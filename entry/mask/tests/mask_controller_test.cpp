@@ -75,6 +75,72 @@ TEST_F(SaveRecord, StoresTheOldestTempGifAtTheComposedPathAndAppendsTheRow)
     EXPECT_FALSE(mask.State().WorkbookChanged);
 }
 
+TEST_F(SaveRecord, SaveStoresThePictureShownNotAnOlderOneMovedInLater)
+{
+    const std::string shown = job.PutGif("shown.gif", 10);
+    mask.ShowTempImage(shown);
+    // Made before the shown one, moved into Temp after it was shown.
+    const std::string older = job.Base() + "/older.gif";
+    testing_support::WriteFile(older, entry_testing::TinyGif(5, 4));
+    std::filesystem::last_write_time(older, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    std::filesystem::rename(older, job.Temp() + "/older.gif");
+
+    mask.SaveButtonClick(Fill());
+
+    EXPECT_EQ(mask.LastSave(), SaveOutcome::Saved);
+    EXPECT_EQ(ReadFile(Stored(FindUnitFolder + "P007.05.Q1.gif")), entry_testing::TinyGif(3, 2));
+    EXPECT_FALSE(Exists(shown));
+    EXPECT_EQ(ReadFile(job.Temp() + "/older.gif"), entry_testing::TinyGif(5, 4));
+}
+
+// The file shown is no longer there as it was shown: Save stores nothing,
+// says so and waits until the picture there now is shown.
+TEST_F(SaveRecord, APictureNoLongerTheOneShownIsNotStored)
+{
+    const struct {
+        const char* name;
+        bool removed;  // otherwise another file took its name
+    } cases[] = {{"replaced under its name", false}, {"removed while another waits", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MaskJob fresh;
+        RecordingView freshView;
+        MaskController freshMask(fresh.defs, *fresh.form, freshView, FixedTime, MaskJob::ModificationTime);
+        freshMask.ShowRowInMask();
+        const std::string shown = fresh.PutGif("cut.gif");
+        freshMask.ShowTempImage(shown);
+        const std::string other = fresh.Base() + "/other.gif";
+        testing_support::WriteFile(other, entry_testing::TinyGif(5, 4));
+        if (c.removed) {
+            std::filesystem::remove(shown);
+            std::filesystem::rename(other, fresh.Temp() + "/other.gif");
+        } else {
+            std::filesystem::rename(other, shown);
+        }
+        const std::string stored = fresh.Images() + "/" + FindUnitFolder + "P007.05.Q1.gif";
+
+        DialogRecorder recorder;
+        MaskFields fields = freshView.shown;
+        for (const auto& [control, text] : MaskJob::Fields())
+            fields[control] = text;
+        freshMask.SaveButtonClick(fields);
+        EXPECT_EQ(freshMask.LastSave(), SaveOutcome::NothingSaved);
+        ASSERT_EQ(recorder.dialogs().size(), 1u);
+        EXPECT_NE(recorder.dialogs()[0].text.find("was replaced or removed"), std::string::npos)
+            << recorder.dialogs()[0].text;
+        EXPECT_FALSE(Exists(stored));
+        EXPECT_TRUE(fresh.RowsOnDisk().empty());
+        EXPECT_FALSE(freshView.saveEnabled);
+
+        // Shown again as it is now, as the watcher does, it is stored.
+        const std::string now = c.removed ? fresh.Temp() + "/other.gif" : shown;
+        freshMask.ShowTempImage(now);
+        freshMask.SaveButtonClick(fields);
+        EXPECT_EQ(freshMask.LastSave(), SaveOutcome::Saved);
+        EXPECT_EQ(ReadFile(stored), entry_testing::TinyGif(5, 4));
+    }
+}
+
 TEST_F(SaveRecord, PreparesTheNextFigureWithCountOne)
 {
     job.PutGif("cut.gif");

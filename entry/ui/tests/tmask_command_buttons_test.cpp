@@ -196,22 +196,39 @@ private slots:
         QVERIFY(!fs::exists(w.job.Temp() + "/undo.gif"));
     }
 
-    void undoInEditModeKeepsTheShownRowAndItsOrder()
+    // The record taken back in edit mode is shown in input mode with its
+    // picture, and Save appends it anew: no row is written over.
+    void undoInEditModeShowsTheRecordInInputModeAndSaveAppendsItAgain()
     {
         Window w({Quoted("Q1", "10"), Quoted("Q3", "11"), Quoted("Q4", "12"), Quoted("Q2", "13")});
         ClickOn(w.mask, "EditRadioButton");
         entry_testing::GoToRecord(w.mask, 2);  // Q3, third in quotation order
+        const std::vector<entry::DATASET> before = w.job.RowsOnDisk();
         const std::string picture = w.Picture(4);
+        const std::string gif = testing_support::ReadFile(picture);
         ClickOn(w.mask, "Undo");
 
         QCOMPARE(w.Column(Quotation), (std::vector<std::string>{"Q1", "Q3", "Q4"}));
-        QVERIFY(fs::exists(w.job.Temp() + "/undo.gif"));
         QVERIFY(!fs::exists(picture));
-        QCOMPARE(w.Text("ZitatEdit"), QString("Q3"));
-        QCOMPARE(w.Text("SortIndexEdit"), QString("2"));
-        ClickOn(w.mask, "ForeButton");
-        QCOMPARE(w.Text("ZitatEdit"), QString("Q4"));
-        QVERIFY(!w.mask.Control("ForeButton")->isEnabled());
+        QVERIFY(qobject_cast<QAbstractButton*>(w.mask.Control("InputRadioButton"))->isChecked());
+        QVERIFY(!w.mask.Control("ForeButton")->isVisible());
+        QCOMPARE(w.Text("ZitatEdit"), QString("Q2"));
+        QCOMPARE(w.Text("Abb1Edit"), QString("13"));
+        QTRY_COMPARE(w.StatusPath(), QString::fromStdString(w.job.Temp() + "/undo.gif"));
+        QTRY_VERIFY(w.mask.Control("SaveButton")->isEnabled());
+        ClickOn(w.mask, "SaveButton");
+
+        QVERIFY(w.dialogs.dialogs().empty());
+        const std::vector<entry::DATASET> after = w.job.RowsOnDisk();
+        QCOMPARE(after.size(), std::size_t{4});
+        for (std::size_t i = 0; i < 3; ++i)
+            QCOMPARE(after[i].Cell, before[i].Cell);
+        for (std::size_t column = 1; column < before[3].Cell.size(); ++column) {
+            if (column != 56 && column != 57)  // the date and time of the new save
+                QCOMPARE(after[3].Cell[column], before[3].Cell[column]);
+        }
+        QCOMPARE(testing_support::ReadFile(picture), gif);
+        QVERIFY(!fs::exists(w.job.Temp() + "/undo.gif"));
     }
 
     void undoThatCannotTakeTheLastRowBackChangesNothing_data()

@@ -20,7 +20,7 @@ using entry_testing::Usable;
 
 namespace {
 
-constexpr int Figure1 = 40, RangeSign = 42, Figure2 = 43, RunningNumber = 35;
+constexpr int Figure1 = 40, RangeSign = 42, Figure2 = 43, RunningNumber = 35, Comment = 49;
 constexpr const char* PictureButtons[] = {"EditImage", "SeparateImage", "InsertImage", "ReplaceImage"};
 
 // A job with rows of these figures and their pictures, the mask shown on it
@@ -213,6 +213,33 @@ private slots:
         QVERIFY(w.TempEmpty());
     }
 
+    // "undo.gif" waited in Temp before the Divide: the mask shows and Save
+    // stores the piece the graphics program cut, and the waiting picture
+    // stays in Temp as it was.
+    void aDivideStoresThePieceCutNotAPictureThatWaitedInTemp()
+    {
+        Window w({Figure("01"), Figure("02")});
+        const std::string waiting = w.job.Temp() + "/undo.gif";
+        testing_support::WriteFile(waiting, entry_testing::TinyGif(5, 4));
+        ClickOn(w.mask, "EditRadioButton");
+        entry_testing::GoToRecord(w.mask, 2);
+        const std::string original = w.Picture(1);
+        ClickOn(w.mask, "SeparateImage");
+        w.graphics.Cut(1);
+        ClickOn(w.mask, "InputRadioButton");
+        QTRY_COMPARE(Panel(w.mask, 1), QString::fromStdString(w.job.Temp() + "/piece1.gif"));
+        w.SaveWhenReady();
+
+        for (const auto& dialog : w.dialogs.dialogs())
+            QFAIL(dialog.text.c_str());
+        QCOMPARE(w.Column(Figure1), (std::vector<std::string>{"01", "02"}));
+        QCOMPARE(w.Picture(1), original);
+        QCOMPARE(testing_support::ReadFile(original), entry_testing::StandInPiece(1));
+        QCOMPARE(w.trash.Held(), 1);
+        QCOMPARE(entry_testing::FilesBelow(w.job.Temp()),
+                 (std::map<std::string, std::string>{{waiting, entry_testing::TinyGif(5, 4)}}));
+    }
+
     // The program left nothing in Temp: InputMode clicked again starts the
     // Divide of the same row once more, and the piece takes that row's place.
     void aDivideRetriedAfterNothingWasCutStoresThePieceAtTheShownRow()
@@ -263,6 +290,38 @@ private slots:
         QCOMPARE(testing_support::ReadFile(w.Picture(1)), entry_testing::TinyGif(3, 2));
         QVERIFY(w.EveryRowHasItsPicture());
         QCOMPARE(w.trash.Held(), 2);
+        QVERIFY(w.TempEmpty());
+    }
+
+    // A comment typed with the new picture is stored with it, although the
+    // picture's path stays the same.
+    void replaceStoresTheCommentTypedWithTheNewPicture()
+    {
+        Window w({Figure("03"), Figure("04")});
+        const std::vector<entry::DATASET> before = w.Rows();
+        ClickOn(w.mask, "EditRadioButton");
+        entry_testing::GoToRecord(w.mask, 2);
+        const std::string old = w.Picture(1);
+        ClickOn(w.mask, "ReplaceImage");
+        w.graphics.Cut(1);
+        ClickOn(w.mask, "InputRadioButton");
+        auto* comment = qobject_cast<QLineEdit*>(w.mask.Control("KommentarEdit"));
+        comment->selectAll();
+        QTest::keyClicks(comment, "lid found later");
+        emit comment->editingFinished();
+        w.SaveWhenReady();
+
+        for (const auto& dialog : w.dialogs.dialogs())
+            QFAIL(dialog.text.c_str());
+        const std::vector<entry::DATASET> after = w.Rows();
+        QCOMPARE(after.size(), std::size_t{2});
+        QCOMPARE(after[0].Cell, before[0].Cell);
+        entry::DATASET expected = before[1];
+        expected.Cell[Comment] = "lid found later";
+        QCOMPARE(after[1].Cell, expected.Cell);
+        QCOMPARE(w.Picture(1), old);
+        QCOMPARE(testing_support::ReadFile(old), entry_testing::StandInPiece(1));
+        QCOMPARE(w.trash.Held(), 1);
         QVERIFY(w.TempEmpty());
     }
 

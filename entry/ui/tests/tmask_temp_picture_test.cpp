@@ -1,8 +1,9 @@
 // The input mask window, offscreen, meeting a picture that the graphics
 // program is still writing into Temp: nothing is shown and Save stays off
 // until the file is whole, a picture rewritten after it was shown is shown
-// again as it is now, and a Save that comes while the picture is rewritten
-// moves nothing.
+// again as it is now, a Save that comes while the picture is rewritten
+// moves nothing, and an older picture arriving later does not take the
+// shown one's place.
 
 #include "entry/ui/tmask.h"
 
@@ -146,6 +147,39 @@ private slots:
         QTest::mouseClick(Button(mask, "SaveButton"), Qt::LeftButton);
         QCOMPARE(dialogs.dialogs().size(), std::size_t{1});
         QCOMPARE(testing_support::ReadFile(job.Images() + "/" + StoredPicture), second);
+        QVERIFY(!testing_support::Exists(path));
+        QCOMPARE(job.RowsOnDisk().size(), std::size_t{1});
+    }
+
+    // A picture made before the shown one and moved into Temp after it was
+    // shown is older, yet the mask keeps showing the picture the fields are
+    // typed for, and Save stores that one.
+    void aPictureMovedInLaterWithAnOlderTimeLeavesTheShownOneToBeSaved()
+    {
+        testing_support::DialogRecorder dialogs;
+        MaskJob job;
+        const std::string before = job.Base() + "/before.gif";
+        testing_support::WriteFile(before, TinyGif(120, 90));
+        entry::TMask mask(job.defs, *job.form);
+        mask.show();
+        mask.Controller().ShowRowInMask();
+        const std::string path = job.Temp() + "/cut.gif";
+        testing_support::WriteFile(path, TinyGif(200, 150));
+        mask.Controller().StartWatcher();
+        QTRY_VERIFY(Button(mask, "SaveButton")->isEnabled());
+        Type(mask, MaskJob::Fields());
+
+        std::filesystem::rename(before, job.Temp() + "/before.gif");
+        SeveralLooks();
+        QCOMPARE(Panel(mask, 1), QString::fromStdString(path));
+        QCOMPARE(Shown(mask), QSize(200, 150));
+        QVERIFY(Button(mask, "SaveButton")->isEnabled());
+        QTest::mouseClick(Button(mask, "SaveButton"), Qt::LeftButton);
+
+        for (const auto& dialog : dialogs.dialogs())
+            QFAIL(dialog.text.c_str());
+        QCOMPARE(testing_support::ReadFile(job.Images() + "/" + StoredPicture), TinyGif(200, 150));
+        QCOMPARE(testing_support::ReadFile(job.Temp() + "/before.gif"), TinyGif(120, 90));
         QVERIFY(!testing_support::Exists(path));
         QCOMPARE(job.RowsOnDisk().size(), std::size_t{1});
     }
