@@ -7,6 +7,7 @@
 
 #include "core/safe_files.h"
 #include "core/text_file.h"
+#include "platform/tests/xls_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +167,56 @@ TEST_F(RowKeeperTest, ARewriteKeepsTheQuotationsZerosAndColumns58And59)
     EXPECT_EQ(row.Cell[59], "");
     EXPECT_EQ(k.PicturesOnDisk()[3], target + "/" + NameOf(picture));
 }
+
+// ---- The cell types of a rewritten row, as another reader sees them ----
+
+struct TypedCellCase {
+    const char* name;
+    KeepOperation operation;
+    // The destination, from the picture.
+    std::string (*destination)(const std::string& picture);
+    // Columns (from 1) that must hold numbers afterwards, and their values
+    // as the reader gives them.
+    std::vector<std::pair<int, std::string>> numbers;
+};
+
+void PrintTo(const TypedCellCase& c, std::ostream* out) { *out << c.name; }
+
+class TypedCellsAfterKeeping : public RowKeeperTest, public testing::WithParamInterface<TypedCellCase> {};
+
+// KorvaneEntry's save writes the number columns as numbers; a row the image
+// browser rewrote must not mix text cells into them.
+TEST_P(TypedCellsAfterKeeping, NumberColumnsHoldNumbers)
+{
+    if (!xls_test::PeersAvailable())
+        GTEST_SKIP() << "python3-xlrd is not installed";
+    const TypedCellCase& c = GetParam();
+    const auto outcome = k.Perform(c.operation, {pictures[0]}, c.destination(pictures[0]));
+    ASSERT_EQ(outcome.items[0].result, KeptResult::Done);
+    ASSERT_TRUE(outcome.saved);
+    testing_support::TempDir dir;
+    xls_test::RunPeer({"dump", Workbook(), dir / "dump.txt"});
+    const std::string cells = testing_support::ReadFile(dir / "dump.txt");
+    // cell, sheet, row, column (from 0), xlrd type (2 number), value
+    for (const auto& [column, value] : c.numbers) {
+        const std::string line = "cell\t0\t1\t" + std::to_string(column - 1) + "\t2\t" + value + "\n";
+        EXPECT_NE(cells.find(line), std::string::npos) << "column " << column << " is no number " << value;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, TypedCellsAfterKeeping,
+    testing::Values(
+        TypedCellCase{"MoveToAnotherFindUnit", KeepOperation::Move,
+                      [](const std::string& picture) { return FolderOf(FolderOf(picture)) + "/0013b"; },
+                      {{29, "13.0"}}},
+        TypedCellCase{"CopyToAnotherFindUnit", KeepOperation::Copy,
+                      [](const std::string& picture) { return FolderOf(FolderOf(picture)) + "/0013b"; },
+                      {{29, "13.0"}}},
+        TypedCellCase{"RenameToAnotherPlateAndFigure", KeepOperation::Rename,
+                      [](const std::string& picture) { return FolderOf(picture) + "/P008b.21.Q1.gif"; },
+                      {{37, "8.0"}, {40, "21.0"}}}),
+    [](const testing::TestParamInfo<TypedCellCase>& param) { return std::string(param.param.name); });
 
 // ---- Items that would break a row: one question, default No ----
 
