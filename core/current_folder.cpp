@@ -35,6 +35,11 @@ bool HasControlCharacter(std::string_view name)
         if (byte < 0x20 || byte == 0x7F)
             return true;
     }
+    // The Unicode line breaks, in UTF-8: U+0085, U+2028, U+2029.
+    for (const std::string_view lineBreak : {"\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9"}) {
+        if (name.find(lineBreak) != std::string_view::npos)
+            return true;
+    }
     return false;
 }
 

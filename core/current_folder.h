@@ -7,7 +7,8 @@
 // Every name the file routines hand to the system goes through ResolvePath,
 // which refuses a name holding a control character: the system would cut a
 // name at a NUL byte and open another file than the one named, and no name
-// the suite makes holds a line break, tab or other control character.
+// the suite makes holds a line break (the Unicode ones U+0085, U+2028 and
+// U+2029 too), tab or other control character.
 
 #include <string>
 #include <string_view>
@@ -15,7 +16,7 @@
 namespace core {
 
 // True when name holds a control character: a byte below 0x20 (NUL included)
-// or 0x7F.
+// or 0x7F, or a Unicode line break in UTF-8 (U+0085, U+2028, U+2029).
 bool HasControlCharacter(std::string_view name);
 
 // The current folder, always absolute and without a trailing "/" (except "/").

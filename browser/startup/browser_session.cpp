@@ -4,10 +4,12 @@
 #include "browser/suite/redirected_files.h"
 #include "browser/workbook/pending_finish.h"
 #include "core/current_folder.h"
+#include "core/fio.h"
 #include "core/messages.h"
 #include "core/safe_files.h"
 #include "core/version_strings.h"
 #include "entry/params/base_folders.h"
+#include "entry/params/field_mapping.h"
 #include "platform/crash_report.h"
 #include "platform/run_program.h"
 
@@ -48,6 +50,15 @@ void BrowserSession::ReadSettings(const std::vector<std::string>& arguments)
                                                 : entry::SetBaseFolders(settings.ParamsPath).ImagesFolder;
     while (imagesFolder_.size() > 1 && imagesFolder_.back() == '/')
         imagesFolder_.pop_back();
+    // The rows are KorvaneEntry's: a rewritten cell takes the type its field
+    // mapping gives the column, when KorvaneEntry has one.
+    const std::string parameterFiles = entry::SetBaseFolders(settings.ParamsPath).ParameterFiles;
+    entry::FieldMapping mapping;
+    if (!parameterFiles.empty() && core::FioFileExists(parameterFiles + entry::FieldMappingFileName) &&
+        entry::ReadFieldMapping(parameterFiles, mapping))
+        form_.SetCellTypes(mapping.CellType);
+    else
+        form_.SetCellTypes(std::nullopt);
     MakeIndex();
 }
 

@@ -35,7 +35,16 @@ void RunSuiteMode(platform::Registry& registry)
     ReadSuiteRegistry(registry);
     core::SetCurrentFolder(core::SuiteSettings.ProgDir + "/Programm");
     ReadProjectList(registry);
-    ReadProjectFile(core::ProjectNames.projectName + ".SPRO");
+    const std::int32_t read = ReadProjectFile(core::ProjectNames.projectName + ".SPRO");
+    if (read == kProjectFileNotOpened || read == kProjectHeadMissing) {
+        // Without project parameters the rows would be read with no type
+        // levels, every field 20 columns away from where KorvaneEntry keeps
+        // it: the program's own layout stands in, and the log says so.
+        SetProjectDefaults();
+        LogWrite("No project file could be read; the workbook rows are read in the program's own layout (" +
+                 std::to_string(core::ProjectPara.PathLevelCount) + " type levels).");
+        LogLn();
+    }
     BuildSuiteFileNames();
     MessagesLoaded = false;
     RunSuiteTemplatesAndTables();

@@ -6,7 +6,9 @@
 // name it runs as a member of the wider analysis suite: redirection, the
 // suite's settings, project list and project file, the suite's file names,
 // the project's redirection file, the individual find data and the plot
-// tables.
+// tables. A project file that cannot be read (missing, or without its
+// "[Project " head) leaves the default project parameters, as under the
+// program's own name, with a line in the message log.
 
 #include "platform/registry.h"
 

@@ -206,7 +206,10 @@ bool TXLSFormKorvane::WriteDataSetRow(std::uint32_t row, const entry::IMAGEDATAS
         return false;
     }
     return Guarded("The row " + std::to_string(row) + " could not be written into the workbook.",
-                   [&] { entry::WriteDataSetRow(book_.Book.Sheet(0), row, rec, layout_); });
+                   [&] {
+                       entry::WriteDataSetRow(book_.Book.Sheet(0), row, rec, layout_,
+                                              cellTypes_ ? &*cellTypes_ : nullptr);
+                   });
 }
 
 }  // namespace browser

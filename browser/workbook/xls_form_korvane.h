@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,8 +88,13 @@ public:
     bool ReadDataSetRow(std::uint32_t row, entry::IMAGEDATASET& rec);
     // Writes only the fields of rec that differ from the row now; leading
     // zeros are stripped only in the number columns (find unit, plate,
-    // figures, batch). Refused for the header row and rows beyond RowCount.
+    // figures, batch). With cell types (SetCellTypes) each cell gets the type
+    // of its column, as KorvaneEntry writes its rows; without, every cell is
+    // a text cell. Refused for the header row and rows beyond RowCount.
     bool WriteDataSetRow(std::uint32_t row, const entry::IMAGEDATASET& rec);
+    // The cell types of KorvaneEntry's field mapping (its CellType line), or
+    // none when no mapping could be read.
+    void SetCellTypes(std::optional<entry::ImageCellTypes> cellTypes) { cellTypes_ = std::move(cellTypes); }
 
     // ---- State ----
 
@@ -111,6 +117,7 @@ private:
     entry::PendingJournal journal_;
     entry::WorkbookFileIdentity identity_;
     PendingFinisher finisher_;
+    std::optional<entry::ImageCellTypes> cellTypes_;
 };
 
 // "The workbook <file> is in use by <program> (process <pid>). Close it there

@@ -1,5 +1,6 @@
-// A name with a control character never reaches the file system, where a NUL
-// would cut "keep.txt<NUL>x" to "keep.txt" and open the file next to it.
+// A name with a control character or a Unicode line break never reaches the
+// file system, where a NUL would cut "keep.txt<NUL>x" to "keep.txt" and open
+// the file next to it.
 
 #include "core/current_folder.h"
 #include "core/errors.h"
@@ -28,9 +29,11 @@ std::vector<std::string> Entries(const std::string& folder)
     return names;
 }
 
-// "keep.txt" followed by each kind of control character.
+// "keep.txt" followed by each kind of control character, and the Unicode
+// line breaks U+0085, U+2028 and U+2029.
 const std::vector<std::string> kSuffixes = {
-    std::string("\0x", 2), std::string("\0", 1), "\n", "\r", "\t", "\x1F", "\x7F",
+    std::string("\0x", 2), std::string("\0", 1), "\n", "\r", "\t", "\x1F", "\x7F", "\xC2\x85", "\xE2\x80\xA8",
+    "\xE2\x80\xA9",
 };
 
 }  // namespace
@@ -46,7 +49,7 @@ TEST(RefusedNames, ResolvePathRefusesControlCharactersOnly)
         core::SetCurrentFolder("sub" + suffix);
         EXPECT_EQ(core::CurrentFolder(), "/tmp");
     }
-    for (const std::string name : {"Gr\xC3\xA4" "ber.gif", "a b~!$'\"[]{}.txt", "\xFF\x80"}) {
+    for (const std::string name : {"Gr\xC3\xA4" "ber.gif", "a b~!$'\"[]{}.txt", "\xFF\x80", "\xC2\xA0\xE2\x80\xA7.gif"}) {
         EXPECT_FALSE(core::HasControlCharacter(name));
         EXPECT_EQ(core::ResolvePath(name), "/tmp/" + name);
     }

@@ -31,7 +31,7 @@ bool FormImageRows::StoreImageRow(std::uint32_t position, const IMAGEDATASET& re
     return workbook_detail::Guarded(
         "The row " + std::to_string(position) + " could not be written into the workbook.",
         "Die Zeile " + std::to_string(position) + " konnte nicht in die Arbeitsmappe geschrieben werden.",
-        [&] { WriteDataSetRow(form_.Book().Sheet(0), position, rec, layout_); });
+        [&] { WriteDataSetRow(form_.Book().Sheet(0), position, rec, layout_, &form_.Mapping().CellType); });
 }
 
 bool FormImageRows::SaveWorkbook() { return form_.SaveExcelFile(); }

@@ -19,7 +19,9 @@ public:
     std::uint32_t RowCount() override;
     // Quiet: a row that cannot be read answers false without a message.
     bool FetchImageRow(std::uint32_t position, IMAGEDATASET& rec) override;
-    // A row the workbook refuses is reported as the form reports its errors.
+    // Each cell with the type the form's field mapping gives its column, as
+    // the form writes its own rows. A row the workbook refuses is reported
+    // as the form reports its errors.
     bool StoreImageRow(std::uint32_t position, const IMAGEDATASET& rec) override;
     // The form's SaveExcelFile (atomic, under the workbook's lock).
     bool SaveWorkbook() override;

@@ -1,6 +1,7 @@
 #include "entry/images/image_dataset.h"
 
 #include "entry/params/pad_zeros.h"
+#include "entry/params/typed_cells.h"
 
 #include "core/errors.h"
 #include "core/string_routines.h"
@@ -73,19 +74,23 @@ const std::string& FieldText(const IMAGEDATASET& rec, ImageField field)
     return FieldText(const_cast<IMAGEDATASET&>(rec), field);
 }
 
-// Calls visit(column, text, padWidth) for every text field of the layout in
-// column order: columns 1..4, the N type levels, then the fields up to the
-// entry time.
+// KorvaneEntry's column of a field (its column with 20 type levels), whose
+// cell type the field mapping gives.
+int EntryColumn(ImageField field) { return ImageFieldColumn(field, MaxPathLevels); }
+
+// Calls visit(column, text, padWidth, entryColumn) for every text field of
+// the layout in column order: columns 1..4, the N type levels, then the
+// fields up to the entry time.
 template <class Rec, class Visit>
 void ForEachTextField(Rec& rec, int levels, Visit visit)
 {
     for (const ImageField field : kFirstFields)
-        visit(ImageFieldColumn(field, levels), FieldText(rec, field), 0);
+        visit(ImageFieldColumn(field, levels), FieldText(rec, field), 0, EntryColumn(field));
     for (int level = 1; level <= levels; ++level)
-        visit(4 + level, rec.PathLevel[static_cast<std::size_t>(level)], 0);
+        visit(4 + level, rec.PathLevel[static_cast<std::size_t>(level)], 0, 4 + level);
     for (int index = FieldIndex(ImageField::SiteType); index <= FieldIndex(kLastTextField); ++index) {
         const auto field = static_cast<ImageField>(index);
-        visit(ImageFieldColumn(field, levels), FieldText(rec, field), ImageFieldPadWidth(field));
+        visit(ImageFieldColumn(field, levels), FieldText(rec, field), ImageFieldPadWidth(field), EntryColumn(field));
     }
 }
 
@@ -194,7 +199,7 @@ void ReadDataSetRow(const platform::Worksheet& sheet, std::uint32_t row, const c
 {
     const int levels = Levels(para);
     IMAGEDATASET read;
-    ForEachTextField(read, levels, [&](int column, std::string& text, int width) {
+    ForEachTextField(read, levels, [&](int column, std::string& text, int width, int) {
         text = Padded(sheet.CellText(static_cast<std::uint32_t>(column - 1), row), width);
     });
     if (!para.KeepTypeGaps) {
@@ -213,31 +218,42 @@ void ReadDataSetRow(const platform::Worksheet& sheet, std::uint32_t row, const c
 }
 
 int WriteDataSetRow(platform::Worksheet sheet, std::uint32_t row, const IMAGEDATASET& rec,
-                    const core::PROJECTPARA& para)
+                    const core::PROJECTPARA& para, const ImageCellTypes* cellTypes)
 {
     const int levels = Levels(para);
     IMAGEDATASET now;
     ReadDataSetRow(sheet, row, para, now);
 
-    // The cells to write, gathered and checked first, so that a row is
-    // written whole or not at all.
-    std::vector<std::pair<int, std::string>> cells;
+    // The cells to write (column, text, KorvaneEntry's column), gathered and
+    // checked first, so that a row is written whole or not at all.
+    struct Cell {
+        int column;
+        std::string text;
+        int entryColumn;
+    };
+    std::vector<Cell> cells;
     std::vector<const std::string*> was;
-    ForEachTextField(std::as_const(now), levels, [&](int, const std::string& text, int) { was.push_back(&text); });
+    ForEachTextField(std::as_const(now), levels,
+                     [&](int, const std::string& text, int, int) { was.push_back(&text); });
     std::size_t i = 0;
-    ForEachTextField(rec, levels, [&](int column, const std::string& text, int width) {
+    ForEachTextField(rec, levels, [&](int column, const std::string& text, int width, int entryColumn) {
         if (Padded(text, width) != *was[i++])
-            cells.emplace_back(column, WrittenText(text, width));
+            cells.push_back({column, WrittenText(text, width), entryColumn});
     });
-    if (rec.Value58 != now.Value58)
-        cells.emplace_back(ImageFieldColumn(ImageField::Value58, levels), ValueText(rec.Value58));
-    if (rec.Value59 != now.Value59)
-        cells.emplace_back(ImageFieldColumn(ImageField::Value59, levels), ValueText(rec.Value59));
+    for (const ImageField field : {ImageField::Value58, ImageField::Value59}) {
+        const std::int32_t value = field == ImageField::Value58 ? rec.Value58 : rec.Value59;
+        if (value != (field == ImageField::Value58 ? now.Value58 : now.Value59))
+            cells.push_back({ImageFieldColumn(field, levels), ValueText(value), EntryColumn(field)});
+    }
 
-    for (const auto& [column, text] : cells)
-        CheckCellText(column, text);
-    for (const auto& [column, text] : cells)
-        SetTextCell(sheet, column, row, text);
+    for (const Cell& cell : cells)
+        CheckCellText(cell.column, cell.text);
+    for (const Cell& cell : cells) {
+        if (cellTypes != nullptr)
+            WriteTypedCell(sheet, cell.column, row, cell.text, (*cellTypes)[static_cast<std::size_t>(cell.entryColumn)]);
+        else
+            SetTextCell(sheet, cell.column, row, cell.text);
+    }
     return static_cast<int>(cells.size());
 }
 

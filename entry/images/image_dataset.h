@@ -17,6 +17,7 @@
 // 2); an empty text, "0" and a text with other characters stay as they are.
 
 #include "core/suite_records.h"
+#include "entry/params/field_mapping.h"
 #include "platform/workbook.h"
 
 #include <array>
@@ -96,16 +97,25 @@ int ImageFieldPadWidth(ImageField field);
 void ReadDataSetRow(const platform::Worksheet& sheet, std::uint32_t row, const core::PROJECTPARA& para,
                     IMAGEDATASET& rec);
 
+// The cell types of KorvaneEntry's columns 1..83 (the field mapping's
+// CellType line). A field's type is that of its column with 20 type levels,
+// whatever the layout it is written in.
+using ImageCellTypes = FieldMapping::Columns<std::string>;
+
 // Writes rec into sheet row `row`, only the fields in which rec differs from
-// what ReadDataSetRow gives for the row now, each as a text cell. A changed
-// number field of digits only is written without its leading zeros but keeps
-// one "0" ("0012" -> "12", "0000" -> "0"); every other text is written as it
-// is (a quotation "0815" stays "0815"). Value58 and Value59 are written as
-// decimal texts, 0 as an empty cell. The derived fields are not written,
-// columns beyond the layout are not touched. Answers how many cells were
-// written. May throw what the workbook throws.
+// what ReadDataSetRow gives for the row now. With cellTypes, each cell is
+// written with the type of its field (WriteTypedCell, as KorvaneEntry writes
+// its rows): a number column gets an integer cell, an empty cell, or, for a
+// text that is no number, a text cell. A text cell of a changed number
+// field of digits only is written without its leading zeros but keeps one
+// "0" ("0012" -> "12", "0000" -> "0"); every other text is written as it is
+// (a quotation "0815" stays "0815"). Without cellTypes every cell is a text
+// cell. Value58 and Value59 are written as their decimal texts, 0 as an
+// empty cell. The derived fields are not written, columns beyond the layout
+// are not touched. Answers how many cells were written. May throw what the
+// workbook throws.
 int WriteDataSetRow(platform::Worksheet sheet, std::uint32_t row, const IMAGEDATASET& rec,
-                    const core::PROJECTPARA& para);
+                    const core::PROJECTPARA& para, const ImageCellTypes* cellTypes = nullptr);
 
 // FirstType, LastType, RunningNumber, DirKey and FileKey from the other
 // fields. DirKey: site levels 1, 2 and 3 (2 left out with SitePathMode 2),

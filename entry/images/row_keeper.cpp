@@ -1,6 +1,8 @@
 #include "entry/images/row_keeper.h"
 
+#include "core/current_folder.h"
 #include "core/messages.h"
+#include "core/text_encoding.h"
 #include "core/safe_files.h"
 #include "entry/images/image_names.h"
 #include "entry/images/image_path.h"
@@ -12,6 +14,7 @@
 #include <cctype>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 namespace entry {
 
@@ -39,6 +42,37 @@ bool IsPicture(const std::string& path)
     std::string end = name.substr(name.size() - 4);
     std::transform(end.begin(), end.end(), end.begin(), [](unsigned char c) { return std::tolower(c); });
     return end == ".gif";
+}
+
+// The name as a message can show it: a byte that is no part of a UTF-8
+// character and a control character as "\xNN", a Unicode line break as
+// "U+NNNN".
+std::string Shown(std::string_view name)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string shown;
+    for (std::size_t i = 0; i < name.size();) {
+        const auto byte = static_cast<unsigned char>(name[i]);
+        const std::size_t length = byte < 0x80 ? 1 : (byte & 0xE0) == 0xC0 ? 2 : (byte & 0xF0) == 0xE0 ? 3
+                                                  : (byte & 0xF8) == 0xF0 ? 4 : 0;
+        const std::string_view character = name.substr(i, length);
+        if (length == 0 || character.size() < length || !core::IsValidUtf8(character) ||
+            (length == 1 && core::HasControlCharacter(character))) {
+            shown += std::string("\\x") + kHex[byte >> 4] + kHex[byte & 0xF];
+            ++i;
+            continue;
+        }
+        if (character == "\xC2\x85")
+            shown += "U+0085";
+        else if (character == "\xE2\x80\xA8")
+            shown += "U+2028";
+        else if (character == "\xE2\x80\xA9")
+            shown += "U+2029";
+        else
+            shown += character;
+        i += length;
+    }
+    return shown;
 }
 
 std::string RowList(const std::vector<RowRewrite>& rows)
@@ -457,6 +491,25 @@ KeepOutcome Run::Perform()
         KeptItem& kept = outcome_.items.emplace_back();
         kept.source = source;
         kept.target = items_.back().target;
+    }
+    // A new name the rows cannot hold as it is: a row keeps its text as
+    // UTF-8, so a byte that is no part of a UTF-8 character would turn into
+    // another character there, and the row would name a file that is not
+    // there; no name the suite makes holds a control character or a line
+    // break.
+    if (!Is(KeepOperation::Delete) &&
+        (!core::IsValidUtf8(request_.destination) || core::HasControlCharacter(request_.destination))) {
+        core::ShowMessageDialog(std::string(Name()) + ": nothing was changed. The name \"" +
+                                    Shown(request_.destination) +
+                                    "\" is not valid UTF-8 or holds a control character or line break, so it "
+                                    "cannot be shown or written into a row safely. Choose another name.",
+                                core::DialogType::Error, {core::DialogButton::OK});
+        for (KeptItem& kept : outcome_.items) {
+            kept.result = KeptResult::Failed;
+            kept.error = std::make_error_code(std::errc::invalid_argument);
+        }
+        outcome_.cancelled = true;
+        return outcome_;
     }
     if (busy_) {
         for (const ItemPlan& item : items_) {

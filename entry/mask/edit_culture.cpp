@@ -1,7 +1,9 @@
 // Edit mode's culture rename: the rows whose column 62 names a new culture
 // take it, each with its picture moved into the new culture's folder, or are
 // skipped as they are; one message sums up and the workbook is saved once
-// (when that save fails, every row taken is put back with its picture).
+// (when that save fails, every row taken is put back with its picture). The
+// moves and rows of the whole rename are one operation of the journal, so
+// that a crash leaves the next open to finish or take back all of it.
 
 #include "entry/mask/edit_mode.h"
 
@@ -15,6 +17,7 @@
 #include "entry/workbook/row_snapshot.h"
 #include "entry/workbook/xls_form.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <utility>
@@ -74,13 +77,17 @@ void Append(EditMessage& to, const EditMessage& text)
 
 }  // namespace
 
-// A row that took its culture: its cells as they were and its picture's
-// move, kept until the run's save (undone when the save fails).
+// A row that took its culture: its cells as they were, the row as read and
+// as written, and its picture's move (none when the picture does not move),
+// kept until the run's save (undone when the save fails).
 struct EditModeController::CultureTaken {
     std::uint32_t row = 0;
     RowSnapshot before;
-    std::unique_ptr<PictureSteps> steps;
+    DATASET held;
+    DATASET renamed;
+    std::string from, to;  // the picture's move; empty when it does not move
     std::string oldFolder;  // where the picture was; empty when it did not move
+    std::unique_ptr<PictureSteps> steps;
 };
 
 EditMessage EditModeController::RenameRowCulture(std::uint32_t row, DATASET& held, std::vector<CultureTaken>& taken)
@@ -107,7 +114,8 @@ EditMessage EditModeController::RenameRowCulture(std::uint32_t row, DATASET& hel
     if (!target.Allowed())
         return EditMessageOf("CultureNewPath") + RefusedDetail(defs_, renamed, target);
     // The new place is this row's alone; the picture moves only when it is
-    // this row's alone and nothing stands at its new place.
+    // this row's alone and nothing stands at its new place. The rows taken
+    // before stand in the sheet with their new culture already.
     const auto otherRow = [&](const ComposedImagePath& path) {
         return OtherRowNamingPicture(form_, images, defs_.SitePathMode, path.NormalisedPath(), row);
     };
@@ -121,23 +129,8 @@ EditMessage EditModeController::RenameRowCulture(std::uint32_t row, DATASET& hel
             return EditMessageOf("CultureClash") + target.FullPath();
     }
 
-    auto steps = std::make_unique<PictureSteps>(trash_, log_, images, Operation, row);
-    if (moves) {
-        const PendingOperation plan{
-            Operation, row, RowChange::Write, {{PendingStep::Kind::Move, old.FullPath(), target.FullPath()}},
-            renamed, held};
-        if (const std::error_code error = form_.Journal().Begin(plan))
-            return EditMessageOf("JournalRefused") + PendingJournalPath(form_.Journal().Workbook()) + ": " +
-                   error.message();
-        const MoveOutcome moved = steps->Move(old.FullPath(), target.FullPath());
-        if (!moved.Moved()) {
-            form_.Journal().Drop();
-            return EditMessageOf("MoveRefused") + old.FullPath() + " -> " + target.FullPath() + ": " +
-                   (moved.result == MoveResult::TargetExists
-                        ? std::make_error_code(std::errc::file_exists).message()
-                        : moved.error.message());
-        }
-    }
+    // The row takes its culture in the sheet now; its picture moves with
+    // those of the other rows, in the run's one operation.
     const RowSnapshot before = RowSnapshot::Take(std::as_const(form_.Book()), row);
     if (!form_.Copy2ExcelAsString(0, culture, CultureColumn, row) ||
         !form_.Copy2ExcelAsString(0, "", NewCultureColumn, row)) {
@@ -145,25 +138,97 @@ EditMessage EditModeController::RenameRowCulture(std::uint32_t row, DATASET& hel
             before.PutBack(form_.Book(), row);
         } catch (const std::exception&) {
         }
-        EditMessage reason = EditMessageOf("RowRefused");
-        if (moves) {
-            const std::vector<std::string> notBack = UndoSteps(*steps);
-            if (!notBack.empty()) {
-                reason += " ";
-                Append(reason, EditMessageOf("NotBack"));
-                for (const std::string& line : notBack)
-                    reason += "\n" + line;
-            }
-        }
-        return reason;
+        return EditMessageOf("RowRefused");
     }
-    mask_.State().WorkbookChanged = true;
-    // The operation is complete in the journal; its steps stay undoable
-    // until the save.
-    if (moves)
-        form_.Journal().Done();
-    taken.push_back({row, before, std::move(steps), moves ? old.folder : std::string()});
+    CultureTaken done{row, before, held, renamed, {}, {}, {}, {}};
+    if (moves) {
+        done.from = old.FullPath();
+        done.to = target.FullPath();
+        done.oldFolder = old.folder;
+    }
+    taken.push_back(std::move(done));
     held = std::move(renamed);
+    return {};
+}
+
+EditMessage EditModeController::MoveCulturePictures(std::vector<CultureTaken>& taken,
+                                                    std::vector<std::pair<std::uint32_t, EditMessage>>& refused)
+{
+    const auto putBack = [&](CultureTaken& row) {
+        try {
+            row.before.PutBack(form_.Book(), row.row);
+        } catch (const std::exception&) {
+        }
+    };
+    // The plan: every picture move of the rows taken, in their order, and
+    // every row written whole.
+    const auto planOf = [&taken] {
+        PendingOperation plan{Operation, 0, RowChange::None, {}, {}, {}};
+        for (const CultureTaken& row : taken) {
+            if (!row.from.empty())
+                plan.steps.push_back({PendingStep::Kind::Move, row.from, row.to});
+            plan.rowWrites.push_back({row.row, row.held, row.renamed});
+        }
+        return plan;
+    };
+    // One operation in the journal before the first move, so that the next
+    // open finishes or takes back the whole rename.
+    PendingOperation plan = planOf();
+    if (const std::error_code error = form_.Journal().Begin(plan)) {
+        for (CultureTaken& row : taken)
+            putBack(row);
+        taken.clear();
+        return EditMessageOf("JournalRefused") + PendingJournalPath(form_.Journal().Workbook()) + ": " +
+               error.message();
+    }
+    const std::string& images = defs_.folders.ImagesFolder;
+    for (auto row = taken.begin(); row != taken.end();) {
+        row->steps = std::make_unique<PictureSteps>(trash_, log_, images, Operation, row->row);
+        if (row->from.empty()) {
+            ++row;
+            continue;
+        }
+        const MoveOutcome moved = row->steps->Move(row->from, row->to);
+        if (moved.Moved()) {
+            ++row;
+            continue;
+        }
+        // This row stays as it was; the plan loses it before the next move.
+        refused.emplace_back(row->row, EditMessageOf("MoveRefused") + row->from + " -> " + row->to + ": " +
+                                           (moved.result == MoveResult::TargetExists
+                                                ? std::make_error_code(std::errc::file_exists).message()
+                                                : moved.error.message()));
+        putBack(*row);
+        row = taken.erase(row);
+        plan = planOf();
+        if (const std::error_code error = form_.Journal().Update(plan)) {
+            // The journal no longer tells the moves: every row goes back.
+            std::vector<std::string> notBack;
+            for (auto done = taken.rbegin(); done != taken.rend() && notBack.empty(); ++done) {
+                if (done->steps)
+                    notBack = done->steps->Undo();
+                if (notBack.empty())
+                    putBack(*done);
+            }
+            EditMessage reason = EditMessageOf("JournalRefused") + PendingJournalPath(form_.Journal().Workbook()) +
+                                 ": " + error.message();
+            if (notBack.empty()) {
+                form_.Journal().Drop();
+                taken.clear();
+                return reason;
+            }
+            reason += " ";
+            Append(reason, EditMessageOf("NotBack"));
+            for (const std::string& line : notBack)
+                reason += "\n" + line;
+            taken.clear();
+            return reason;
+        }
+    }
+    if (taken.empty())
+        form_.Journal().Drop();
+    else
+        form_.Journal().Done();
     return {};
 }
 
@@ -186,10 +251,8 @@ EditModeController::CultureRename EditModeController::RenameCultureClick()
             continue;
         ++pending;
         const EditMessage reason = RenameRowCulture(row, held, taken);
-        if (reason.english.empty() && reason.german.empty()) {
-            ++result.renamed;
+        if (reason.english.empty() && reason.german.empty())
             continue;
-        }
         result.skipped.push_back(row);
         skipped += "\n";
         Append(skipped, EditMessageOf("CultureRow", {{"row", std::to_string(row)}}));
@@ -199,9 +262,30 @@ EditModeController::CultureRename EditModeController::RenameCultureClick()
         ShowEditInformation(EditMessageOf("CultureNone"));
         return result;
     }
+    // The pictures of the rows taken move in one operation.
+    std::vector<std::uint32_t> rowsTaken;
+    for (const CultureTaken& row : taken)
+        rowsTaken.push_back(row.row);
+    std::vector<std::pair<std::uint32_t, EditMessage>> refused;
+    const EditMessage notMoved = taken.empty() ? EditMessage{} : MoveCulturePictures(taken, refused);
+    for (const std::uint32_t row : rowsTaken) {
+        const auto stays = std::find_if(taken.begin(), taken.end(), [row](const CultureTaken& t) { return t.row == row; });
+        if (stays != taken.end())
+            continue;
+        const auto why = std::find_if(refused.begin(), refused.end(), [row](const auto& r) { return r.first == row; });
+        result.skipped.push_back(row);
+        skipped += "\n";
+        Append(skipped, EditMessageOf("CultureRow", {{"row", std::to_string(row)}}));
+        Append(skipped, why != refused.end() ? why->second : notMoved);
+    }
+    std::sort(result.skipped.begin(), result.skipped.end());
+    result.renamed = static_cast<std::uint32_t>(taken.size());
+    if (!taken.empty())
+        mask_.State().WorkbookChanged = true;
     // The one save; when it fails, the rows taken are put back, last first,
-    // each after its picture is back. A row whose picture stays at the new
-    // place keeps naming it there (the journal finishes it at the next open).
+    // each after its picture is back. At the first picture that stays at its
+    // new place, the rest keep their new culture with it: the journal
+    // finishes the whole rename at the next open.
     std::vector<std::string> notBack;
     if (result.renamed > 0) {
         result.saved = SaveWorkbook();
@@ -212,10 +296,11 @@ EditModeController::CultureRename EditModeController::RenameCultureClick()
                     core::RemoveEmptiedFolders(done->oldFolder, defs_.folders.ImagesFolder);
                 continue;
             }
-            const std::vector<std::string> stays = done->steps->Undo();
-            notBack.insert(notBack.end(), stays.begin(), stays.end());
-            if (!stays.empty())
-                continue;
+            if (!notBack.empty())
+                break;
+            notBack = done->steps->Undo();
+            if (!notBack.empty())
+                break;
             try {
                 done->before.PutBack(form_.Book(), done->row);
             } catch (const std::exception&) {

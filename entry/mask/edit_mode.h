@@ -269,11 +269,19 @@ private:
     bool DeleteRowAndSave(PictureSteps& steps, const std::string& operation, std::uint32_t row, bool renumber,
                           bool reorder);
     // One row of the culture rename (edit_culture.cpp), read into held:
-    // empty texts when it took the culture of column 62, otherwise why it was
-    // skipped. A row taken is added to `taken` with what puts it back, until
-    // the one save of the run.
+    // empty texts when it took the culture of column 62 in the sheet,
+    // otherwise why it was skipped. A row taken is added to `taken` with
+    // what puts it back and its picture's move, until the one save of the
+    // run.
     struct CultureTaken;
     EditMessage RenameRowCulture(std::uint32_t row, DATASET& held, std::vector<CultureTaken>& taken);
+    // The pictures of the rows taken moved as one operation of the journal,
+    // planned whole before the first move. A row whose picture cannot move
+    // is put back and leaves `taken` (and the plan) with its reason in
+    // `refused`. When the journal cannot be written every row is put back
+    // and the reason answered.
+    EditMessage MoveCulturePictures(std::vector<CultureTaken>& taken,
+                                    std::vector<std::pair<std::uint32_t, EditMessage>>& refused);
 
     // Shared steps of the saves (edit_save.cpp).
     enum class Piece { Divide, Insert, Replace };

@@ -146,20 +146,32 @@ struct Text {
     }
 };
 
+// The rows an operation changes beside its own row.
+std::vector<std::uint32_t> OtherRows(const PendingOperation& operation)
+{
+    std::vector<std::uint32_t> rows;
+    for (const PendingPathRow& pathRow : operation.pathRows)
+        rows.push_back(pathRow.row);
+    for (const PendingRowWrite& rowWrite : operation.rowWrites)
+        rows.push_back(rowWrite.row);
+    return rows;
+}
+
 std::string Row(const PendingOperation& operation)
 {
-    if (operation.row != 0 || operation.pathRows.empty())
+    const std::vector<std::uint32_t> others = OtherRows(operation);
+    if (operation.row != 0 || others.empty())
         return std::to_string(operation.row);
     std::string rows;
-    for (const PendingPathRow& pathRow : operation.pathRows)
-        rows += (rows.empty() ? "" : ", ") + std::to_string(pathRow.row);
+    for (const std::uint32_t row : others)
+        rows += (rows.empty() ? "" : ", ") + std::to_string(row);
     return rows;
 }
 
 void Head(Text& text, const PendingOperation& operation)
 {
     const EditMessage name = EditMessageOf(operation.name);
-    const bool several = operation.row == 0 && operation.pathRows.size() > 1;
+    const bool several = operation.row == 0 && OtherRows(operation).size() > 1;
     text.Add("\n- " + name.english + (several ? ", rows " : ", row ") + Row(operation),
              "\n- " + name.german + (several ? ", Zeilen " : ", Zeile ") + Row(operation));
 }
@@ -315,9 +327,30 @@ bool ChangeRow(const EnterKorvaneDefs& defs, TXLSForm& form, const PendingOperat
     return true;
 }
 
+// The rows written whole; false with the reason when a row holds neither
+// what the operation found nor what it writes.
+bool ChangeRowWrites(const EnterKorvaneDefs& defs, TXLSForm& form, const PendingOperation& operation, Text& problem)
+{
+    for (const PendingRowWrite& rowWrite : operation.rowWrites) {
+        DATASET held;
+        const bool read = rowWrite.row >= 1 && rowWrite.row <= form.WorkbookRows && form.WorksheetToRow(rowWrite.row, held);
+        if (read && PathOf(defs, held) == PathOf(defs, rowWrite.before) && form.WriteRowAt(rowWrite.row, rowWrite.values))
+            continue;
+        Head(problem, operation);
+        problem.Add(": the workbook's row " + std::to_string(rowWrite.row) +
+                        " is not the one the operation changed (its picture: " + PathOf(defs, rowWrite.before) + ")",
+                    ": die Zeile " + std::to_string(rowWrite.row) +
+                        " der Arbeitsmappe ist nicht die, die der Vorgang geändert hat (ihr Bild: " +
+                        PathOf(defs, rowWrite.before) + ")");
+        return false;
+    }
+    return true;
+}
+
 bool ChangeRows(const EnterKorvaneDefs& defs, TXLSForm& form, const PendingOperation& operation, Text& problem)
 {
-    return ChangeRow(defs, form, operation, problem) && ChangePathRows(defs, form, operation, problem);
+    return ChangeRow(defs, form, operation, problem) && ChangePathRows(defs, form, operation, problem) &&
+           ChangeRowWrites(defs, form, operation, problem);
 }
 
 class RepairRun {
@@ -482,6 +515,8 @@ void RepairRun::Commit(const Repair& repair)
             line.Add(" the row is written.", " die Zeile ist geschrieben.");
         if (!operation.pathRows.empty())
             line.Add(" the rows name the pictures' new places.", " die Zeilen nennen die neuen Orte der Bilder.");
+        if (!operation.rowWrites.empty())
+            line.Add(" the rows are written.", " die Zeilen sind geschrieben.");
         break;
     case Decision::TakeBack:
         Head(text, operation);
@@ -553,7 +588,8 @@ bool RepairRun::Run()
         if (repair.decision != Decision::Finish)
             continue;
         ChangeRows(defs_, form_, *repair.operation, problem);
-        rowsChanged = rowsChanged || repair.operation->change != RowChange::None || !repair.operation->pathRows.empty();
+        rowsChanged = rowsChanged || repair.operation->change != RowChange::None ||
+                      !OtherRows(*repair.operation).empty();
     }
     if (!problem.english.empty())
         return Refuse(problem, journalPath);

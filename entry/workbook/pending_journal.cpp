@@ -166,6 +166,11 @@ std::string FormatPendingJournal(const PendingJournalContents& contents)
             FilledCells(out, "pathbefore", pathRow.before);
             FilledCells(out, "pathafter", pathRow.after);
         }
+        for (const PendingRowWrite& rowWrite : operation.rowWrites) {
+            Line(out, {"rowwrite", std::to_string(rowWrite.row)});
+            FilledCells(out, "rowbefore", rowWrite.before);
+            FilledCells(out, "rowvalue", rowWrite.values);
+        }
         Line(out, {"end"});
     }
     return out;
@@ -233,6 +238,17 @@ std::optional<PendingJournalContents> ParsePendingJournal(std::string_view text)
                 return std::nullopt;
             PendingPathRow& pathRow = operation->pathRows.back();
             DATASET& row = key == "pathbefore" ? pathRow.before : pathRow.after;
+            row.Cell[static_cast<std::size_t>(column)] = fields[2];
+        } else if (key == "rowwrite" && fields.size() == 2) {
+            PendingRowWrite& rowWrite = operation->rowWrites.emplace_back();
+            if (!ToNumber(fields[1], rowWrite.row))
+                return std::nullopt;
+        } else if ((key == "rowbefore" || key == "rowvalue") && fields.size() == 3) {
+            int column = 0;
+            if (operation->rowWrites.empty() || !ToNumber(fields[1], column) || column < 1 || column > MappedColumns)
+                return std::nullopt;
+            PendingRowWrite& rowWrite = operation->rowWrites.back();
+            DATASET& row = key == "rowbefore" ? rowWrite.before : rowWrite.values;
             row.Cell[static_cast<std::size_t>(column)] = fields[2];
         } else if (key == "end" && fields.size() == 1) {
             contents.operations.push_back(std::move(*operation));

@@ -3,11 +3,11 @@
 // hold yet: "<workbook>.pending", beside the workbook.
 //
 // An operation that moves pictures and changes rows (a new record, an edited
-// row whose picture moves, Delete, Undo, Divide, Insert, Replace, and the
-// image browser's moves, copies and renames) writes its plan here before its
-// first file step: each planned picture step, the sheet row and the row's
-// values as they will be written, or the rows whose picture-path columns
-// follow the pictures. The file is
+// row whose picture moves, Delete, Undo, Divide, Insert, Replace, the
+// culture rename, and the image browser's moves, copies and renames) writes
+// its plan here before its first file step: each planned picture step, the
+// sheet row and the row's values as they will be written, the rows whose
+// picture-path columns follow the pictures, or the rows written whole. The file is
 // written atomically and flushed, file and folder. A successful save of the
 // workbook writes every row the operations changed, so the file is removed
 // then (once the operation in progress has committed its steps). Until then
@@ -70,6 +70,16 @@ struct PendingPathRow {
     bool operator==(const PendingPathRow&) const = default;
 };
 
+// A row written whole beside `change`: sheet row `row`, now `before`,
+// becomes `values` (columns 1..83).
+struct PendingRowWrite {
+    std::uint32_t row = 0;
+    DATASET before;
+    DATASET values;
+
+    bool operator==(const PendingRowWrite&) const = default;
+};
+
 struct PendingOperation {
     std::string name;  // for the user: "Save", "Delete", "Undo", "Divide", "Insert", "Replace"
     std::uint32_t row = 0;
@@ -78,6 +88,7 @@ struct PendingOperation {
     DATASET values;                  // columns 1..83 as written (Append, Write, Insert)
     DATASET before;                  // columns 1..83 of the row as it was (Write, Delete)
     std::vector<PendingPathRow> pathRows = {};  // rows that follow the pictures, beside `change`
+    std::vector<PendingRowWrite> rowWrites = {};  // rows written whole, beside `change`
 
     bool operator==(const PendingOperation&) const = default;
 };

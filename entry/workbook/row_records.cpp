@@ -129,10 +129,7 @@ void TXLSForm::WriteRow(platform::Worksheet sheet, std::uint32_t row, const DATA
         std::string text = rec.Cell[static_cast<std::size_t>(i)];
         if (i == FindUnitLetterColumn && text.empty() && rec.Cell[FindUnitNumberColumn].empty())
             text = NoFindUnitLetter;
-        if (type == NumberCellType || type == IntegerCellType)
-            WriteNumberCell(sheet, text, i, row, type == IntegerCellType);
-        else
-            sheet.SetText(ComponentColumn(i), row, text);
+        WriteTypedCell(sheet, i, row, text, type);
     }
 }
 

@@ -41,33 +41,6 @@ std::string FormText(std::string_view id)
     return platform::Tr("TXLSForm", id);
 }
 
-bool AllDigits(std::string_view text)
-{
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// Integer cells hold whole numbers below 10^15 exactly and read back as the
-// same decimal text.
-constexpr std::size_t kMaxIntegerDigits = 15;
-
-bool ParseCellInteger(std::string_view text, bool allowSign, std::int64_t& value)
-{
-    const bool negative = allowSign && !text.empty() && text.front() == '-';
-    if (negative)
-        text.remove_prefix(1);
-    if (!AllDigits(text))
-        return false;
-    const std::size_t first = std::min(text.find_first_not_of('0'), text.size());
-    if (text.size() - first > kMaxIntegerDigits)
-        return false;
-    value = 0;
-    for (char c : text)
-        value = value * 10 + (c - '0');
-    if (negative)
-        value = -value;
-    return true;
-}
-
 // The status of a file name: exists, missing, or not known (an error other
 // than "no such file", reported).
 enum class FileState { Exists, Missing, Unknown };
@@ -90,14 +63,6 @@ FileState StateOf(const std::string& fileName)
 const DATASET TXLSForm::EmptyRow{};
 
 TXLSForm::TXLSForm(EnterKorvaneDefs& defs, WorkbookFormObserver* observer) : defs_(defs), observer_(observer) {}
-
-void TrimLeadingZeros(std::string& text)
-{
-    const std::size_t nonZero = text.find_first_not_of('0');
-    const std::size_t drop = nonZero == std::string::npos ? text.size() - 1 : nonZero;
-    if (text.size() >= 2 && drop > 0)
-        text.erase(0, std::min(drop, text.size() - 1));
-}
 
 bool TXLSForm::ReadWorkbook(const std::string& fileName)
 {
@@ -327,15 +292,7 @@ bool TXLSForm::CopyFromExcel(int sheet, std::string& text, int column, std::uint
 void TXLSForm::WriteNumberCell(platform::Worksheet sheet, const std::string& text, int column, std::uint32_t row,
                                bool allowSign)
 {
-    std::string trimmed = text;
-    TrimLeadingZeros(trimmed);
-    std::int64_t value = 0;
-    if (trimmed.empty())
-        sheet.SetText(ComponentColumn(column), row, "");
-    else if (ParseCellInteger(trimmed, allowSign, value))
-        sheet.SetInteger(ComponentColumn(column), row, value);
-    else
-        sheet.SetText(ComponentColumn(column), row, text);
+    WriteTypedCell(sheet, column, row, text, allowSign ? IntegerCellType : NumberCellType);
 }
 
 std::uint32_t TXLSForm::ComponentColumn(int column)

@@ -17,6 +17,7 @@
 #include "core/huge_arrays.h"
 #include "entry/params/dataset.h"
 #include "entry/params/enter_korvane_defs.h"
+#include "entry/params/typed_cells.h"
 #include "entry/workbook/pending_journal.h"
 #include "platform/workbook.h"
 #include "platform/workbook_lock.h"
@@ -213,6 +214,8 @@ public:
     std::uint32_t LastColumn = 0;
 
     platform::Workbook& Book() { return book_; }
+    // The field mapping whose cell types the form writes its cells with.
+    const FieldMapping& Mapping() const { return defs_.fieldMapping; }
     // The journal of the open workbook's unfinished operations.
     PendingJournal& Journal() { return journal_; }
 
@@ -250,9 +253,5 @@ int RemoveInterruptedSaves(const std::string& workbook);
 // The width to which reading a row pads a number column: 29 to 4, 37 to 3,
 // 40, 43 and 55 to 2; 0 for every other column.
 int ReadingPadWidth(int column);
-
-// While text has two or more characters and begins with "0", the first is
-// removed: "007" -> "7", "00" -> "0", "0" and "" stay.
-void TrimLeadingZeros(std::string& text);
 
 }  // namespace entry

@@ -7,6 +7,7 @@
 #include "browser/startup/tests/session_fixture.h"
 
 #include "core/safe_files.h"
+#include "platform/tests/xls_test_support.h"
 #include "platform/workbook_lock.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,49 @@ TEST_F(SessionTest, ARenameBelowTheImagesFolderRewritesThePicturesRowOnDisk)
     EXPECT_FALSE(Exists(job.Picture("05")));
     EXPECT_FALSE(session.WorkbookModified());
 }
+
+// A rewritten cell takes the type KorvaneEntry's field mapping gives its
+// column, as KorvaneEntry's own save writes it; without a mapping the cells
+// stay texts.
+struct MappedRenameCase {
+    const char* name;
+    bool withMapping;
+    const char* figureCell;  // as the other reader dumps it: type, tab, value
+};
+
+class MappedRename : public SessionTest, public testing::WithParamInterface<MappedRenameCase> {
+protected:
+    MappedRename()
+    {
+        if (GetParam().withMapping) {
+            fs::copy_file(std::string(KORVANE_SAMPLE_DIR) + "/Params/KorvaneEntry.Fields_Mappings.CSV",
+                          job.Base() + "/Params/KorvaneEntry.Fields_Mappings.CSV");
+            session.ReadSettings({"KorvaneEntryBrowser"});
+        }
+    }
+};
+
+TEST_P(MappedRename, WritesTheFigureWithItsColumnsType)
+{
+    if (!xls_test::PeersAvailable())
+        GTEST_SKIP() << "python3-xlrd is not installed";
+    ASSERT_TRUE(session.OpenExcel(Chooser()));
+    const entry::KeepOutcome outcome =
+        session.Keep({entry::KeepOperation::Rename, {job.Picture("05")}, job.Picture("08")});
+    ASSERT_EQ(outcome.items[0].result, entry::KeptResult::Done);
+    ASSERT_TRUE(outcome.saved);
+    xls_test::RunPeer({"dump", job.Workbook(), job.dir / "dump.txt"});
+    // cell, sheet, row, column (from 0), xlrd type (1 text, 2 number), value
+    EXPECT_NE(ReadFile(job.dir / "dump.txt").find(std::string("cell\t0\t1\t39\t") + GetParam().figureCell + "\n"),
+              std::string::npos);
+    EXPECT_TRUE(dialogs.dialogs().empty());
+}
+
+void PrintTo(const MappedRenameCase& c, std::ostream* out) { *out << c.name; }
+
+INSTANTIATE_TEST_SUITE_P(Cases, MappedRename,
+                         testing::Values(MappedRenameCase{"WithKorvaneEntrysMapping", true, "2\t8.0"},
+                                         MappedRenameCase{"WithoutAMapping", false, "1\t8"}));
 
 // Without a workbook held, nothing below the images folder moves: its rows
 // could not follow.

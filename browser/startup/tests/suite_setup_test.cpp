@@ -5,6 +5,7 @@
 
 #include "browser/startup/suite_setup.h"
 
+#include "browser/startup/tests/session_fixture.h"
 #include "browser/suite/tests/suite_test_support.h"
 #include "core/current_folder.h"
 #include "core/redirection.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace browser {
@@ -94,6 +96,45 @@ TEST_F(SuiteSetup, AnotherNameRunsTheSuiteStepsAndEndsWithoutItsFiles)
     EXPECT_EQ(core::CurrentFolder(), dir.path() + "/Programm");
     EXPECT_TRUE(core::UseRedirection);
     EXPECT_TRUE(RedirectionTableLoaded);
+}
+
+// Without a project file the suite mode reads KorvaneEntry's rows in the
+// program's own layout and says so in its log, so that a rename below the
+// images folder keeps the row naming the renamed picture.
+TEST_F(SuiteSetup, WithoutAProjectFileTheRowsKeepTheirLayoutAndFollowARename)
+{
+    {
+        platform::Registry registry = Store();
+        ASSERT_TRUE(registry.OpenKey("Software\\Vantrel Ltd\\Vantrel\\Params", true));
+        ASSERT_TRUE(registry.WriteString("ProgDir", dir.path()));
+        registry.CloseKey();
+    }
+    platform::Registry registry = Store();
+    ASSERT_TRUE(RunSuiteSetup("/usr/local/bin/vantrel", registry));
+    EXPECT_EQ(core::ProjectPara.PathLevelCount, 20);
+    const auto texts = log->Texts();
+    EXPECT_NE(std::find_if(texts.begin(), texts.end(),
+                           [](const std::string& text) {
+                               return text.find("No project file could be read") != std::string::npos;
+                           }),
+              texts.end());
+
+    browser_testing::BrowserJob job;
+    job.WriteSettings();
+    platform::Registry user{job.UserStore()};
+    platform::Registry machine{std::make_shared<platform::SettingsStore>(platform::RootKey::HKEY_LOCAL_MACHINE,
+                                                                         job.dir / "machine.reg", false)};
+    entry_testing::FolderTrash trash{job.dir / "trash"};
+    BrowserSession session(user, machine, trash, core::ProjectPara);
+    session.ReadSettings({"vantrel"});
+    ASSERT_TRUE(session.OpenExcel({}));
+    const entry::KeepOutcome outcome =
+        session.Keep({entry::KeepOperation::Rename, {job.Picture("05")}, job.Picture("08")});
+    ASSERT_EQ(outcome.items.size(), 1u);
+    EXPECT_EQ(outcome.items[0].result, entry::KeptResult::Done);
+    EXPECT_EQ(outcome.items[0].rowsRewritten, 1u);
+    EXPECT_EQ(browser_testing::CellOnDisk(job.Workbook(), 40, 1), "8");
+    EXPECT_TRUE(testing_support::Exists(job.Picture("08")));
 }
 
 }  // namespace

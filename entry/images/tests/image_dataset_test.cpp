@@ -241,6 +241,66 @@ INSTANTIATE_TEST_SUITE_P(
                     WrittenCase{ImageField::CoWorker, "07", "07"},
                     WrittenCase{ImageField::Culture, "007", "007"}));
 
+// With the field mapping's cell types, a changed field is written with the
+// type of KorvaneEntry's column for it, whatever the layout, as KorvaneEntry
+// writes its own rows: numbers as number cells, what is no number as text.
+struct TypedCase {
+    ImageField field;
+    int levels;
+    std::string newText;
+    platform::CellType type;
+    std::string written;
+};
+
+void PrintTo(const TypedCase& c, std::ostream* out)
+{
+    *out << "column " << ImageFieldColumn(c.field, 20) << " with " << c.levels << " levels \"" << c.newText << "\"";
+}
+
+class TypedFields : public ImageRows, public testing::WithParamInterface<TypedCase> {
+protected:
+    void SetUp() override { ASSERT_TRUE(ReadFieldMapping(std::string(KORVANE_SAMPLE_DIR) + "/Params/", mapping)); }
+    FieldMapping mapping;
+};
+
+TEST_P(TypedFields, TakeTheTypeOfTheirMappedColumn)
+{
+    const TypedCase& c = GetParam();
+    para.PathLevelCount = c.levels;
+    IMAGEDATASET rec = Read();
+    switch (c.field) {
+    case ImageField::FindUnitNumber: rec.FindUnitNumber = c.newText; break;
+    case ImageField::Plate: rec.Plate = c.newText; break;
+    case ImageField::Figure1: rec.Figure[1] = c.newText; break;
+    case ImageField::Figure2: rec.Figure[2] = c.newText; break;
+    case ImageField::Batch: rec.Batch = c.newText; break;
+    case ImageField::Count: rec.Count = c.newText; break;
+    case ImageField::Quotation: rec.Quotation = c.newText; break;
+    case ImageField::Value58: rec.Value58 = std::stoi(c.newText); break;
+    default: rec.FindUnitLetter = c.newText; break;
+    }
+    EXPECT_EQ(WriteDataSetRow(sheet, 1, rec, para, &mapping.CellType), 1);
+    const auto column = static_cast<std::uint32_t>(ImageFieldColumn(c.field, c.levels) - 1);
+    EXPECT_EQ(sheet.TypeOf(column, 1), c.type);
+    EXPECT_EQ(sheet.CellText(column, 1), c.written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, TypedFields,
+    testing::Values(TypedCase{ImageField::FindUnitNumber, 20, "0013", platform::CellType::Number, "13"},
+                    TypedCase{ImageField::FindUnitNumber, 0, "0013", platform::CellType::Number, "13"},
+                    TypedCase{ImageField::FindUnitNumber, 20, "0000", platform::CellType::Number, "0"},
+                    TypedCase{ImageField::FindUnitNumber, 20, "013a", platform::CellType::Text, "013a"},
+                    TypedCase{ImageField::Plate, 20, "008", platform::CellType::Number, "8"},
+                    TypedCase{ImageField::Figure1, 20, "05", platform::CellType::Number, "5"},
+                    TypedCase{ImageField::Figure1, 7, "05", platform::CellType::Number, "5"},
+                    TypedCase{ImageField::Figure2, 20, "06", platform::CellType::Number, "6"},
+                    TypedCase{ImageField::Count, 20, "3", platform::CellType::Number, "3"},
+                    TypedCase{ImageField::Batch, 20, "07", platform::CellType::Number, "7"},
+                    TypedCase{ImageField::Value58, 20, "4", platform::CellType::Number, "4"},
+                    TypedCase{ImageField::Quotation, 20, "0815", platform::CellType::Text, "0815"},
+                    TypedCase{ImageField::FindUnitLetter, 20, "b", platform::CellType::Text, "b"}));
+
 TEST_F(ImageRows, ANumberWrittenWithoutZerosReadsBackPadded)
 {
     Put({{29, "12"}});

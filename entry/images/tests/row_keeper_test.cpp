@@ -7,6 +7,7 @@
 
 #include "core/safe_files.h"
 #include "core/text_file.h"
+#include "platform/tests/xls_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +167,115 @@ TEST_F(RowKeeperTest, ARewriteKeepsTheQuotationsZerosAndColumns58And59)
     EXPECT_EQ(row.Cell[59], "");
     EXPECT_EQ(k.PicturesOnDisk()[3], target + "/" + NameOf(picture));
 }
+
+// ---- New names the rows cannot hold ----
+
+struct UnsafeNameCase {
+    const char* name;
+    std::string inName;  // put into the new picture name
+    const char* shown;   // how the message shows it
+};
+
+void PrintTo(const UnsafeNameCase& c, std::ostream* out) { *out << c.name; }
+
+class UnsafeNewName : public RowKeeperTest, public testing::WithParamInterface<UnsafeNameCase> {};
+
+// A row holds its text as UTF-8: a byte that is no part of a UTF-8
+// character would turn into another character there and the row would name
+// a file that is not there. Such a name is refused before any file step.
+TEST_P(UnsafeNewName, IsRefusedAndLeavesFileAndRowAsTheyWere)
+{
+    const std::string workbookBefore = core::ReadWholeFile(Workbook());
+    const std::string renamed = FolderOf(pictures[0]) + "/P008b.21.Q1" + GetParam().inName + ".gif";
+    const auto outcome = k.Perform(KeepOperation::Rename, {pictures[0]}, renamed);
+    ASSERT_EQ(outcome.items.size(), 1u);
+    EXPECT_EQ(outcome.items[0].result, KeptResult::Failed);
+    EXPECT_TRUE(fs::exists(pictures[0]));
+    EXPECT_FALSE(fs::exists(renamed));
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(FolderOf(pictures[0])))
+        ++files;
+    EXPECT_EQ(files, pictures.size());
+    EXPECT_EQ(core::ReadWholeFile(Workbook()), workbookBefore);
+    EXPECT_EQ(k.Picture(1), pictures[0]);
+    EXPECT_FALSE(fs::exists(Journal()));
+    ASSERT_EQ(dialogs.dialogs().size(), 1u);
+    const std::string& text = dialogs.dialogs()[0].text;
+    EXPECT_NE(text.find("nothing was changed"), std::string::npos) << text;
+    EXPECT_NE(text.find(std::string("P008b.21.Q1") + GetParam().shown + ".gif"), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, UnsafeNewName,
+    testing::Values(UnsafeNameCase{"ByteFF", "\xFF", "\\xFF"},
+                    UnsafeNameCase{"OverlongSlash", "\xC0\xAF", "\\xC0\\xAF"},
+                    UnsafeNameCase{"TruncatedSequence", "\xE2\x82", "\\xE2\\x82"},
+                    UnsafeNameCase{"NextLine", "\xC2\x85", "U+0085"},
+                    UnsafeNameCase{"LineSeparator", "\xE2\x80\xA8", "U+2028"},
+                    UnsafeNameCase{"ParagraphSeparator", "\xE2\x80\xA9", "U+2029"},
+                    UnsafeNameCase{"Tab", "\t", "\\x09"}),
+    [](const testing::TestParamInfo<UnsafeNameCase>& param) { return std::string(param.param.name); });
+
+// Names in UTF-8 beyond ASCII are names like any other.
+TEST_F(RowKeeperTest, ARenameToANameWithUmlautsCarriesItIntoTheRow)
+{
+    const std::string renamed = FolderOf(pictures[0]) + "/\xC3\x9C" "008b.21.Q1.gif";  // prefix "Ü"
+    const auto outcome = k.Perform(KeepOperation::Rename, {pictures[0]}, renamed);
+    EXPECT_EQ(outcome.items[0].result, KeptResult::Done);
+    EXPECT_TRUE(fs::exists(renamed));
+    EXPECT_EQ(k.PicturesOnDisk()[0], renamed);
+    EXPECT_TRUE(dialogs.dialogs().empty());
+}
+
+// ---- The cell types of a rewritten row, as another reader sees them ----
+
+struct TypedCellCase {
+    const char* name;
+    KeepOperation operation;
+    // The destination, from the picture.
+    std::string (*destination)(const std::string& picture);
+    // Columns (from 1) that must hold numbers afterwards, and their values
+    // as the reader gives them.
+    std::vector<std::pair<int, std::string>> numbers;
+};
+
+void PrintTo(const TypedCellCase& c, std::ostream* out) { *out << c.name; }
+
+class TypedCellsAfterKeeping : public RowKeeperTest, public testing::WithParamInterface<TypedCellCase> {};
+
+// KorvaneEntry's save writes the number columns as numbers; a row the image
+// browser rewrote must not mix text cells into them.
+TEST_P(TypedCellsAfterKeeping, NumberColumnsHoldNumbers)
+{
+    if (!xls_test::PeersAvailable())
+        GTEST_SKIP() << "python3-xlrd is not installed";
+    const TypedCellCase& c = GetParam();
+    const auto outcome = k.Perform(c.operation, {pictures[0]}, c.destination(pictures[0]));
+    ASSERT_EQ(outcome.items[0].result, KeptResult::Done);
+    ASSERT_TRUE(outcome.saved);
+    testing_support::TempDir dir;
+    xls_test::RunPeer({"dump", Workbook(), dir / "dump.txt"});
+    const std::string cells = testing_support::ReadFile(dir / "dump.txt");
+    // cell, sheet, row, column (from 0), xlrd type (2 number), value
+    for (const auto& [column, value] : c.numbers) {
+        const std::string line = "cell\t0\t1\t" + std::to_string(column - 1) + "\t2\t" + value + "\n";
+        EXPECT_NE(cells.find(line), std::string::npos) << "column " << column << " is no number " << value;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, TypedCellsAfterKeeping,
+    testing::Values(
+        TypedCellCase{"MoveToAnotherFindUnit", KeepOperation::Move,
+                      [](const std::string& picture) { return FolderOf(FolderOf(picture)) + "/0013b"; },
+                      {{29, "13.0"}}},
+        TypedCellCase{"CopyToAnotherFindUnit", KeepOperation::Copy,
+                      [](const std::string& picture) { return FolderOf(FolderOf(picture)) + "/0013b"; },
+                      {{29, "13.0"}}},
+        TypedCellCase{"RenameToAnotherPlateAndFigure", KeepOperation::Rename,
+                      [](const std::string& picture) { return FolderOf(picture) + "/P008b.21.Q1.gif"; },
+                      {{37, "8.0"}, {40, "21.0"}}}),
+    [](const testing::TestParamInfo<TypedCellCase>& param) { return std::string(param.param.name); });
 
 // ---- Items that would break a row: one question, default No ----
 

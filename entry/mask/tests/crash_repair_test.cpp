@@ -12,6 +12,7 @@
 #include "core/safe_files.h"
 #include "entry/images/image_path.h"
 #include "entry/images/tests/folder_trash.h"
+#include "entry/images/trash.h"
 #include "entry/mask/edit_mode.h"
 #include "entry/mask/pending_repair.h"
 #include "entry/mask/tests/edit_mode_fixture.h"
@@ -37,12 +38,20 @@ using entry_testing::MaskJob;
 using entry_testing::RecordingEditView;
 using entry_testing::RecordingView;
 
+// The desktop's trash of a job: its data folder in the job's base folder
+// ("xdg"), on the pictures' file system.
+std::string DesktopTrashFiles(const std::string& base)
+{
+    return base + "/xdg/Trash/files";
+}
+
 // A job with rows and their pictures, the input mask's and edit mode's
-// controllers on it, in the child process.
+// controllers on it, in the child process. The pictures deleted go to a
+// trash folder of the job, or with desktopTrash to the desktop's trash.
 struct World {
-    World()
+    explicit World(bool desktopTrash)
         : mask(job.defs, *job.form, view, [] { return std::tm{}; }, MaskJob::ModificationTime),
-          edit(job.defs, *job.form, mask, view, editView, trash, [](const std::string&) {})
+          edit(job.defs, *job.form, mask, view, editView, ChosenTrash(desktopTrash), [](const std::string&) {})
     {
         job.defs.settings.GraphicsProgrammPath = "/usr/bin/graphics";
         job.defs.jobs.CurrentJob.ScansDirectory = job.Base();
@@ -121,11 +130,37 @@ struct World {
         return true;
     }
 
+    // Column 62 of each row names the culture it is to take.
+    bool NewCultures(const std::vector<std::string>& cultures)
+    {
+        for (std::size_t i = 0; i < cultures.size(); ++i) {
+            if (!job.form->Copy2ExcelAsString(0, cultures[i], 62, static_cast<std::uint32_t>(i + 1)))
+                return false;
+        }
+        return job.form->SaveExcelFile();
+    }
+
+    Trash& ChosenTrash(bool desktop)
+    {
+#ifdef KORVANE_DESKTOP_TRASH
+        if (desktop) {
+            ::setenv("HOME", job.Base().c_str(), 1);
+            ::setenv("XDG_DATA_HOME", (job.Base() + "/xdg").c_str(), 1);
+            return desktopTrash;
+        }
+#endif
+        (void)desktop;
+        return trash;
+    }
+
     testing_support::DialogRecorder dialogs;
     MaskJob job;
     RecordingView view;
     RecordingEditView editView;
     FolderTrash trash{job.Base() + "/Trash"};
+#ifdef KORVANE_DESKTOP_TRASH
+    DesktopTrash desktopTrash;
+#endif
     MaskController mask;
     EditModeController edit;
 };
@@ -135,6 +170,7 @@ struct CrashCase {
     bool acrossFileSystems;
     std::function<bool(World&)> prepare;
     std::function<void(World&)> operation;
+    bool desktopTrash = false;
 };
 
 void PrintTo(const CrashCase& crashCase, std::ostream* out)
@@ -146,6 +182,7 @@ void PrintTo(const CrashCase& crashCase, std::ostream* out)
 // every file of the tree, of Temp and of the trash with its content.
 struct JobState {
     std::vector<std::string> rows;
+    std::vector<std::string> newCultures;  // column 62 of each row
     std::map<std::string, std::string> tree;
     std::map<std::string, std::string> temp;
     std::multiset<std::string> trash;
@@ -155,8 +192,9 @@ struct JobState {
 void PrintTo(const JobState& state, std::ostream* out)
 {
     *out << "\n  rows:";
-    for (const auto& row : state.rows)
-        *out << "\n    " << row;
+    for (std::size_t i = 0; i < state.rows.size(); ++i)
+        *out << "\n    " << state.rows[i]
+             << (i < state.newCultures.size() && !state.newCultures[i].empty() ? " -> " + state.newCultures[i] : "");
     for (const auto& [name, files] : {std::pair{"tree", &state.tree}, std::pair{"temp", &state.temp}}) {
         *out << "\n  " << name << ":";
         for (const auto& [path, content] : *files)
@@ -224,7 +262,7 @@ enum ChildExit { Finished = 10, Killed = 11, NotPrepared = 12 };
     const auto say = [fd](const std::string& text) {
         [[maybe_unused]] const auto written = ::write(fd, text.data(), text.size());
     };
-    World* world = new World;  // never destroyed: the process ends abruptly
+    World* world = new World(crashCase.desktopTrash);  // never destroyed: the process ends abruptly
     say(world->job.Base() + "\n");
     if ((crashCase.acrossFileSystems && !world->TempElsewhere()) || !crashCase.prepare(*world))
         ::_exit(NotPrepared);
@@ -304,11 +342,14 @@ protected:
             DATASET row;
             form.WorksheetToRow(r, row);
             state.rows.push_back(ComposeImagePath(defs.folders.ImagesFolder, defs.SitePathMode, row).FullPath());
+            state.newCultures.push_back(row.Cell[62]);
         }
         state.tree = Files(base + "/Images", true);
         state.temp = Files(base + "/Temp", false);
-        for (const auto& [path, content] : Files(base + "/Trash", false))
-            state.trash.insert(content);
+        for (const std::string& trash : {base + "/Trash", DesktopTrashFiles(base)}) {
+            for (const auto& [path, content] : Files(trash, false))
+                state.trash.insert(content);
+        }
 
         // Every picture of the tree is named by exactly one row, and every
         // row's picture is there.
@@ -448,7 +489,22 @@ INSTANTIATE_TEST_SUITE_P(
                       return w.MakeRows(2) && w.EditRow(2) &&
                              w.Start(&EditModeController::ReplaceImageClick, InputStart::Replace);
                   },
-                  [](World& w) { w.mask.SaveButtonClick(w.Typed({{"KomplexEdit", "13"}})); }}),
+                  [](World& w) { w.mask.SaveButtonClick(w.Typed({{"KomplexEdit", "13"}})); }},
+        // Three rows and their pictures take new cultures in one operation:
+        // whatever the step, all of them or none.
+        CrashCase{"ChangeCultureOfThreeRows", false,
+                  [](World& w) {
+                      const bool made = w.MakeRows(3) && w.NewCultures({"Merowinger", "Slavs", "Merowinger"});
+                      w.edit.EditRadioButtonClick();
+                      return made;
+                  },
+                  [](World& w) { w.edit.RenameCultureClick(); }}
+#ifdef KORVANE_DESKTOP_TRASH
+        ,
+        CrashCase{"DeleteThroughTheDesktopTrash", false, [](World& w) { return w.MakeRows(3) && w.EditRow(2); },
+                  [](World& w) { w.edit.DelButtonClick(); }, true}
+#endif
+        ),
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

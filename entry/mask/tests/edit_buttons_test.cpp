@@ -261,7 +261,8 @@ protected:
         tree = Tree();
     }
     // A failing save that first checks the state a crash at the save leaves:
-    // both pictures at their new places, both moves in the journal.
+    // both pictures at their new places, the whole run one operation of the
+    // journal with both moves and both rows.
     void FailTheSave(std::function<void()> meanwhile = {})
     {
         edit.SetWorkbookSaver([this, meanwhile] {
@@ -270,14 +271,17 @@ protected:
             const auto journal = ParsePendingJournal(ReadFile(PendingJournalPath(job.WorkbookFile())));
             EXPECT_TRUE(journal.has_value());
             if (journal) {
-                EXPECT_EQ(journal->operations.size(), 2u);
+                EXPECT_EQ(journal->operations.size(), 1u);
                 for (const PendingOperation& operation : journal->operations) {
-                    const bool first = operation.row == 1;
-                    EXPECT_EQ(operation.steps,
-                              (std::vector<PendingStep>{
-                                  {PendingStep::Kind::Move, first ? old1 : old3, first ? new1 : new3}}));
-                    EXPECT_EQ(operation.values.Cell[CultureColumn], first ? "Merowinger" : "Slavs");
-                    EXPECT_EQ(operation.values.Cell[NewCulture], "");
+                    EXPECT_EQ(operation.steps, (std::vector<PendingStep>{{PendingStep::Kind::Move, old1, new1},
+                                                                         {PendingStep::Kind::Move, old3, new3}}));
+                    EXPECT_EQ(operation.rowWrites.size(), 2u);
+                    for (const PendingRowWrite& rowWrite : operation.rowWrites) {
+                        const bool first = rowWrite.row == 1;
+                        EXPECT_EQ(rowWrite.values.Cell[CultureColumn], first ? "Merowinger" : "Slavs");
+                        EXPECT_EQ(rowWrite.values.Cell[NewCulture], "");
+                        EXPECT_EQ(rowWrite.before.Cell[CultureColumn], "Awaren");
+                    }
                 }
             }
             if (meanwhile)
@@ -336,8 +340,8 @@ TEST_F(CultureRenameSaveTest, PutsEveryRowAndPictureBack)
 
 // A picture that cannot go back (its old folder became a file meanwhile)
 // keeps its row naming it at the new place; the message names it, and the
-// next open finishes that row from the journal.
-TEST_F(CultureRenameSaveTest, NamesAPictureThatCannotGoBackAndItsRowKeepsTheNewCulture)
+// next open finishes the whole rename from the journal.
+TEST_F(CultureRenameSaveTest, NamesAPictureThatCannotGoBackAndTheNextOpenFinishesTheWholeRename)
 {
     const std::string oldFolder = fs::path(old1).parent_path().string();
     FailTheSave([&oldFolder] {
@@ -361,16 +365,19 @@ TEST_F(CultureRenameSaveTest, NamesAPictureThatCannotGoBackAndItsRowKeepsTheNewC
     EXPECT_NE(text.find(new1), std::string::npos) << text;
     EXPECT_EQ(text.find(new3), std::string::npos) << text;
 
-    // The program ends without a save; the next open finishes row 1.
+    // The program ends without a save; the next open finishes both rows.
     Reopen();
-    EXPECT_EQ(ColumnOnDisk(CultureColumn), (std::vector<std::string>{"Merowinger", "Awaren", "Awaren"}));
-    EXPECT_EQ(ColumnOnDisk(NewCulture), (std::vector<std::string>{"", "", "Slavs"}));
+    EXPECT_EQ(ColumnOnDisk(CultureColumn), (std::vector<std::string>{"Merowinger", "Awaren", "Slavs"}));
+    EXPECT_EQ(ColumnOnDisk(NewCulture), (std::vector<std::string>{"", "", ""}));
     EXPECT_EQ(ReadFile(new1), "picture 1");
+    EXPECT_EQ(ReadFile(new3), "picture 3");
+    EXPECT_FALSE(Exists(old3));
 }
 
-// The journal cannot be written: no picture of the run moves; a row whose
-// picture is missing needs no journal and still takes its culture.
-TEST_F(CultureRenameTest, WithoutItsJournalNoPictureMoves)
+// The journal cannot be written: no picture of the run moves and no row
+// takes its culture, not even one whose picture is missing: the rename is
+// one operation.
+TEST_F(CultureRenameTest, WithoutItsJournalNothingChanges)
 {
     MakeQuotations({"Q1", "Q2"}, {2});
     Pending(1, "Merowinger");
@@ -383,14 +390,20 @@ TEST_F(CultureRenameTest, WithoutItsJournalNoPictureMoves)
 
     DialogRecorder recorder;
     const auto result = edit.RenameCultureClick();
-    EXPECT_EQ(result.skipped, (std::vector<std::uint32_t>{1}));
+    EXPECT_EQ(result.skipped, (std::vector<std::uint32_t>{1, 2}));
+    EXPECT_EQ(result.renamed, 0u);
     EXPECT_EQ(Tree(), tree);
-    EXPECT_EQ(ColumnOnDisk(CultureColumn), (std::vector<std::string>{"Awaren", "Slavs"}));
-    EXPECT_EQ(ColumnOnDisk(NewCulture), (std::vector<std::string>{"Merowinger", ""}));
+    EXPECT_EQ(ColumnOnDisk(CultureColumn), (std::vector<std::string>{"Awaren", "Awaren"}));
+    EXPECT_EQ(ColumnOnDisk(NewCulture), (std::vector<std::string>{"Merowinger", "Slavs"}));
     ASSERT_EQ(recorder.dialogs().size(), 1u);
-    EXPECT_NE(recorder.dialogs()[0].text.find("row 1: The journal of the operation could not be written"),
-              std::string::npos)
-        << recorder.dialogs()[0].text;
+    const std::string& text = recorder.dialogs()[0].text;
+    for (const char* row : {"row 1: ", "row 2: "}) {
+        const std::size_t at = text.find(row);
+        ASSERT_NE(at, std::string::npos) << text;
+        EXPECT_NE(text.substr(at, text.find('\n', at) - at).find("ournal of the operation could not be written"),
+                  std::string::npos)
+            << text;
+    }
 }
 
 // ---- Undo ----

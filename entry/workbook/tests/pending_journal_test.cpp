@@ -39,6 +39,12 @@ PendingOperation Operation(const std::string& text)
     operation.pathRows[0].after.Cell[1] = text;
     operation.pathRows[1].row = 9;
     operation.pathRows[1].after.Cell[55] = text + "03";
+    operation.rowWrites.resize(2);
+    operation.rowWrites[0].row = 3;
+    operation.rowWrites[0].before.Cell[62] = text;
+    operation.rowWrites[0].values.Cell[1] = text;
+    operation.rowWrites[1].row = 5;
+    operation.rowWrites[1].values.Cell[83] = text + "x";
     return operation;
 }
 
