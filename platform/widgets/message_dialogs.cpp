@@ -68,15 +68,11 @@ QString CustomText(core::DialogButton button)
     return button == core::DialogButton::All ? QObject::tr("&All") : QString();
 }
 
-// The answer of a box closed without a button: Cancel when offered, else the
-// last button.
+// Every caller offers its safe answer first: it is the default that Return
+// presses, and the answer of Escape and of a box closed otherwise.
 core::DialogButton ClosedAnswer(const core::DialogButtons& shown)
 {
-    for (const core::DialogButton button : shown) {
-        if (button == core::DialogButton::Cancel)
-            return button;
-    }
-    return shown.back();
+    return shown.front();
 }
 
 // A text too long for a message box, such as a crash report with its stack.
@@ -120,6 +116,7 @@ core::DialogButton ShowLongBox(QMessageBox::Icon icon, const QString& title, con
     auto* box = new QDialogButtonBox(&dialog);
     layout->addWidget(box);
     core::DialogButton answer = ClosedAnswer(shown);
+    QPushButton* first = nullptr;
     for (const core::DialogButton button : shown) {
         const QString custom = CustomText(button);
         QPushButton* made =
@@ -130,7 +127,13 @@ core::DialogButton ShowLongBox(QMessageBox::Icon icon, const QString& title, con
             answer = button;
             dialog.done(QDialog::Accepted);
         });
+        if (first == nullptr)
+            first = made;
     }
+    // Return presses the first button; Escape rejects the box, which answers
+    // the first button too.
+    first->setDefault(true);
+    first->setFocus();
     const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
     const QSize available = screen != nullptr ? screen->availableGeometry().size() : QSize(800, 600);
     dialog.resize(std::min(900, available.width() * 4 / 5), std::min(600, available.height() * 4 / 5));
@@ -145,14 +148,15 @@ core::DialogButton ShowBox(QMessageBox::Icon icon, const QString& title, const s
     if (IsLong(QString::fromStdString(text)))
         return ShowLongBox(icon, title, QString::fromStdString(text), shown);
     QMessageBox box(icon, title, QString::fromStdString(text), QMessageBox::NoButton, QApplication::activeWindow());
-    std::vector<std::pair<QAbstractButton*, core::DialogButton>> made;
+    std::vector<std::pair<QPushButton*, core::DialogButton>> made;
     for (const core::DialogButton button : shown) {
         const QString custom = CustomText(button);
-        QAbstractButton* made_button = custom.isEmpty()
-                                           ? static_cast<QAbstractButton*>(box.addButton(StandardOf(button)))
-                                           : box.addButton(custom, QMessageBox::AcceptRole);
+        QPushButton* made_button =
+            custom.isEmpty() ? box.addButton(StandardOf(button)) : box.addButton(custom, QMessageBox::AcceptRole);
         made.emplace_back(made_button, button);
     }
+    box.setDefaultButton(made.front().first);
+    box.setEscapeButton(made.front().first);
     box.exec();
     for (const auto& [widget, button] : made) {
         if (widget == box.clickedButton())

@@ -179,7 +179,7 @@ TEST_F(ReturnToKorvaneEntry, ACloseAsksWhenTheSaveFailsAndNoKeepsTheWindow)
     dialogs.Answer(core::DialogButton::No);
     EXPECT_FALSE(session.MayClose());
     ASSERT_EQ(dialogs.dialogs().size(), 2u);
-    EXPECT_EQ(dialogs.dialogs()[1].buttons, (core::DialogButtons{core::DialogButton::Yes, core::DialogButton::No}));
+    EXPECT_EQ(dialogs.dialogs()[1].buttons, (core::DialogButtons{core::DialogButton::No, core::DialogButton::Yes}));
     dialogs.Answer(core::DialogButton::OK);
     dialogs.Answer(core::DialogButton::Yes);
     EXPECT_TRUE(session.MayClose());

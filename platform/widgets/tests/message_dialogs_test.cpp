@@ -56,6 +56,50 @@ private:
     QTimer timer_;  // stopped with the presser at the end of the test
 };
 
+// Presses a key in the next modal box, where the keyboard focus is in it, as
+// the user's key press arrives; notes the box's class.
+class KeyPresser : public QObject {
+public:
+    explicit KeyPresser(Qt::Key key) : key_(key)
+    {
+        timer_.setSingleShot(true);
+        timer_.setInterval(0);
+        connect(&timer_, &QTimer::timeout, this, [this] { Press(); });
+        timer_.start();
+    }
+
+    bool shown = false;
+    bool closedByKey = false;
+    QString boxClass;
+
+private:
+    void Press()
+    {
+        QWidget* box = QApplication::activeModalWidget();
+        if (box == nullptr)
+            return;
+        shown = true;
+        boxClass = QString::fromLatin1(box->metaObject()->className());
+        QWidget* focus = box->focusWidget() != nullptr ? box->focusWidget() : box;
+        QTest::keyClick(focus, key_);
+        closedByKey = !box->isVisible();
+        if (!closedByKey)
+            box->close();  // the key did nothing: close the box all the same
+    }
+
+    Qt::Key key_;
+    QTimer timer_;
+};
+
+// A question whose list of items makes it too long for a message box.
+std::string LongQuestion()
+{
+    std::string text = "These pictures would no longer be where their rows name them:";
+    for (int i = 0; i < 30; ++i)
+        text += "\n/images/P" + std::to_string(i) + ".gif";
+    return text + "\n\nDo it anyway?";
+}
+
 class MessageDialogsTest : public QObject {
     Q_OBJECT
 
@@ -84,6 +128,38 @@ private slots:
         QVERIFY(box.pressed);
         QCOMPARE(box.text, QStringLiteral("Move it?"));
         QCOMPARE(box.icon, QMessageBox::Question);
+    }
+
+    void returnAndEscapeAnswerTheFirstButton_data()
+    {
+        QTest::addColumn<bool>("isLong");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<core::DialogButtons>("buttons");
+        using B = core::DialogButton;
+        for (const bool isLong : {false, true}) {
+            for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+                const QString name = QString(isLong ? "long" : "short") + (key == Qt::Key_Return ? ", Return" : ", Escape");
+                QTest::newRow(qPrintable(name + ", No first")) << isLong << int(key) << core::DialogButtons{B::No, B::Yes};
+                QTest::newRow(qPrintable(name + ", Cancel first"))
+                    << isLong << int(key) << core::DialogButtons{B::Cancel, B::Yes};
+                QTest::newRow(qPrintable(name + ", Cancel before No"))
+                    << isLong << int(key) << core::DialogButtons{B::Cancel, B::No, B::Yes};
+            }
+        }
+    }
+
+    void returnAndEscapeAnswerTheFirstButton()
+    {
+        QFETCH(bool, isLong);
+        QFETCH(int, key);
+        QFETCH(core::DialogButtons, buttons);
+        platform::MessageDialogs dialogs(QStringLiteral("Test"));
+        KeyPresser press(static_cast<Qt::Key>(key));
+        const std::string text = isLong ? LongQuestion() : "Move it?";
+        QCOMPARE(core::ShowMessageDialog(text, core::DialogType::Confirmation, buttons), buttons.front());
+        QVERIFY(press.shown);
+        QVERIFY(press.closedByKey);
+        QCOMPARE(press.boxClass, isLong ? QStringLiteral("QDialog") : QStringLiteral("QMessageBox"));
     }
 
     void plainMessageShowsAModalBox()
