@@ -1,6 +1,7 @@
 #include "entry/ui/ke_config.h"
 
 #include "platform/translation.h"
+#include "platform/widgets/window_fit.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -66,7 +67,7 @@ TKEConfig::TKEConfig(Settings& settings, platform::Registry& user, ProgramDialog
 {
     platform::RegisterFormTexts(Form, Texts);
     setObjectName(QStringLiteral("KEConfig"));
-    resize(621, 393);
+    platform::ResizeWithinScreen(*this, QSize(621, 393));
     auto* layout = new QVBoxLayout(this);
     pages_ = new QTabWidget(this);
     pages_->setObjectName(QStringLiteral("PageControl1"));

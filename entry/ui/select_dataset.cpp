@@ -3,6 +3,7 @@
 #include "entry/dialogs/job_choice.h"
 #include "platform/translation.h"
 #include "platform/widgets/string_grid.h"
+#include "platform/widgets/window_fit.h"
 
 #include <QMenu>
 #include <QMouseEvent>
@@ -46,7 +47,7 @@ TSelectDataSet::TSelectDataSet(JobHistoryTable& jobs, QWidget* parent) : QDialog
     platform::RegisterFormTexts(Form, Texts);
     setObjectName(QStringLiteral("SelectDataSet"));
     setWindowTitle(Text("TSelectDataSet"));
-    resize(1092, 392);
+    platform::ResizeWithinScreen(*this, QSize(1092, 392));
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
     popup_ = new QMenu(this);

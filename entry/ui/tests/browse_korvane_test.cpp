@@ -20,6 +20,7 @@
 #include "platform/shell/thumbnail_preview.h"
 #include "platform/shell/tests/shell_test_support.h"
 #include "platform/widgets/message_dialogs.h"
+#include "platform/widgets/window_fit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,6 +33,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -236,7 +238,8 @@ private slots:
     {
         BrowseJob b;
         entry::TBrowseKorvane1& browser = b.Open(b.job.Images());
-        QCOMPARE(browser.size(), QSize(958, 799));
+        // Its designed size, as far as the screen holds it.
+        QCOMPARE(browser.size(), platform::FitIntoScreen(QSize(958, 799), browser.screen()->availableGeometry()));
         QVERIFY(browser.windowTitle().startsWith("KorvaneEntryBrowser, for KorvaneEntry, Image Database Korvane: "
                                                  "Version  "));
         QVERIFY(browser.windowTitle().contains(" Beta,  Build:"));
