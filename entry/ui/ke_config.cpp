@@ -3,6 +3,7 @@
 #include "platform/translation.h"
 #include "platform/widgets/window_fit.h"
 
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -77,6 +78,11 @@ TKEConfig::TKEConfig(Settings& settings, platform::Registry& user, ProgramDialog
         page->setObjectName(QString::fromLatin1(name));
         pages_->addTab(page, QString());
     }
+    // Each choice is stored as it is made; the dialog has only to be closed.
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    buttons->setObjectName(QStringLiteral("CloseButtons"));
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     BuildHelpers(pages_->widget(0));
     BuildLanguages(pages_->widget(1));
     Retranslate();
