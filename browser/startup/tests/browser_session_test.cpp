@@ -147,7 +147,9 @@ TEST_F(ReturnToKorvaneEntry, AMissingKorvaneEntryIsNamedAndTheWorkbookStaysHeld)
     const testing_support::MessageRecorder messages;
     EXPECT_FALSE(session.ReturnToKorvaneEntry());
     EXPECT_EQ(messages.messages(),
-              (std::vector<std::string>{"The program " + job.ProgPath() + "/KorvaneEntry was not executed"}));
+              (std::vector<std::string>{"The program " + job.ProgPath() +
+                                        "/KorvaneEntry was not executed: it was not found (No such file or "
+                                        "directory)."}));
     EXPECT_TRUE(session.Form().HoldsWorkbook());
     platform::WorkbookLock entryLock;
     EXPECT_EQ(entryLock.Acquire(job.Workbook(), "KorvaneEntry"), platform::WorkbookLockResult::InUse);
