@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <poll.h>
+#include <system_error>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -71,16 +72,29 @@ void ReapInBackground(pid_t pid)
     }).detach();
 }
 
-void ReportNotExecuted(const std::string& program)
+// Why a program did not start, in the user's words, with the system's.
+std::string ReasonOf(int error)
 {
-    core::ShowMessage("The program " + program + " was not executed");
+    const std::string system = std::system_category().message(error);
+    switch (error) {
+    case ENOENT: return "it was not found (" + system + ")";
+    case EACCES: return "it is not an executable file (" + system + ")";
+    case ENOEXEC: return "it is not a program this system can run (" + system + ")";
+    default: return system;
+    }
 }
 
-// The file to execute for program, or "" when there is none.
+void ReportNotExecuted(const std::string& program, const std::string& reason, const std::string& whereToChoose)
+{
+    std::string text = "The program " + program + " was not executed: " + reason + ".";
+    if (!whereToChoose.empty())
+        text += "\n" + whereToChoose;
+    core::ShowMessage(text);
+}
+
+// The file to execute for program, or "" when no folder of PATH holds it.
 std::string ProgramFile(const std::string& program)
 {
-    if (program.empty())
-        return {};
     if (program.find('/') != std::string::npos)
         return core::ResolvePath(program);
     std::string found;
@@ -88,8 +102,9 @@ std::string ProgramFile(const std::string& program)
     return found.find('/') != std::string::npos ? found : std::string();
 }
 
+// The started process, or 0 with error set to why it did not start.
 pid_t Spawn(const std::string& file, const std::string& folder, const std::string& program,
-            const std::vector<std::string>& args)
+            const std::vector<std::string>& args, int& error)
 {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -121,6 +136,7 @@ pid_t Spawn(const std::string& file, const std::string& folder, const std::strin
     const int result = ::posix_spawn(&pid, file.c_str(), &actions, &attributes, argv.data(), environ);
     ::posix_spawnattr_destroy(&attributes);
     ::posix_spawn_file_actions_destroy(&actions);
+    error = result;
     return result == 0 ? pid : 0;
 }
 
@@ -261,25 +277,41 @@ std::optional<int> ProcessHandle::Wait(int timeoutMs)
 }
 
 ProcessHandle StartProgram(const std::string& program, const std::string& workDir,
-                           const std::vector<std::string>& args, int /*showWindow*/)
+                           const std::vector<std::string>& args, int /*showWindow*/, const std::string& whereToChoose)
 {
+    if (program.empty()) {
+        ReportNotExecuted(program, "no program is set", whereToChoose);
+        return ProcessHandle();
+    }
     const std::string file = ProgramFile(program);
-    const pid_t pid = file.empty() ? 0 : Spawn(file, core::ResolvePath(workDir), program, args);
+    if (file.empty()) {
+        ReportNotExecuted(program, "it was not found in the folders of PATH", whereToChoose);
+        return ProcessHandle();
+    }
+    struct stat st {};
+    if (::stat(file.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        ReportNotExecuted(program, "it is a folder, not a program", whereToChoose);
+        return ProcessHandle();
+    }
+    int error = 0;
+    const pid_t pid = Spawn(file, core::ResolvePath(workDir), program, args, error);
     if (pid <= 0) {
-        ReportNotExecuted(program);
+        ReportNotExecuted(program, ReasonOf(error), whereToChoose);
         return ProcessHandle();
     }
     return ProcessHandle(pid);
 }
 
-void RunProgram(const std::string& program, const std::string& workDir, const std::vector<std::string>& args)
+void RunProgram(const std::string& program, const std::string& workDir, const std::vector<std::string>& args,
+                const std::string& whereToChoose)
 {
-    StartProgram(program, workDir, args, SW_SHOWMAXIMIZED).Release();
+    StartProgram(program, workDir, args, SW_SHOWMAXIMIZED, whereToChoose).Release();
 }
 
-int RunAndWait(const std::string& program, const std::string& workDir, const std::vector<std::string>& args)
+int RunAndWait(const std::string& program, const std::string& workDir, const std::vector<std::string>& args,
+               const std::string& whereToChoose)
 {
-    ProcessHandle process = StartProgram(program, workDir, args, SW_SHOWMAXIMIZED);
+    ProcessHandle process = StartProgram(program, workDir, args, SW_SHOWMAXIMIZED, whereToChoose);
     if (!process)
         return -1;
     for (;;) {

@@ -71,19 +71,25 @@ private:
 // core::CurrentFolder() when relative), else the file FindOnPath finds; it
 // receives program as given as its first argument, then each non-empty
 // argument. When the program is empty, cannot be found or does not start,
-// shows "The program " + program + " was not executed" through
-// core::ShowMessage and answers an empty handle. showWindow is ignored.
+// shows "The program " + program + " was not executed: " and the reason
+// (not set, not found, a folder, not executable, ...) through
+// core::ShowMessage, followed by whereToChoose, the place where the user
+// chooses another program, when given; and answers an empty handle.
+// showWindow is ignored.
 ProcessHandle StartProgram(const std::string& program, const std::string& workDir,
-                           const std::vector<std::string>& args, int showWindow);
+                           const std::vector<std::string>& args, int showWindow,
+                           const std::string& whereToChoose = {});
 
 // StartProgram without waiting.
-void RunProgram(const std::string& program, const std::string& workDir, const std::vector<std::string>& args);
+void RunProgram(const std::string& program, const std::string& workDir, const std::vector<std::string>& args,
+                const std::string& whereToChoose = {});
 
 // StartProgram, then waits for the process in steps of 10 ms, calling the
 // process-events hook between the steps so the caller's windows, menus and
 // timers stay live (their handlers may run inside the wait). Answers the
 // exit code, or -1 at once when the program did not start.
-int RunAndWait(const std::string& program, const std::string& workDir, const std::vector<std::string>& args);
+int RunAndWait(const std::string& program, const std::string& workDir, const std::vector<std::string>& args,
+               const std::string& whereToChoose = {});
 
 // The hook RunAndWait calls between its waits; the Qt programs set it to
 // process their pending events. The default does nothing. Answers the

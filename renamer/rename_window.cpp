@@ -1,5 +1,6 @@
 #include "renamer/rename_window.h"
 
+#include "platform/widgets/window_fit.h"
 #include "renamer/date_sort.h"
 #include "renamer/rename_engine.h"
 
@@ -95,7 +96,7 @@ void TRename::createControls()
     QFont tahoma = font();
     tahoma.setFamilies({QStringLiteral("Tahoma")});
     setFont(tahoma);
-    resize(1072, 666);
+    platform::ResizeWithinScreen(*this, QSize(1072, 666));
 
     SortDate = Button(QStringLiteral("SortDate"), 75, {}, this);
     ReplaceButton = Button(QStringLiteral("Search && Replace"), 97, QStringLiteral("Open Dialog."), this);

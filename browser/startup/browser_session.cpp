@@ -101,7 +101,7 @@ bool BrowserSession::LetWorkbookGo()
                                        " could not be saved. Let it go all the same? The rows rewritten since its "
                                        "last save are then lost.",
                                    core::DialogType::Confirmation,
-                                   {core::DialogButton::Yes, core::DialogButton::No}) == core::DialogButton::Yes;
+                                   {core::DialogButton::No, core::DialogButton::Yes}) == core::DialogButton::Yes;
 }
 
 bool BrowserSession::OpenExcel(const WorkbookChooser& choose)
@@ -184,7 +184,7 @@ bool BrowserSession::MayClose()
                                        " could not be saved. Close KorvaneEntryBrowser all the same? The rows "
                                        "rewritten since its last save are then lost.",
                                    core::DialogType::Confirmation,
-                                   {core::DialogButton::Yes, core::DialogButton::No}) == core::DialogButton::Yes;
+                                   {core::DialogButton::No, core::DialogButton::Yes}) == core::DialogButton::Yes;
 }
 
 }  // namespace browser

@@ -52,8 +52,7 @@ int JobGridRowCount(const JobHistoryTable& jobs)
 bool ChooseJob(JobHistoryTable& jobs, int row)
 {
     if (row < 1 || row > jobs.JobCount) {
-        core::ShowMessageDialog(Text("IDS_12"), core::DialogType::Error,
-                                {core::DialogButton::OK, core::DialogButton::Cancel});
+        core::ShowMessageDialog(Text("IDS_12"), core::DialogType::Error, {core::DialogButton::OK});
         return false;
     }
     jobs.JobList[1] = jobs.CurrentJob;
@@ -67,7 +66,7 @@ bool ChooseJob(JobHistoryTable& jobs, int row)
 void ReportJobChosen(const JobHistoryTable& jobs)
 {
     core::ShowMessageDialog(Text("IDS_11") + jobs.CurrentJob.ExcelFileName, core::DialogType::Information,
-                            {core::DialogButton::OK, core::DialogButton::Cancel});
+                            {core::DialogButton::OK});
 }
 
 }  // namespace entry

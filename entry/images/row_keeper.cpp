@@ -573,7 +573,7 @@ KeepOutcome Run::Perform()
             if (moreFollow) {
                 text += "\n\nSkip this item and go on with the others (Yes), or stop here (Cancel)?";
                 if (core::ShowMessageDialog(text, core::DialogType::Confirmation,
-                                            {core::DialogButton::Yes, core::DialogButton::Cancel}) !=
+                                            {core::DialogButton::Cancel, core::DialogButton::Yes}) !=
                     core::DialogButton::Yes)
                     outcome_.cancelled = true;
             } else {

@@ -6,6 +6,7 @@
 #include "core/fio.h"
 #include "entry/mask/choice_lists.h"
 #include "entry/mask/edit_texts.h"
+#include "entry/params/bilingual_message.h"
 #include "entry/workbook/sort_orders.h"
 #include "entry/workbook/xls_form.h"
 #include "platform/run_program.h"
@@ -73,7 +74,7 @@ EditModeController::EditModeController(EnterKorvaneDefs& defs, TXLSForm& form, M
                                        MaskView& maskView, EditModeView& view, Trash& trash, StepLog log)
     : defs_(defs), form_(form), mask_(mask), maskView_(maskView), view_(view), trash_(trash), log_(std::move(log)),
       graphicsRunner_([](const std::string& program, const std::string& file) {
-          return platform::RunAndWait(program, "", {file});
+          return platform::RunAndWait(program, "", {file}, ProgramChoiceHint());
       }),
       saveWorkbook_([this] { return form_.SaveExcelFile(); })
 {

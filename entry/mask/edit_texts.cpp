@@ -188,7 +188,7 @@ void ShowEditInformation(const EditMessage& message)
 bool AskEditQuestion(const EditMessage& message)
 {
     return BilingualMessageDlg(message.english, message.german, "", core::DialogType::Confirmation,
-                               {core::DialogButton::Yes, core::DialogButton::No}) == core::DialogButton::Yes;
+                               {core::DialogButton::No, core::DialogButton::Yes}) == core::DialogButton::Yes;
 }
 
 EditMessage FailureMessage(const std::string& operation, std::uint32_t row, const EditMessage& reason,

@@ -44,7 +44,7 @@ MaskController::MaskController(EnterKorvaneDefs& defs, TXLSForm& form, MaskView&
                                CreationTimeSource creationTime)
     : defs_(defs), form_(form), view_(view), clock_(std::move(clock)), creationTime_(std::move(creationTime)),
       graphicsRunner_([](const std::string& program, const std::string& file) {
-          return platform::RunAndWait(program, "", {file});
+          return platform::RunAndWait(program, "", {file}, ProgramChoiceHint());
       })
 {
     TempWatcher::Hooks hooks;

@@ -130,7 +130,7 @@ std::string GermanMaskText(std::string_view id)
 bool AskMaskQuestion(const std::string& english, const std::string& german)
 {
     return BilingualMessageDlg(english, german, "", core::DialogType::Error,
-                               {core::DialogButton::Yes, core::DialogButton::No}) == core::DialogButton::Yes;
+                               {core::DialogButton::No, core::DialogButton::Yes}) == core::DialogButton::Yes;
 }
 
 void ShowMaskError(const std::string& english, const std::string& german)

@@ -22,4 +22,11 @@ void ShowBilingualError(const std::string& english, const std::string& german)
     BilingualMessageDlg(english, german, "", core::DialogType::Error, {core::DialogButton::OK});
 }
 
+std::string ProgramChoiceHint()
+{
+    return ChooseMessageText(Defs().settings.Language,
+                             "Choose another program under Configuration in KorvaneEntry's main window.",
+                             "Ein anderes Programm unter Konfiguration im Hauptfenster von KorvaneEntry wählen.");
+}
+
 }  // namespace entry

@@ -25,4 +25,8 @@ core::DialogButton BilingualMessageDlg(const std::string& english, const std::st
 // The error dialog with one OK button that the parameter readers use.
 void ShowBilingualError(const std::string& english, const std::string& german);
 
+// Where the user chooses the graphics program, the editor and the
+// spreadsheet program, told when one of them does not start.
+std::string ProgramChoiceHint();
+
 }  // namespace entry

@@ -12,6 +12,7 @@
 #include "platform/shell/shell_operations.h"
 #include "platform/shell/shell_tree.h"
 #include "platform/shell/thumbnail_preview.h"
+#include "platform/widgets/window_fit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -57,7 +58,7 @@ TBrowseKorvane1::TBrowseKorvane1(EnterKorvaneDefs& defs, Trash& trash, QWidget* 
       handler_(&files_)
 {
     setObjectName("TBrowseKorvane1");
-    resize(958, 799);
+    platform::ResizeWithinScreen(*this, QSize(958, 799));
     BuildForm();
     BuildMenu();
     FormCreate();

@@ -3,6 +3,8 @@
 #include "platform/translation.h"
 
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 
 namespace entry {
 namespace {
@@ -18,6 +20,12 @@ std::optional<std::string> Choose(QWidget* parent, const QString& title, const s
     dialog.setNameFilters(filters);
     if (!suffix.isEmpty())
         dialog.setDefaultSuffix(suffix);
+    // The detail view's size, type and date columns are as wide as what they
+    // show, not cut to a guess.
+    if (auto* details = dialog.findChild<QTreeView*>()) {
+        for (int column = 1; column < details->header()->count(); ++column)
+            details->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().front().toStdString();

@@ -1,7 +1,9 @@
 #include "entry/ui/ke_config.h"
 
 #include "platform/translation.h"
+#include "platform/widgets/window_fit.h"
 
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -66,7 +68,7 @@ TKEConfig::TKEConfig(Settings& settings, platform::Registry& user, ProgramDialog
 {
     platform::RegisterFormTexts(Form, Texts);
     setObjectName(QStringLiteral("KEConfig"));
-    resize(621, 393);
+    platform::ResizeWithinScreen(*this, QSize(621, 393));
     auto* layout = new QVBoxLayout(this);
     pages_ = new QTabWidget(this);
     pages_->setObjectName(QStringLiteral("PageControl1"));
@@ -76,6 +78,11 @@ TKEConfig::TKEConfig(Settings& settings, platform::Registry& user, ProgramDialog
         page->setObjectName(QString::fromLatin1(name));
         pages_->addTab(page, QString());
     }
+    // Each choice is stored as it is made; the dialog has only to be closed.
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    buttons->setObjectName(QStringLiteral("CloseButtons"));
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     BuildHelpers(pages_->widget(0));
     BuildLanguages(pages_->widget(1));
     Retranslate();

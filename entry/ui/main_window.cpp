@@ -2,6 +2,7 @@
 
 #include "core/messages.h"
 #include "core/version_strings.h"
+#include "entry/params/bilingual_message.h"
 #include "entry/params/settings_registry.h"
 #include "entry/session/exit_writes.h"
 #include "entry/ui/about_box.h"
@@ -121,7 +122,7 @@ THauptFenster::THauptFenster(EnterKorvaneDefs& defs, platform::Registry& user, p
     ownProgramDialogs_ = std::make_unique<QtProgramDialogs>(this);
     programDialogs_ = ownProgramDialogs_.get();
     startProgram_ = [](const std::string& program, const std::vector<std::string>& args) {
-        platform::RunProgram(program, "", args);
+        platform::RunProgram(program, "", args, ProgramChoiceHint());
     };
     openUrl_ = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     showAbout_ = [this] {

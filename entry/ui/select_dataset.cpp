@@ -3,11 +3,16 @@
 #include "entry/dialogs/job_choice.h"
 #include "platform/translation.h"
 #include "platform/widgets/string_grid.h"
+#include "platform/widgets/window_fit.h"
 
+#include <QDialogButtonBox>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace entry {
 namespace {
@@ -46,7 +51,7 @@ TSelectDataSet::TSelectDataSet(JobHistoryTable& jobs, QWidget* parent) : QDialog
     platform::RegisterFormTexts(Form, Texts);
     setObjectName(QStringLiteral("SelectDataSet"));
     setWindowTitle(Text("TSelectDataSet"));
-    resize(1092, 392);
+    platform::ResizeWithinScreen(*this, QSize(1092, 392));
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
     popup_ = new QMenu(this);
@@ -59,6 +64,11 @@ TSelectDataSet::TSelectDataSet(JobHistoryTable& jobs, QWidget* parent) : QDialog
     panel_->setFlat(true);
     layout_->addWidget(panel_);
     connect(panel_, &QPushButton::clicked, this, [this] { Button3Click(); });
+    // Closing chooses no job.
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    buttons->setObjectName(QStringLiteral("CloseButtons"));
+    layout_->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     MakeGrid(JobGridRowCount(jobs_));
 }
 
@@ -83,8 +93,10 @@ void TSelectDataSet::FormCreate()
     for (int row = 1; row < grid_->gridRows(); ++row)
         grid_->setCell(0, row, LineNumber(row));
     for (int column = 0; column < Columns; ++column) {
-        grid_->setGridColumnWidth(column, ColumnWidths[column]);
         grid_->setCell(column, 0, Text("IDS_" + std::to_string(column + 2)));
+        // At least as wide as the column's caption.
+        const int caption = column == 0 ? 0 : grid_->horizontalHeader()->sectionSizeHint(column - 1);
+        grid_->setGridColumnWidth(column, std::max(ColumnWidths[column], caption));
     }
 }
 

@@ -448,9 +448,20 @@ void TMask::BuildForm()
     statusBar("TntStatusBar1", panels1_);
     statusBar("TntStatusBar2", panels2_);
     statusBar("TntStatusBar3", panels3_);
-    // The logo: the group's caption; no picture of another program.
+    // The logo: the program's name in large letters in the captioned group;
+    // no picture of another program.
     auto* logo = Make<QGroupBox>("LogoGroupBox", host);
-    logo->setEnabled(false);
+    auto* logoName = new QLabel(QStringLiteral("KorvaneEntry"), logo);
+    logoName->setObjectName(QStringLiteral("LogoLabel"));
+    logoName->setAlignment(Qt::AlignCenter);
+    QFont logoFont = logoName->font();
+    logoFont.setBold(true);
+    if (logoFont.pointSizeF() > 0)
+        logoFont.setPointSizeF(logoFont.pointSizeF() * 2);
+    else
+        logoFont.setPixelSize(logoFont.pixelSize() * 2);
+    logoName->setFont(logoFont);
+    (new QVBoxLayout(logo))->addWidget(logoName);
     right->addWidget(logo);
 
     ShowEditControls(false, false);

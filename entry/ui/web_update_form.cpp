@@ -174,7 +174,7 @@ void TWebUpdateForm1::WebUpdate1GetFileList(std::vector<std::string>& files)
 void TWebUpdateForm1::WebUpdate1AppRestart(bool& allow)
 {
     allow = core::ShowMessageDialog(platform::Tr(Form, "IDS_14"), core::DialogType::Confirmation,
-                                    {core::DialogButton::Yes, core::DialogButton::No}) == core::DialogButton::Yes;
+                                    {core::DialogButton::No, core::DialogButton::Yes}) == core::DialogButton::Yes;
 }
 
 void TWebUpdateForm1::WebUpdate1AppDoClose()

@@ -296,7 +296,7 @@ ClashAnswer AskAboutClash(const std::string& target, bool moreFollow)
     }
     const core::DialogButton answer =
         core::ShowMessageDialog(text + "\n\nSkip this item and go on with the others (Yes), or stop here (Cancel)?",
-                                core::DialogType::Confirmation, {core::DialogButton::Yes, core::DialogButton::Cancel});
+                                core::DialogType::Confirmation, {core::DialogButton::Cancel, core::DialogButton::Yes});
     return answer == core::DialogButton::Yes ? ClashAnswer::Skip : ClashAnswer::Cancel;
 }
 

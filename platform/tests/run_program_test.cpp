@@ -96,7 +96,9 @@ TEST_F(RunProgramTest, FindsProgramsOnPathButNeverInTheCurrentFolder)
 
     testing_support::MessageRecorder messages;
     EXPECT_EQ(platform::RunAndWait("korvane-planted", "", {"x"}), -1);
-    EXPECT_EQ(messages.messages(), std::vector<std::string>{"The program korvane-planted was not executed"});
+    EXPECT_EQ(messages.messages(), std::vector<std::string>{
+                                       "The program korvane-planted was not executed: it was not found in the "
+                                       "folders of PATH."});
     EXPECT_FALSE(Exists(record_));
 }
 
@@ -154,20 +156,37 @@ TEST_F(RunProgramTest, RunProgramDoesNotWait)
     EXPECT_EQ(Recorded(record_).at(2), "notes.txt");
 }
 
-TEST_F(RunProgramTest, ProgramThatCannotStartIsReportedAndNothingRuns)
+TEST_F(RunProgramTest, ProgramThatCannotStartIsReportedWithItsReasonAndNothingRuns)
 {
     WriteFile(dir_ / "plain.txt", "not a program");
-    const std::string cases[] = {"korvane-missing", "", dir_ / "missing/program", dir_ / "plain.txt", bin_};
-    for (const std::string& program : cases) {
+    WriteFile(dir_ / "script.txt", "not a program either");
+    fs::permissions(dir_ / "script.txt", fs::perms::owner_all);
+    const struct {
+        std::string program;
+        std::string reason;
+    } cases[] = {
+        {"korvane-missing", "it was not found in the folders of PATH"},
+        {"", "no program is set"},
+        {dir_ / "missing/program", "it was not found (No such file or directory)"},
+        {dir_ / "plain.txt", "it is not an executable file (Permission denied)"},
+        {dir_ / "script.txt", "it is not a program this system can run (Exec format error)"},
+        {bin_, "it is a folder, not a program"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        const std::string said = "The program " + c.program + " was not executed: " + c.reason + ".";
         testing_support::MessageRecorder messages;
         const auto start = std::chrono::steady_clock::now();
         // The argument names a real program; it must never run in the
         // program's place.
-        EXPECT_EQ(platform::RunAndWait(program, "", {bin_ + "/korvane-echo"}), -1);
+        EXPECT_EQ(platform::RunAndWait(c.program, "", {bin_ + "/korvane-echo"}), -1);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-        EXPECT_EQ(messages.messages(), std::vector<std::string>{"The program " + program + " was not executed"});
-        platform::ProcessHandle handle = platform::StartProgram(program, "", {}, platform::SW_SHOWMAXIMIZED);
+        EXPECT_EQ(messages.messages(), std::vector<std::string>{said});
+        // The place where another program is chosen follows the reason.
+        platform::ProcessHandle handle =
+            platform::StartProgram(c.program, "", {}, platform::SW_SHOWMAXIMIZED, "Choose another in Settings.");
         EXPECT_FALSE(handle);
+        EXPECT_EQ(messages.messages(), (std::vector<std::string>{said, said + "\nChoose another in Settings."}));
     }
     EXPECT_FALSE(Exists(record_));
 }

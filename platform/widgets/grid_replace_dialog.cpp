@@ -97,7 +97,7 @@ GridReplaceDialog::GridReplaceDialog(StringGrid* grid, QWidget* parent)
     showMessage_ = [this](const QString& text) { QMessageBox::information(this, windowTitle(), text); };
     ask_ = [this](const QString& question) {
         return QMessageBox::question(this, windowTitle(), question,
-                                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+                                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No);
     };
 }
 

@@ -68,15 +68,11 @@ QString CustomText(core::DialogButton button)
     return button == core::DialogButton::All ? QObject::tr("&All") : QString();
 }
 
-// The answer of a box closed without a button: Cancel when offered, else the
-// last button.
+// Every caller offers its safe answer first: it is the default that Return
+// presses, and the answer of Escape and of a box closed otherwise.
 core::DialogButton ClosedAnswer(const core::DialogButtons& shown)
 {
-    for (const core::DialogButton button : shown) {
-        if (button == core::DialogButton::Cancel)
-            return button;
-    }
-    return shown.back();
+    return shown.front();
 }
 
 // A text too long for a message box, such as a crash report with its stack.
@@ -88,15 +84,95 @@ bool IsLong(const QString& text)
            });
 }
 
-// A long text: its first paragraph as the message, the rest in a read-only
-// area that scrolls, in a box sized to the screen whatever the text's length.
+// A label wraps at blanks only, and a path has none: a word longer than
+// Stretch characters gets a zero-width space, where the line may break,
+// after each "/" or "\\" and after every Stretch characters without one.
+QString Breakable(const QString& text)
+{
+    constexpr qsizetype Stretch = 30;
+    constexpr QChar ZeroWidthSpace(0x200B);
+    QString shown;
+    shown.reserve(text.size() + text.size() / 8);
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && !text[end].isSpace())
+            ++end;
+        const QStringView word = QStringView(text).mid(start, end - start);
+        if (word.size() <= Stretch) {
+            shown += word;
+        } else {
+            qsizetype run = 0;
+            for (const QChar c : word) {
+                shown += c;
+                if (c == QLatin1Char('/') || c == QLatin1Char('\\') || ++run >= Stretch) {
+                    shown += ZeroWidthSpace;
+                    run = 0;
+                }
+            }
+        }
+        while (end < text.size() && text[end].isSpace())
+            shown += text[end++];
+        start = end;
+    }
+    return shown;
+}
+
+// A long text in up to three parts: its first paragraph (or first line) as
+// the message, the lines after it as details, and a closing paragraph after
+// the last blank line, such as the question about the items listed.
+struct LongText {
+    QString message;
+    QString details;
+    QString closing;
+};
+
+LongText SplitLong(const QString& text)
+{
+    LongText parts;
+    QString body = text;
+    const qsizetype last = body.lastIndexOf(QStringLiteral("\n\n"));
+    if (last > 0) {
+        const QString closing = body.mid(last + 2);
+        if (!closing.trimmed().isEmpty() && !IsLong(closing) && closing.count('\n') < 3 &&
+            body.left(last).contains('\n')) {
+            parts.closing = closing;
+            body.truncate(last);
+        }
+    }
+    qsizetype split = body.indexOf(QStringLiteral("\n\n"));
+    qsizetype gap = 2;
+    if (split < 0) {
+        split = body.indexOf('\n');
+        gap = 1;
+    }
+    if (split < 0) {
+        parts.message = body;
+        return parts;
+    }
+    parts.message = body.left(split);
+    parts.details = body.mid(split + gap);
+    return parts;
+}
+
+QLabel* WrappingLabel(const QString& name, const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(Breakable(text), parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+// A long text: the message at the top, the details in a read-only area that
+// scrolls, and the closing paragraph below that area, beside the buttons, so
+// that the question is in view at once whatever the details' length; in a
+// box sized to the screen. Long lines wrap, paths included.
 core::DialogButton ShowLongBox(QMessageBox::Icon icon, const QString& title, const QString& text,
                                const core::DialogButtons& shown)
 {
-    qsizetype split = text.indexOf(QStringLiteral("\n\n"));
-    const qsizetype gap = split < 0 ? 1 : 2;
-    if (split < 0)
-        split = text.indexOf('\n');
+    const LongText parts = SplitLong(text);
     QWidget* parent = QApplication::activeWindow();
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("LongMessageBox"));
@@ -107,19 +183,22 @@ core::DialogButton ShowLongBox(QMessageBox::Icon icon, const QString& title, con
     auto* iconLabel = new QLabel(&dialog);
     iconLabel->setPixmap(QMessageBox::standardIcon(icon));
     top->addWidget(iconLabel, 0, Qt::AlignTop);
-    auto* message = new QLabel(text.left(split), &dialog);
-    message->setWordWrap(true);
-    message->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    top->addWidget(message, 1);
-    auto* details = new QPlainTextEdit(text.mid(split + gap), &dialog);
-    details->setObjectName(QStringLiteral("MessageDetails"));
-    details->setReadOnly(true);
-    details->setLineWrapMode(QPlainTextEdit::NoWrap);
-    details->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    layout->addWidget(details, 1);
+    top->addWidget(WrappingLabel(QStringLiteral("MessageText"), parts.message, &dialog), 1);
+    if (!parts.details.isEmpty()) {
+        auto* details = new QPlainTextEdit(parts.details, &dialog);
+        details->setObjectName(QStringLiteral("MessageDetails"));
+        details->setReadOnly(true);
+        details->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        details->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        details->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        layout->addWidget(details, 1);
+    }
+    if (!parts.closing.isEmpty())
+        layout->addWidget(WrappingLabel(QStringLiteral("MessageClosing"), parts.closing, &dialog));
     auto* box = new QDialogButtonBox(&dialog);
     layout->addWidget(box);
     core::DialogButton answer = ClosedAnswer(shown);
+    QPushButton* first = nullptr;
     for (const core::DialogButton button : shown) {
         const QString custom = CustomText(button);
         QPushButton* made =
@@ -130,10 +209,19 @@ core::DialogButton ShowLongBox(QMessageBox::Icon icon, const QString& title, con
             answer = button;
             dialog.done(QDialog::Accepted);
         });
+        if (first == nullptr)
+            first = made;
     }
+    // Return presses the first button; Escape rejects the box, which answers
+    // the first button too.
+    first->setDefault(true);
+    first->setFocus();
     const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
     const QSize available = screen != nullptr ? screen->availableGeometry().size() : QSize(800, 600);
-    dialog.resize(std::min(900, available.width() * 4 / 5), std::min(600, available.height() * 4 / 5));
+    const int width = std::min(900, available.width() * 4 / 5);
+    const int height = parts.details.isEmpty() ? std::max(layout->totalHeightForWidth(width), dialog.sizeHint().height())
+                                               : 600;
+    dialog.resize(width, std::min(height, available.height() * 4 / 5));
     dialog.exec();
     return answer;
 }
@@ -144,15 +232,17 @@ core::DialogButton ShowBox(QMessageBox::Icon icon, const QString& title, const s
     core::DialogButtons shown = buttons.empty() ? core::DialogButtons{core::DialogButton::OK} : buttons;
     if (IsLong(QString::fromStdString(text)))
         return ShowLongBox(icon, title, QString::fromStdString(text), shown);
-    QMessageBox box(icon, title, QString::fromStdString(text), QMessageBox::NoButton, QApplication::activeWindow());
-    std::vector<std::pair<QAbstractButton*, core::DialogButton>> made;
+    QMessageBox box(icon, title, Breakable(QString::fromStdString(text)), QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    std::vector<std::pair<QPushButton*, core::DialogButton>> made;
     for (const core::DialogButton button : shown) {
         const QString custom = CustomText(button);
-        QAbstractButton* made_button = custom.isEmpty()
-                                           ? static_cast<QAbstractButton*>(box.addButton(StandardOf(button)))
-                                           : box.addButton(custom, QMessageBox::AcceptRole);
+        QPushButton* made_button =
+            custom.isEmpty() ? box.addButton(StandardOf(button)) : box.addButton(custom, QMessageBox::AcceptRole);
         made.emplace_back(made_button, button);
     }
+    box.setDefaultButton(made.front().first);
+    box.setEscapeButton(made.front().first);
     box.exec();
     for (const auto& [widget, button] : made) {
         if (widget == box.clickedButton())

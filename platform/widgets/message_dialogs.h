@@ -10,11 +10,13 @@
 namespace platform {
 
 // Shows text as a modal message box of the type's icon with the buttons, in
-// the order given, and answers the button pressed (Cancel, or the last
-// button when there is no Cancel, when the box is closed otherwise). A text
-// too long for a message box (a crash report with its stack) shows its first
-// paragraph as the message and the rest in a read-only area that scrolls, in
-// a box that fits the screen whatever the text's length.
+// the order given, and answers the button pressed. The first button is the
+// safe answer: Return presses it, and Escape or closing the box answers it.
+// Paths and other long words wrap. A text too long for a message box (a
+// crash report with its stack, a question about a list of items) shows its
+// first paragraph as the message, the lines after it in a read-only area
+// that scrolls and a closing paragraph (the question) below that area, in a
+// box that fits the screen whatever the text's length.
 core::DialogButton ShowMessageBox(const QString& caption, const std::string& text, core::DialogType type,
                                   const core::DialogButtons& buttons);
 

@@ -4,6 +4,7 @@
 #include "renamer/rename_window.h"
 #include "renamer/tests/file_tree.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
 #include <QGuiApplication>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 using namespace testing_support;
@@ -118,6 +120,8 @@ private slots:
     void copyRefusesNamesWithATabOrALineBreak();
     void findAndReplaceChangesOnlyGrid2_data();
     void findAndReplaceChangesOnlyGrid2();
+    void keysInTheRealReplaceQuestionReplaceNothing_data();
+    void keysInTheRealReplaceQuestionReplaceNothing();
     void sortDateOrdersByModificationTime_data();
     void sortDateOrdersByModificationTime();
     void deletingARowInGrid2DeletesItInGrid1();
@@ -508,6 +512,55 @@ void RenameWindowTest::findAndReplaceChangesOnlyGrid2()
     QCOMPARE(Column(window.AdvStringGrid1, 1, 1, 3), paths);
     QCOMPARE(shown, messages);
     QCOMPARE(asked, static_cast<int>(answers.size()));
+}
+
+void RenameWindowTest::keysInTheRealReplaceQuestionReplaceNothing_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("replaceAll");
+    QTest::newRow("Return, Replace All") << int(Qt::Key_Return) << true;
+    QTest::newRow("Escape, Replace All") << int(Qt::Key_Escape) << true;
+    QTest::newRow("Return, one by one") << int(Qt::Key_Return) << false;
+    QTest::newRow("Escape, one by one") << int(Qt::Key_Escape) << false;
+}
+
+// The question before each replacement in the real message box: Return and
+// Escape both leave the name as it is.
+void RenameWindowTest::keysInTheRealReplaceQuestionReplaceNothing()
+{
+    QFETCH(int, key);
+    QFETCH(bool, replaceAll);
+    QTemporaryDir dir;
+    const QStringList paths = Prefixed(dir.path(), {"img 1.jpg", "IMG-2.jpg", "myimg.jpg"});
+    TRename window;
+    window.PJFormDropFiles1DropFiles(paths);
+    window.ReplaceButtonClick();
+    platform::GridReplaceDialog* dialog = window.AdvGridReplaceDialog1;
+    dialog->setFindText(QStringLiteral("img"));
+    dialog->setReplaceText(QStringLiteral("pic"));
+    dialog->setPromptOnReplace(true);
+    // The key is pressed in every message box that comes up, where the
+    // keyboard focus is in it.
+    int questions = 0;
+    QTimer presser;
+    connect(&presser, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr)
+            return;
+        if (box->text() == QStringLiteral("Replace this occurence ?"))
+            ++questions;
+        QTest::keyClick(box->focusWidget() != nullptr ? box->focusWidget() : box, static_cast<Qt::Key>(key));
+    });
+    presser.start(10);
+    if (replaceAll) {
+        QTest::mouseClick(dialog->replaceAllButton(), Qt::LeftButton);
+    } else {
+        QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+        QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+    }
+    presser.stop();
+    QVERIFY(questions >= 1);
+    QCOMPARE(Column(window.AdvStringGrid2, 1, 1, 3), paths);
 }
 
 void RenameWindowTest::sortDateOrdersByModificationTime_data()

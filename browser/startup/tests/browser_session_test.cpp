@@ -191,7 +191,9 @@ TEST_F(ReturnToKorvaneEntry, AMissingKorvaneEntryIsNamedAndTheWorkbookStaysHeld)
     const testing_support::MessageRecorder messages;
     EXPECT_FALSE(session.ReturnToKorvaneEntry());
     EXPECT_EQ(messages.messages(),
-              (std::vector<std::string>{"The program " + job.ProgPath() + "/KorvaneEntry was not executed"}));
+              (std::vector<std::string>{"The program " + job.ProgPath() +
+                                        "/KorvaneEntry was not executed: it was not found (No such file or "
+                                        "directory)."}));
     EXPECT_TRUE(session.Form().HoldsWorkbook());
     platform::WorkbookLock entryLock;
     EXPECT_EQ(entryLock.Acquire(job.Workbook(), "KorvaneEntry"), platform::WorkbookLockResult::InUse);
@@ -223,7 +225,7 @@ TEST_F(ReturnToKorvaneEntry, ACloseAsksWhenTheSaveFailsAndNoKeepsTheWindow)
     dialogs.Answer(core::DialogButton::No);
     EXPECT_FALSE(session.MayClose());
     ASSERT_EQ(dialogs.dialogs().size(), 2u);
-    EXPECT_EQ(dialogs.dialogs()[1].buttons, (core::DialogButtons{core::DialogButton::Yes, core::DialogButton::No}));
+    EXPECT_EQ(dialogs.dialogs()[1].buttons, (core::DialogButtons{core::DialogButton::No, core::DialogButton::Yes}));
     dialogs.Answer(core::DialogButton::OK);
     dialogs.Answer(core::DialogButton::Yes);
     EXPECT_TRUE(session.MayClose());

@@ -12,7 +12,9 @@
 #include "core/tests/test_support.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -80,15 +82,24 @@ private slots:
 
 namespace {
 
-// The demo set up in a folder of its own, its settings store in use while
-// the object lives.
+// The demo set up in a folder of its own, on a desktop whose xdg-open opens
+// files, its settings store in use while the object lives.
 class DemoFolder {
 public:
     DemoFolder()
     {
+        const QString programs = dir_.filePath(QStringLiteral("programs"));
+        const QString open = programs + QStringLiteral("/xdg-open");
+        QDir().mkpath(programs);
+        QFile script(open);
+        if (script.open(QIODevice::WriteOnly))
+            script.write("#!/bin/sh\nexit 0\n");
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QProcess setup;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("KORVANE_DEMO_BUILD"), QStringLiteral(KORVANE_BINARY_DIR));
+        environment.insert(QStringLiteral("PATH"), programs + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
         setup.setProcessEnvironment(environment);
         setup.start(QStringLiteral(KORVANE_SOURCE_DIR "/scripts/demo-setup"), {demo()});
         ready_ = setup.waitForFinished(30000) && setup.exitCode() == 0;

@@ -98,6 +98,8 @@ TEST(JobChoiceRefused, ARowWithoutAJobSaysSoAndChangesNothing)
         ASSERT_EQ(dialogs.dialogs().size(), 1u);
         EXPECT_EQ(dialogs.dialogs()[0].text, "Selected DataSet does not exist. Please Retry");
         EXPECT_EQ(dialogs.dialogs()[0].type, core::DialogType::Error);
+        // Only OK: there is nothing to cancel.
+        EXPECT_EQ(dialogs.dialogs()[0].buttons, core::DialogButtons{core::DialogButton::OK});
     }
 }
 
@@ -126,6 +128,8 @@ TEST(JobChoiceReport, NamesTheNewCurrentWorkbook)
     ASSERT_EQ(dialogs.dialogs().size(), 1u);
     EXPECT_EQ(dialogs.dialogs()[0].text, "Successfully changed to new DataSet:/data/job2.xls");
     EXPECT_EQ(dialogs.dialogs()[0].type, core::DialogType::Information);
+    // Only OK: the job is changed already.
+    EXPECT_EQ(dialogs.dialogs()[0].buttons, core::DialogButtons{core::DialogButton::OK});
 }
 
 TEST(JobGrid, HasOneRowPerJobWithTheWorkbookSplit)

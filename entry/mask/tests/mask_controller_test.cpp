@@ -178,7 +178,7 @@ TEST_F(SaveRecord, AClashAnsweredYesTakesTheNextFigure)
 
     ASSERT_EQ(dialogs.dialogs().size(), 1u);
     EXPECT_EQ(dialogs.dialogs()[0].text, "Picture already exists! Increment Number?!!!!");
-    EXPECT_EQ(dialogs.dialogs()[0].buttons, (core::DialogButtons{core::DialogButton::Yes, core::DialogButton::No}));
+    EXPECT_EQ(dialogs.dialogs()[0].buttons, (core::DialogButtons{core::DialogButton::No, core::DialogButton::Yes}));
     EXPECT_EQ(ReadFile(Stored(FindUnitFolder + "P007.05.Q1.gif")), "stored before");
     EXPECT_TRUE(Exists(Stored(FindUnitFolder + "P007.06.Q1.gif")));
     const auto rows = job.RowsOnDisk();

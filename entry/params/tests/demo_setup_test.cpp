@@ -8,6 +8,7 @@
 #include "entry/params/settings_registry.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -74,13 +75,45 @@ protected:
         WriteFile(params + "/" + kHeaderName, contents);
     }
 
+    // The script run with the programs of the test's folder first on PATH,
+    // where a desktop's xdg-open is installed.
     ScriptRun Setup(const std::string& target) const
     {
-        return RunCollecting(dir_, {"/bin/bash", repo_ + "/scripts/demo-setup", target});
+        Install("xdg-open");
+        const char* path = std::getenv("PATH");
+        return RunCollecting(dir_, {"/usr/bin/env", "PATH=" + programs_ + ":" + (path != nullptr ? path : ""),
+                                    "/bin/bash", repo_ + "/scripts/demo-setup", target});
+    }
+
+    // The script run with a PATH that holds the tools it needs and the
+    // programs of the test's folder only.
+    ScriptRun SetupWithOnlyTheTestsPrograms(const std::string& target) const
+    {
+        const std::string tools = dir_ / "tools";
+        fs::create_directories(tools);
+        for (const char* tool : {"mkdir", "cp", "rm", "dirname", "basename", "touch"}) {
+            for (const char* folder : {"/usr/bin/", "/bin/"}) {
+                if (fs::exists(std::string(folder) + tool) && !fs::exists(tools + "/" + tool)) {
+                    fs::create_symlink(std::string(folder) + tool, tools + "/" + tool);
+                }
+            }
+        }
+        fs::create_directories(programs_);
+        return RunCollecting(dir_, {"/usr/bin/env", "PATH=" + programs_ + ":" + tools, "/bin/bash",
+                                    repo_ + "/scripts/demo-setup", target});
+    }
+
+    // A program named name that does nothing, in the test's programs folder.
+    void Install(const std::string& name) const
+    {
+        fs::create_directories(programs_);
+        WriteFile(programs_ + "/" + name, "#!/bin/sh\nexit 0\n");
+        fs::permissions(programs_ + "/" + name, fs::perms::owner_all);
     }
 
     testing_support::TempDir dir_;
     std::string repo_ = dir_ / "source tree";
+    std::string programs_ = dir_ / "programs";
 };
 
 }  // namespace
@@ -164,4 +197,55 @@ TEST_F(DemoSetup, FolderWithABackslashIsRefused)
     EXPECT_NE(run.exitCode, 0);
     EXPECT_NE(run.err.find("\"" + target + "\""), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(target));
+}
+
+// Only programs that are installed are set, each as its full path; a kind of
+// program none of which is installed is left unset, and the script says so.
+TEST_F(DemoSetup, SetsOnlyInstalledProgramsAndNamesThoseLeftUnset)
+{
+    const struct {
+        std::vector<std::string> installed;
+        const char* graphics;  // "": left unset
+        const char* editor;
+        const char* spreadsheet;
+    } cases[] = {
+        {{}, "", "", ""},
+        {{"gimp", "xdg-open"}, "gimp", "xdg-open", "xdg-open"},
+        {{"xdg-open"}, "xdg-open", "xdg-open", "xdg-open"},
+        {{"eog", "gedit", "libreoffice"}, "eog", "gedit", "libreoffice"},
+        {{"feh"}, "feh", "", ""},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(number);
+        fs::remove_all(programs_);
+        for (const std::string& program : c.installed)
+            Install(program);
+        const std::string target = dir_ / ("demo" + std::to_string(++number));
+        const ScriptRun run = SetupWithOnlyTheTestsPrograms(target);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        platform::Registry user(std::make_shared<platform::SettingsStore>(platform::RootKey::HKEY_CURRENT_USER,
+                                                                          target + "/registry/user.reg", false));
+        platform::Registry machine(std::make_shared<platform::SettingsStore>(
+            platform::RootKey::HKEY_LOCAL_MACHINE, target + "/registry/machine.reg", false));
+        EnterKorvaneDefs defs;
+        JobHistoryTable jobs;
+        ReadStartupRegistry(user, machine, defs.settings, jobs);
+        const auto expected = [this](const char* name) {
+            return *name == '\0' ? std::string() : programs_ + "/" + name;
+        };
+        EXPECT_EQ(defs.settings.GraphicsProgrammPath, expected(c.graphics));
+        EXPECT_EQ(defs.settings.EditorProgrammPath, expected(c.editor));
+        EXPECT_EQ(defs.settings.ExcelProgrammPath, expected(c.spreadsheet));
+        const struct {
+            const char* set;
+            const char* named;
+        } kinds[] = {{c.graphics, "no graphics program"}, {c.editor, "no editor"},
+                     {c.spreadsheet, "no spreadsheet program"}};
+        for (const auto& kind : kinds)
+            EXPECT_EQ(run.err.find(kind.named) != std::string::npos, *kind.set == '\0') << kind.named << run.err;
+        if (*c.graphics == '\0' || *c.editor == '\0' || *c.spreadsheet == '\0') {
+            EXPECT_NE(run.err.find("KorvaneEntry's Configuration"), std::string::npos) << run.err;
+        }
+    }
 }

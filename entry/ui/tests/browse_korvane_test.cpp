@@ -19,15 +19,21 @@
 #include "platform/shell/shell_tree.h"
 #include "platform/shell/thumbnail_preview.h"
 #include "platform/shell/tests/shell_test_support.h"
+#include "platform/widgets/message_dialogs.h"
+#include "platform/widgets/window_fit.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QLabel>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -183,6 +189,36 @@ QString StatusText(entry::TBrowseKorvane1& browser, const char* bar)
     return qobject_cast<QStatusBar*>(browser.Control(bar))->currentMessage();
 }
 
+// Presses key where the keyboard focus is in the first message box shown
+// from now on, as the user does; keeps the box's texts as the user reads
+// them.
+class KeyInNextBox : public QObject {
+public:
+    explicit KeyInNextBox(Qt::Key key) : key_(key)
+    {
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (box == nullptr)
+                return;
+            timer_.stop();
+            for (const QLabel* label : box->findChildren<QLabel*>())
+                text += label->text() + '\n';
+            for (const QPlainTextEdit* area : box->findChildren<QPlainTextEdit*>())
+                text += area->toPlainText() + '\n';
+            text.remove(QChar(0x200B));  // where long paths may wrap
+            QTest::keyClick(box->focusWidget() != nullptr ? box->focusWidget() : box, key_);
+            pressed = true;
+        });
+        timer_.start(10);
+    }
+    bool pressed = false;
+    QString text;
+
+private:
+    Qt::Key key_;
+    QTimer timer_;
+};
+
 QLineEdit* VisibleEditor(QAbstractItemView* view)
 {
     for (QLineEdit* editor : view->viewport()->findChildren<QLineEdit*>()) {
@@ -202,7 +238,8 @@ private slots:
     {
         BrowseJob b;
         entry::TBrowseKorvane1& browser = b.Open(b.job.Images());
-        QCOMPARE(browser.size(), QSize(958, 799));
+        // Its designed size, as far as the screen holds it.
+        QCOMPARE(browser.size(), platform::FitIntoScreen(QSize(958, 799), browser.screen()->availableGeometry()));
         QVERIFY(browser.windowTitle().startsWith("KorvaneEntryBrowser, for KorvaneEntry, Image Database Korvane: "
                                                  "Version  "));
         QVERIFY(browser.windowTitle().contains(" Beta,  Build:"));
@@ -392,6 +429,43 @@ private slots:
         QTRY_VERIFY((editor = VisibleEditor(browser.List()->ItemView())) != nullptr);
         QCOMPARE(editor->text(), QString("New Folder"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    }
+
+    // The question before a picture leaves the place its row names, in the
+    // real message box: Return and Escape both leave everything as it was.
+    void keysInTheQuestionLeaveThePicturesAndRows_data()
+    {
+        QTest::addColumn<bool>("moveFindUnit");
+        QTest::addColumn<int>("key");
+        QTest::newRow("delete, Return") << false << int(Qt::Key_Return);
+        QTest::newRow("delete, Escape") << false << int(Qt::Key_Escape);
+        QTest::newRow("find unit into the images folder, Return") << true << int(Qt::Key_Return);
+        QTest::newRow("find unit into the images folder, Escape") << true << int(Qt::Key_Escape);
+    }
+
+    void keysInTheQuestionLeaveThePicturesAndRows()
+    {
+        QFETCH(bool, moveFindUnit);
+        QFETCH(int, key);
+        BrowseJob b;
+        entry::TBrowseKorvane1& browser = b.Open(b.FolderOf(0));
+        const std::vector<std::string> pictures{b.Picture(0), b.Picture(1), b.Picture(2)};
+        platform::MessageDialogs real(QStringLiteral("KorvaneEntry"));
+        KeyInNextBox press(static_cast<Qt::Key>(key));
+        if (moveFindUnit) {
+            QCOMPARE(browser.Operations().Perform({Operation::Move, {b.FolderOf(0)}, b.job.Images()}).AnyDone(),
+                     false);
+        } else {
+            SelectInList(browser, {b.Picture(0)});
+            ClickButton(browser, "DeleteButton");
+        }
+        QTRY_VERIFY(press.pressed);
+        QVERIFY(press.text.contains(Q(b.Picture(0))));
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        for (const std::string& picture : pictures)
+            QVERIFY2(fs::exists(picture), picture.c_str());
+        QCOMPARE(b.trash.Held(), 0);
+        QCOMPARE(b.PicturesOnDisk(), pictures);
     }
 
     void menuEntriesCloseRootAtTheWorkbookAndShowTheAbout()

@@ -8,6 +8,7 @@
 #include "core/tests/dialog_recorder.h"
 #include "core/tests/test_support.h"
 #include "entry/params/settings_registry.h"
+#include "entry/ui/command_dialogs.h"
 #include "entry/ui/ke_config.h"
 #include "platform/translation.h"
 
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -25,6 +27,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
 
 #include <sys/stat.h>
 
@@ -182,6 +186,8 @@ private slots:
     void languageButtonsPassEnglishThenTheirLanguage_data();
     void languageButtonsPassEnglishThenTheirLanguage();
     void scanFileDialogOffersTifInAnyCaseAndKeepsTheSpelling();
+    void closeButtonClosesAndKeepsTheChoices();
+    void programChooserShowsSizesTypesAndDatesWhole();
 };
 
 void KEConfigTest::editsShowTheProgramsAndTakeNoTyping()
@@ -353,6 +359,52 @@ void KEConfigTest::scanFileDialogOffersTifInAnyCaseAndKeepsTheSpelling()
     entry::ReadJobsRegistry(reader, stored);
     QCOMPARE(stored.JobList[1].ScansDirectory, book);
     QCOMPARE(stored.JobList[1].ScansExtension, std::string(".TIF"));
+}
+
+void KEConfigTest::closeButtonClosesAndKeepsTheChoices()
+{
+    Program p;
+    p.programs.answer = p.program;
+    bool closed = false;
+    QVERIFY(p.Configuration([&](TKEConfig& dialog) {
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("PaintshopButton")), Qt::LeftButton);
+        auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("CloseButtons"));
+        QVERIFY(buttons != nullptr);
+        QPushButton* close = buttons->button(QDialogButtonBox::Close);
+        QVERIFY(close != nullptr && close->isVisible() && close->isEnabled());
+        QTest::mouseClick(close, Qt::LeftButton);
+        closed = !dialog.isVisible();
+    }));
+    QVERIFY(closed);
+    QCOMPARE(p.defs.settings.GraphicsProgrammPath, p.program);
+    QCOMPARE(AddedLines(p.stored, ReadFile(p.storeFile())).size(), 1);
+}
+
+void KEConfigTest::programChooserShowsSizesTypesAndDatesWhole()
+{
+    Program p;
+    WriteFile(p.program, std::string(66 * 1024 + 400, '#'));
+    entry::QtProgramDialogs chooser(p.window.get());
+    QVERIFY(Program::WhileShown<QFileDialog>(
+        [&] { chooser.ChooseProgram("Graphics program", p.Path("tools")); },
+        [&](QFileDialog& dialog) {
+            // The user switches to the detail view.
+            QTest::mouseClick(dialog.findChild<QToolButton*>(QStringLiteral("detailModeButton")), Qt::LeftButton);
+            auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+            const QAbstractItemView* view = details;  // its width for the contents of a column
+            QVERIFY(details != nullptr && details->isVisible());
+            QTRY_COMPARE_WITH_TIMEOUT(details->model()->rowCount(details->rootIndex()), 1, 5000);
+            const QModelIndex file = details->model()->index(0, 0, details->rootIndex());
+            QCOMPARE(file.data().toString(), QStringLiteral("run-me"));
+            for (int column = 1; column <= 3; ++column) {
+                const QString shown = file.siblingAtColumn(column).data().toString();
+                QVERIFY(!shown.isEmpty());
+                QVERIFY2(details->header()->sectionSize(column) >= view->sizeHintForColumn(column),
+                         qPrintable(QStringLiteral("%1: %2 < %3").arg(shown)
+                                        .arg(details->header()->sectionSize(column))
+                                        .arg(view->sizeHintForColumn(column))));
+            }
+        }));
 }
 
 QTEST_MAIN(KEConfigTest)

@@ -11,6 +11,7 @@
 #include "platform/widgets/string_grid.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -148,6 +149,8 @@ private slots:
     void unsavedScansFolderSurvives();
     void headerAndBelowTheLastRowDoNothing();
     void panelClickSizesTheColumns();
+    void everyColumnShowsItsCaptionWhole();
+    void closeButtonClosesAndChoosesNothing();
 };
 
 void SelectDataSetTest::clickedJobGoesFirst_data()
@@ -174,6 +177,8 @@ void SelectDataSetTest::clickedJobGoesFirst()
     QCOMPARE(program.dialogs.dialogs().size(), std::size_t{1});
     QCOMPARE(program.dialogs.dialogs()[0].text,
              "Successfully changed to new DataSet:" + Job(row).ExcelFileName);
+    // The change is done: the message offers only OK.
+    QVERIFY((program.dialogs.dialogs()[0].buttons == core::DialogButtons{core::DialogButton::OK}));
     QCOMPARE(program.defs.jobs.CurrentJob, Job(row));
     QCOMPARE(program.MaskScansPanel(0), QStringLiteral("ScansDir: "));
     QCOMPARE(program.MaskScansPanel(1), QString::fromStdString(Job(row).ScansDirectory));
@@ -262,6 +267,36 @@ void SelectDataSetTest::panelClickSizesTheColumns()
         QVERIFY(grid->columnWidth(1) < 400);
         QVERIFY(dialog.isVisible());
     }));
+}
+
+void SelectDataSetTest::everyColumnShowsItsCaptionWhole()
+{
+    Program program(1);
+    QVERIFY(program.SelectFromHistory([&](TSelectDataSet& dialog) {
+        QHeaderView* header = dialog.grid()->horizontalHeader();
+        for (int section = 0; section < header->count(); ++section) {
+            const QString caption = dialog.grid()->cell(section + 1, 0);
+            QVERIFY2(header->sectionSize(section) >= header->sectionSizeHint(section), qPrintable(caption));
+        }
+    }));
+}
+
+void SelectDataSetTest::closeButtonClosesAndChoosesNothing()
+{
+    Program program(3);
+    bool closed = false;
+    QVERIFY(program.SelectFromHistory([&](TSelectDataSet& dialog) {
+        auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("CloseButtons"));
+        QVERIFY(buttons != nullptr);
+        QPushButton* close = buttons->button(QDialogButtonBox::Close);
+        QVERIFY(close != nullptr && close->isVisible() && close->isEnabled());
+        QTest::mouseClick(close, Qt::LeftButton);
+        closed = !dialog.isVisible();
+    }));
+    QVERIFY(closed);
+    QVERIFY(program.dialogs.dialogs().empty());
+    QVERIFY(!program.defs.jobs.JobsChanged);
+    QCOMPARE(Order(program.StoredJobs()), (QList<int>{1, 2, 3}));
 }
 
 QTEST_MAIN(SelectDataSetTest)

@@ -3,8 +3,8 @@
 // window; its layout stays the same while the user works (modes, sort orders,
 // pictures of any size, long paths and lists); the move and item buttons show
 // their captions whole in every order and language; the status bar shows its
-// labels whole and the size of the picture shown; the logo shows no picture of
-// another program.
+// labels whole and the size of the picture shown; the logo shows the program's
+// name and no picture of another program.
 
 #include "entry/mask/tests/mask_test_support.h"
 #include "entry/ui/tests/mask_window_support.h"
@@ -296,6 +296,23 @@ private slots:
         QCOMPARE(logo->title(), QString("KorvaneEntry"));
         for (const QLabel* label : logo->findChildren<QLabel*>())
             QVERIFY(label->pixmap().isNull());
+    }
+
+    // Not an empty grey frame: the program's name, in view and not greyed.
+    void theLogoShowsTheProgramsName()
+    {
+        MaskJob job;
+        entry::TMask mask(job.defs, *job.form);
+        mask.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mask));
+        auto* logo = qobject_cast<QGroupBox*>(mask.Control("LogoGroupBox"));
+        QVERIFY(logo->isEnabled());
+        const auto* name = logo->findChild<QLabel*>(QStringLiteral("LogoLabel"));
+        QVERIFY(name != nullptr);
+        QCOMPARE(name->text(), QStringLiteral("KorvaneEntry"));
+        QVERIFY(name->isVisible() && name->isEnabled());
+        QVERIFY(logo->rect().contains(QRect(name->mapTo(logo, QPoint(0, 0)), name->size())));
+        QVERIFY(name->height() >= name->sizeHint().height());
     }
 };
 

@@ -288,7 +288,7 @@ void WebUpdateFormTest::updateInstallsAndRestartNoKeepsTheProgram()
     QCOMPARE(dialogs.dialogs().size(), std::size_t{1});
     QCOMPARE(dialogs.dialogs()[0].text, std::string("Shutting down application to update executable files ?"));
     QVERIFY(dialogs.dialogs()[0].type == core::DialogType::Confirmation);
-    QVERIFY((dialogs.dialogs()[0].buttons == core::DialogButtons{core::DialogButton::Yes, core::DialogButton::No}));
+    QVERIFY((dialogs.dialogs()[0].buttons == core::DialogButtons{core::DialogButton::No, core::DialogButton::Yes}));
     QVERIFY(f.form.isVisible());
     QVERIFY(!PendingRestart());
     QVERIFY(f.form.StatusBar1->currentMessage().contains(QStringLiteral("starts with the next start")));

@@ -149,7 +149,7 @@ TEST(FileOperations, ANameClashAsksToSkipOrCancelAndNeverReplaces)
                   "\u201C" "a.gif\u201D already exists in \u201C" + t / "dest" +
                       "\u201D. It is not replaced.\n\nSkip this item and go on with the others (Yes), or stop here "
                       "(Cancel)?");
-        EXPECT_EQ(dialogs.dialogs()[0].buttons, (core::DialogButtons{B::Yes, B::Cancel}));
+        EXPECT_EQ(dialogs.dialogs()[0].buttons, (core::DialogButtons{B::Cancel, B::Yes}));
     }
 }
 

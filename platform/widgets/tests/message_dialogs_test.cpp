@@ -4,10 +4,19 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 Q_DECLARE_METATYPE(core::DialogButtons)
 Q_DECLARE_METATYPE(core::DialogButton)
@@ -56,6 +65,78 @@ private:
     QTimer timer_;  // stopped with the presser at the end of the test
 };
 
+// Presses a key in the next modal box, where the keyboard focus is in it, as
+// the user's key press arrives; notes the box's class.
+class KeyPresser : public QObject {
+public:
+    explicit KeyPresser(Qt::Key key) : key_(key)
+    {
+        timer_.setSingleShot(true);
+        timer_.setInterval(0);
+        connect(&timer_, &QTimer::timeout, this, [this] { Press(); });
+        timer_.start();
+    }
+
+    bool shown = false;
+    bool closedByKey = false;
+    QString boxClass;
+
+private:
+    void Press()
+    {
+        QWidget* box = QApplication::activeModalWidget();
+        if (box == nullptr)
+            return;
+        shown = true;
+        boxClass = QString::fromLatin1(box->metaObject()->className());
+        QWidget* focus = box->focusWidget() != nullptr ? box->focusWidget() : box;
+        QTest::keyClick(focus, key_);
+        closedByKey = !box->isVisible();
+        if (!closedByKey)
+            box->close();  // the key did nothing: close the box all the same
+    }
+
+    Qt::Key key_;
+    QTimer timer_;
+};
+
+// A question whose list of items makes it too long for a message box.
+std::string LongQuestion()
+{
+    std::string text = "These pictures would no longer be where their rows name them:";
+    for (int i = 0; i < 80; ++i)
+        text += "\n/images/P" + std::to_string(i) + ".gif";
+    return text + "\n\nDo it anyway?";
+}
+
+// A label's text as the user reads it: without the places where it may wrap.
+QString Read(const QLabel* label)
+{
+    return label->text().remove(QChar(0x200B));
+}
+
+// Looks at the next modal box while it is shown, then closes it with Escape.
+void LookAtNextBox(std::function<void(QWidget*)> look)
+{
+    QTimer::singleShot(0, [look = std::move(look)] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (box == nullptr)
+            return;
+        look(box);
+        box->close();
+    });
+}
+
+// A path without a blank, with a folder name wider than any message box,
+// short enough for one line of a message box.
+QString LongPath()
+{
+    return QStringLiteral("/home/anna/") +
+           QStringLiteral("Kleinfunde_Keramik_Randscherben_mit_Stempeldekor_und_Graffito_aus_der_Verfuellung_des_"
+                          "Grabens_im_Nordprofil_Fundnummer_2024_0815_0001") +
+           QStringLiteral("/P1.gif");
+}
+
 class MessageDialogsTest : public QObject {
     Q_OBJECT
 
@@ -86,6 +167,121 @@ private slots:
         QCOMPARE(box.icon, QMessageBox::Question);
     }
 
+    void returnAndEscapeAnswerTheFirstButton_data()
+    {
+        QTest::addColumn<bool>("isLong");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<core::DialogButtons>("buttons");
+        using B = core::DialogButton;
+        for (const bool isLong : {false, true}) {
+            for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+                const QString name = QString(isLong ? "long" : "short") + (key == Qt::Key_Return ? ", Return" : ", Escape");
+                QTest::newRow(qPrintable(name + ", No first")) << isLong << int(key) << core::DialogButtons{B::No, B::Yes};
+                QTest::newRow(qPrintable(name + ", Cancel first"))
+                    << isLong << int(key) << core::DialogButtons{B::Cancel, B::Yes};
+                QTest::newRow(qPrintable(name + ", Cancel before No"))
+                    << isLong << int(key) << core::DialogButtons{B::Cancel, B::No, B::Yes};
+            }
+        }
+    }
+
+    void returnAndEscapeAnswerTheFirstButton()
+    {
+        QFETCH(bool, isLong);
+        QFETCH(int, key);
+        QFETCH(core::DialogButtons, buttons);
+        platform::MessageDialogs dialogs(QStringLiteral("Test"));
+        KeyPresser press(static_cast<Qt::Key>(key));
+        const std::string text = isLong ? LongQuestion() : "Move it?";
+        QCOMPARE(core::ShowMessageDialog(text, core::DialogType::Confirmation, buttons), buttons.front());
+        QVERIFY(press.shown);
+        QVERIFY(press.closedByKey);
+        QCOMPARE(press.boxClass, isLong ? QStringLiteral("QDialog") : QStringLiteral("QMessageBox"));
+    }
+
+    void aLongQuestionShowsItsQuestionBelowTheScrollingList()
+    {
+        platform::MessageDialogs dialogs(QStringLiteral("Test"));
+        bool looked = false;
+        LookAtNextBox([&looked](QWidget* box) {
+            looked = true;
+            const auto* message = box->findChild<QLabel*>(QStringLiteral("MessageText"));
+            const auto* details = box->findChild<QPlainTextEdit*>(QStringLiteral("MessageDetails"));
+            const auto* closing = box->findChild<QLabel*>(QStringLiteral("MessageClosing"));
+            const auto* buttons = box->findChild<QDialogButtonBox*>();
+            QVERIFY(message != nullptr && details != nullptr && closing != nullptr && buttons != nullptr);
+            QCOMPARE(Read(message), QStringLiteral("These pictures would no longer be where their rows name them:"));
+            QVERIFY(details->toPlainText().startsWith(QStringLiteral("/images/P0.gif\n")));
+            QVERIFY(details->toPlainText().endsWith(QStringLiteral("/images/P79.gif")));
+            QVERIFY(details->verticalScrollBar()->maximum() > 0);
+            // The question in view at once: inside the box, below the list,
+            // above the buttons.
+            QCOMPARE(Read(closing), QStringLiteral("Do it anyway?"));
+            QVERIFY(closing->isVisible());
+            const QRect question(closing->mapTo(box, QPoint(0, 0)), closing->size());
+            QVERIFY(box->rect().contains(question));
+            QVERIFY(question.top() >= details->geometry().bottom());
+            QVERIFY(question.bottom() <= buttons->geometry().top());
+            QVERIFY(question.height() >= closing->heightForWidth(closing->width()));
+            QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(box->frameGeometry()));
+        });
+        QCOMPARE(core::ShowMessageDialog(LongQuestion(), core::DialogType::Confirmation,
+                                         {core::DialogButton::No, core::DialogButton::Yes}),
+                 core::DialogButton::No);
+        QVERIFY(looked);
+    }
+
+    void aLongPathIsShownWhollyWrappedWithinTheScreen_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("boxClass");
+        const QString stored = QStringLiteral("The row was kept in the workbook; correct it in edit mode. The picture "
+                                              "was stored at: ") + LongPath();
+        QTest::newRow("message box") << QStringLiteral("The picture was stored at:\n") + LongPath()
+                                     << QStringLiteral("QMessageBox");
+        QTest::newRow("long box, one line") << stored << QStringLiteral("QDialog");
+        QTest::newRow("long box, first line") << stored + QStringLiteral("\nnote").repeated(10)
+                                              << QStringLiteral("QDialog");
+        QTest::newRow("long box, below a check's message")
+            << QStringLiteral("Field Abb1 is empty.\n") + stored << QStringLiteral("QDialog");
+    }
+
+    void aLongPathIsShownWhollyWrappedWithinTheScreen()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, boxClass);
+        platform::MessageDialogs dialogs(QStringLiteral("Test"));
+        bool looked = false;
+        LookAtNextBox([&](QWidget* box) {
+            looked = true;
+            QCOMPARE(QString::fromLatin1(box->metaObject()->className()), boxClass);
+            int places = 0;
+            // In a label: as wide as its widest piece that cannot wrap, and
+            // as high as its lines, which are more than one.
+            for (const QLabel* label : box->findChildren<QLabel*>()) {
+                if (!Read(label).contains(LongPath()))
+                    continue;
+                ++places;
+                QVERIFY(text.contains(Read(label)));
+                QVERIFY2(label->minimumSizeHint().width() <= label->width(),
+                         qPrintable(QStringLiteral("%1 > %2").arg(label->minimumSizeHint().width()).arg(label->width())));
+                QVERIFY(label->height() >= label->heightForWidth(label->width()));
+                QVERIFY(label->height() > label->fontMetrics().height());
+            }
+            // In the scrolling area: wrapped, nothing to scroll sideways to.
+            for (const QPlainTextEdit* area : box->findChildren<QPlainTextEdit*>()) {
+                if (!area->toPlainText().contains(LongPath()))
+                    continue;
+                ++places;
+                QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
+            }
+            QCOMPARE(places, 1);
+            QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(box->frameGeometry()));
+        });
+        core::ShowMessageDialog(text.toStdString(), core::DialogType::Information, {core::DialogButton::OK});
+        QVERIFY(looked);
+    }
+
     void plainMessageShowsAModalBox()
     {
         platform::MessageDialogs dialogs(QStringLiteral("Test"));
@@ -108,5 +304,20 @@ private slots:
     }
 };
 
-QTEST_MAIN(MessageDialogsTest)
+int main(int argc, char* argv[])
+{
+    // A laptop's screen.
+    QTemporaryDir config;
+    const QString screens = config.filePath(QStringLiteral("screens.json"));
+    QFile file(screens);
+    if (!file.open(QIODevice::WriteOnly))
+        return 1;
+    file.write(R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1366, "height": 768,)"
+               R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    file.close();
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screens).toUtf8());
+    QApplication app(argc, argv);
+    MessageDialogsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "message_dialogs_test.moc"
