@@ -45,8 +45,7 @@ std::string TextFormula(std::uint16_t row, std::uint16_t col, const std::string&
 WorkbookData ReadData(const std::string& path)
 {
     WorkbookData data;
-    const std::string stream = platform::xls::ReadCompoundFile(path, data.container);
-    platform::xls::ReadWorkbookStream(stream, data);
+    platform::xls::ReadWorkbookStream(platform::xls::ReadCompoundFile(path, data.container).View(), data);
     return data;
 }
 

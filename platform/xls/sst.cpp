@@ -19,26 +19,27 @@ std::uint32_t ReadSharedStrings(const std::vector<std::string_view>& segments, S
     for (auto s : segments)
         bytes += s.size();
     // Each string takes at least 3 bytes; never trust the count beyond that.
-    pool.Reserve(pool.Size() + std::min<std::size_t>(unique, bytes / 3), pool.Bytes() + bytes);
-    std::string text;
-    std::string runs;
+    // As UTF-8 a character takes at most twice its bytes here, so the texts
+    // never outgrow the room reserved (room not written to costs no memory).
+    pool.Reserve(pool.Size() + std::min<std::size_t>(unique, bytes / 3), pool.Bytes() + 2 * bytes);
     std::uint32_t read = 0;
-    while (read < unique && !reader.AtEnd()) {
-        const std::uint16_t count = reader.U16();
-        const std::uint8_t flags = reader.U8();
-        const std::size_t runCount = (flags & 0x08) ? reader.U16() : 0;
-        const std::uint32_t extSize = (flags & 0x04) ? reader.U32() : 0;
-        text.clear();
-        reader.Chars(count, (flags & 0x01) != 0, text);
-        if (runCount > 0) {
-            runs.clear();
-            reader.Raw(runCount * 4, runs);
-            pool.AddRich(text, runs);
-        } else {
-            pool.Add(text);
+    try {
+        while (read < unique && !reader.AtEnd()) {
+            const std::uint16_t count = reader.U16();
+            const std::uint8_t flags = reader.U8();
+            const std::size_t runCount = (flags & 0x08) ? reader.U16() : 0;
+            const std::uint32_t extSize = (flags & 0x04) ? reader.U32() : 0;
+            reader.Chars(count, (flags & 0x01) != 0, pool.TextBuffer());
+            std::string runs;
+            if (runCount > 0)
+                reader.Raw(runCount * 4, runs);
+            pool.EndText(std::move(runs));
+            reader.Skip(extSize);
+            ++read;
         }
-        reader.Skip(extSize);
-        ++read;
+    } catch (...) {
+        pool.DropText();  // a string cut short
+        throw;
     }
     return read;
 }

@@ -24,6 +24,13 @@ public:
         const std::uint64_t begin = index == 0 ? 0 : ends_[index - 1];
         return std::string_view(chars_).substr(begin, ends_[index] - begin);
     }
+    // A text written straight into the pool, without a copy on the way:
+    // its bytes are appended to TextBuffer(), then EndText makes them the
+    // next string (with formatting runs when given) or DropText forgets them.
+    std::string& TextBuffer() { return chars_; }
+    std::uint32_t EndText(std::string runs = {});
+    void DropText();
+
     // The formatting runs of a string, or nullptr for a plain one.
     const std::string* Runs(std::uint32_t index) const;
 
