@@ -73,9 +73,11 @@ TextIndex::TextIndex(std::size_t expected, const StringPool& pool) : pool_(pool)
     mask_ = capacity - 1;
 }
 
-std::uint32_t TextIndex::FindOrAdd(std::string_view text, std::uint32_t candidate)
+std::size_t TextIndex::Hash(std::string_view text) { return std::hash<std::string_view>{}(text); }
+
+std::uint32_t TextIndex::FindOrAdd(std::string_view text, std::uint32_t candidate, std::size_t hash)
 {
-    std::size_t slot = std::hash<std::string_view>{}(text) & mask_;
+    std::size_t slot = hash & mask_;
     while (slots_[slot] != kNone) {
         if (pool_.Get(slots_[slot]) == text)
             return slots_[slot];

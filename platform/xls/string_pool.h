@@ -55,7 +55,16 @@ public:
     // The pool number of an equal text added before; otherwise records
     // `candidate` (the pool number that holds, or will hold, `text`) and
     // answers kNone.
-    std::uint32_t FindOrAdd(std::string_view text, std::uint32_t candidate);
+    std::uint32_t FindOrAdd(std::string_view text, std::uint32_t candidate)
+    {
+        return FindOrAdd(text, candidate, Hash(text));
+    }
+    // The same with the text's Hash worked out before. Callers with many
+    // texts at hand work out the hashes of the next few and Prefetch their
+    // places, so that the table's memory is on its way while they look up.
+    std::uint32_t FindOrAdd(std::string_view text, std::uint32_t candidate, std::size_t hash);
+    static std::size_t Hash(std::string_view text);
+    void Prefetch(std::size_t hash) const { __builtin_prefetch(&slots_[hash & mask_]); }
 
 private:
     const StringPool& pool_;
