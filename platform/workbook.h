@@ -118,7 +118,8 @@ public:
 
     // Reads the whole workbook from a file; it replaces what was held
     // before, and Worksheet handles taken earlier are no longer valid. On
-    // failure the workbook keeps what it held.
+    // failure the workbook keeps what it held. The file is neither open nor
+    // mapped once Read returns: nothing of the workbook refers to it.
     void Read(const std::string& fileName);
     // The same from the bytes of a file.
     void ReadBytes(std::string_view fileBytes);
