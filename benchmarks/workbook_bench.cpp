@@ -2,10 +2,12 @@
 // rows (83 columns, short texts and numbers, about one million distinct
 // texts at 65,536 rows), reads it back, and times xlrd on the same file
 // when /usr/bin/python3 has it. Each phase runs in its own child process,
-// so that its peak memory is its own. Prints figures; fails only when the
-// file read back differs from what was written.
+// so that its peak memory is its own; the reads (ours and xlrd's) run
+// `rounds` times each, taking turns, and the best of each counts, so that
+// a moment of heavy load on the machine weighs on neither alone. Prints
+// figures; fails only when the file read back differs from what was written.
 //
-//   workbook_bench [--rows N] [--file PATH]
+//   workbook_bench [--rows N] [--rounds N, default 3] [--file PATH]
 
 #include "platform/workbook.h"
 
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <spawn.h>
 #include <string>
@@ -157,12 +160,16 @@ void WritePhase(std::uint32_t rows, const std::string& path, int out)
         std::_Exit(3);
 }
 
+double ProcessorSeconds(std::clock_t start) { return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC; }
+
 void ReadPhase(std::uint32_t rows, const std::string& path, int out)
 {
     const auto start = std::chrono::steady_clock::now();
+    const std::clock_t processorStart = std::clock();
     platform::Workbook book;
     book.Read(path);
     const double read = Seconds(start);
+    const double processor = ProcessorSeconds(processorStart);
     // Check every cell against what was written.
     const auto sheet = book.Sheet(0);
     int bad = 0;
@@ -182,7 +189,7 @@ void ReadPhase(std::uint32_t rows, const std::string& path, int out)
             }
         }
     }
-    const std::string line = std::to_string(read) + " " + std::to_string(bad) + "\n";
+    const std::string line = std::to_string(read) + " " + std::to_string(bad) + " " + std::to_string(processor) + "\n";
     if (::write(out, line.data(), line.size()) < 0)
         std::_Exit(3);
 }
@@ -235,16 +242,23 @@ double FirstNumber(const std::string& text, std::size_t field = 0)
     return value;
 }
 
-// Seconds xlrd needs to open the file; negative when xlrd is not there.
-double TimeXlrd(const std::string& path)
+struct XlrdTime {
+    double seconds = -1;  // negative when xlrd is not there
+    double processor = -1;
+};
+
+// Wall-clock and processor seconds xlrd needs to open the file.
+XlrdTime TimeXlrd(const std::string& path)
 {
     const char* script =
         "import sys, time\n"
-        "try:\n    import xlrd\nexcept ImportError:\n    print(-1); sys.exit(0)\n"
-        "t = time.perf_counter(); xlrd.open_workbook(sys.argv[1]); print(time.perf_counter() - t)\n";
+        "try:\n    import xlrd\nexcept ImportError:\n    print(-1, -1); sys.exit(0)\n"
+        "t = time.perf_counter(); p = time.process_time(); xlrd.open_workbook(sys.argv[1])\n"
+        "print(time.perf_counter() - t, time.process_time() - p)\n";
+    XlrdTime result;
     int fds[2];
     if (::pipe(fds) != 0)
-        return -1;
+        return result;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
@@ -265,12 +279,14 @@ double TimeXlrd(const std::string& path)
         output.append(buf, static_cast<std::size_t>(n));
     ::close(fds[0]);
     if (rc != 0)
-        return -1;
+        return result;
     int status = 0;
     ::waitpid(pid, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || output.empty())
-        return -1;
-    return FirstNumber(output);
+        return result;
+    result.seconds = FirstNumber(output);
+    result.processor = FirstNumber(output, 1);
+    return result;
 }
 
 }  // namespace
@@ -279,8 +295,12 @@ int main(int argc, char** argv)
 {
     std::uint32_t rows = 65536;
     std::string path;
+    int rounds = 3;
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--rows") == 0) {
+        if (std::strcmp(argv[i], "--rounds") == 0) {
+            std::from_chars(argv[i + 1], argv[i + 1] + std::strlen(argv[i + 1]), rounds);
+            rounds = std::max(rounds, 1);
+        } else if (std::strcmp(argv[i], "--rows") == 0) {
             std::from_chars(argv[i + 1], argv[i + 1] + std::strlen(argv[i + 1]), rows);
             rows = std::min<std::uint32_t>(std::max<std::uint32_t>(rows, 2), 65536);
         } else if (std::strcmp(argv[i], "--file") == 0) {
@@ -303,14 +323,32 @@ int main(int argc, char** argv)
                 FirstNumber(written.output, 1), FirstNumber(written.output), written.peakKiB / 1024.0,
                 static_cast<double>(size) / (1024.0 * 1024.0));
 
-    const ChildResult read = RunInChild([&](int out) { ReadPhase(rows, path, out); });
-    if (!read.ok) {
-        std::fprintf(stderr, "reading failed\n");
-        return 1;
+    // Our read and xlrd's in turns; the best of each.
+    double readSeconds = 0;
+    double readProcessor = 0;
+    long peakKiB = 0;
+    int differences = 0;
+    XlrdTime xlrd;
+    for (int round = 0; round < rounds; ++round) {
+        const ChildResult read = RunInChild([&](int out) { ReadPhase(rows, path, out); });
+        if (!read.ok) {
+            std::fprintf(stderr, "reading failed\n");
+            return 1;
+        }
+        const double seconds = FirstNumber(read.output);
+        if (round == 0 || seconds < readSeconds) {
+            readSeconds = seconds;
+            readProcessor = FirstNumber(read.output, 2);
+        }
+        peakKiB = std::max(peakKiB, read.peakKiB);
+        differences = std::max(differences, static_cast<int>(FirstNumber(read.output, 1)));
+        const XlrdTime x = TimeXlrd(path);
+        if (x.seconds >= 0 && (xlrd.seconds < 0 || x.seconds < xlrd.seconds))
+            xlrd = x;
     }
-    const double readSeconds = FirstNumber(read.output);
-    std::printf("read:  %.3f s, peak memory %.1f MB\n", readSeconds, read.peakKiB / 1024.0);
-    const int differences = static_cast<int>(FirstNumber(read.output, 1));
+    const double peakBytes = peakKiB * 1024.0;
+    std::printf("read:  %.3f s, peak memory %.1f MB (%.2f × the file); processor time %.3f s; best of %d\n",
+                readSeconds, peakKiB / 1024.0, peakBytes / static_cast<double>(size), readProcessor, rounds);
 
     std::unordered_set<std::string> distinct;
     for (std::uint32_t r = 0; r < rows; ++r) {
@@ -322,9 +360,10 @@ int main(int argc, char** argv)
     }
     std::printf("texts: %zu distinct\n", distinct.size());
 
-    const double xlrd = TimeXlrd(path);
-    if (xlrd >= 0)
-        std::printf("xlrd:  %.3f s to open the same file (%.1fx our read time)\n", xlrd, xlrd / readSeconds);
+    if (xlrd.seconds >= 0)
+        std::printf("xlrd:  %.3f s to open the same file (processor time %.3f s; best of %d): our read is %.1f× "
+                    "faster (%.1f× in processor time)\n",
+                    xlrd.seconds, xlrd.processor, rounds, xlrd.seconds / readSeconds, xlrd.processor / readProcessor);
     else
         std::printf("xlrd:  not available for /usr/bin/python3\n");
     if (temporary)

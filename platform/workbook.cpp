@@ -81,6 +81,7 @@ xls::Cell& PrepareCell(WorkbookContext& context, xls::SheetData& sheet, std::uin
     const std::uint16_t xf =
         existing != nullptr ? existing->xf : xls::NewCellXf(sheet, &r, col, DefaultXf(context.data));
     xls::Cell& cell = xls::EnsureCell(r, col, xf);
+    xls::NoteValueColumn(sheet, col);  // the callers give the cell a value
     cell.kindBits = 0;
     cell.aux = 0;
     cell.number = 0;
@@ -221,8 +222,11 @@ void Workbook::Read(const std::string& fileName)
 {
     xls::WorkbookData fresh;
     try {
-        const std::string stream = xls::ReadCompoundFile(fileName, fresh.container);
-        xls::ReadWorkbookStream(stream, fresh);
+        // The file's mapping goes at the end of this block: nothing of the
+        // workbook points into it, and it never outlives the read.
+        xls::WorkbookStreamInput stream = xls::ReadCompoundFile(fileName, fresh.container);
+        xls::ReadWorkbookStream(stream.View(), fresh,
+                                [&stream](std::size_t position) { stream.DoneBefore(position); });
     } catch (const XlsError& error) {
         RethrowForFile(error, fileName);
     }
@@ -233,8 +237,7 @@ void Workbook::Read(const std::string& fileName)
 void Workbook::ReadBytes(std::string_view fileBytes)
 {
     xls::WorkbookData fresh;
-    const std::string stream = xls::ReadCompoundBytes(fileBytes, fresh.container);
-    xls::ReadWorkbookStream(stream, fresh);
+    xls::ReadWorkbookStream(xls::ReadCompoundBytes(fileBytes, fresh.container).View(), fresh);
     context_->data = std::move(fresh);
     context_->poolSizeAfterCompaction = context_->data.strings.Size();
 }

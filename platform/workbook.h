@@ -47,7 +47,9 @@ public:
 
     // 0-based index of the last row / column that holds a value (text,
     // number, boolean, error, formula); 0 for an empty sheet. Cells that
-    // carry only formatting do not count.
+    // carry only formatting do not count. Both answer at once: the last
+    // column is kept as cells change, the last row is looked for from the
+    // end of the sheet (past rows that hold only formatting).
     std::uint32_t LastRow() const;
     std::uint32_t LastCol() const;
 
@@ -116,7 +118,8 @@ public:
 
     // Reads the whole workbook from a file; it replaces what was held
     // before, and Worksheet handles taken earlier are no longer valid. On
-    // failure the workbook keeps what it held.
+    // failure the workbook keeps what it held. The file is neither open nor
+    // mapped once Read returns: nothing of the workbook refers to it.
     void Read(const std::string& fileName);
     // The same from the bytes of a file.
     void ReadBytes(std::string_view fileBytes);

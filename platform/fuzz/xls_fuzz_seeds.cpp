@@ -50,13 +50,13 @@ int main(int argc, char** argv)
         book.AddSheet("Zwei").SetText(3, 2, std::string(300, 'x'));
         book.Write(folder + "/ours.xls");
         platform::xls::OleDocument others;
-        Save(folder + "/ours.stream", platform::xls::ReadCompoundFile(folder + "/ours.xls", others));
+        Save(folder + "/ours.stream", std::string(platform::xls::ReadCompoundFile(folder + "/ours.xls", others).View()));
         Save(folder + "/kinds.stream", xls_test::RecordKindsSample());
         Save(folder + "/rows.stream", xls_test::RowsSample());
         for (int i = 2; i < argc; ++i) {
             const std::string name = folder + "/peer" + std::to_string(i - 1);
             Save(name + ".xls", Load(argv[i]));
-            Save(name + ".stream", platform::xls::ReadCompoundFile(argv[i], others));
+            Save(name + ".stream", std::string(platform::xls::ReadCompoundFile(argv[i], others).View()));
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

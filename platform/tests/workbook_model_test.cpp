@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using platform::CellType;
@@ -80,6 +82,47 @@ TEST(WorkbookCells, LastRowAndColumnCountOnlyCellsWithValues)
     sheet.SetText(5, 20, "");  // an empty text is a value
     EXPECT_EQ(sheet.LastRow(), 20u);
 }
+
+struct LastColumnCase {
+    const char* name;
+    std::function<void(platform::Worksheet&)> change;
+    std::uint32_t lastCol;
+};
+
+class WorkbookLastColumn : public testing::TestWithParam<LastColumnCase> {};
+
+// Rows 0 to 3 hold values up to columns 2, 9, 4 and 6.
+TEST_P(WorkbookLastColumn, FollowsEveryChangeOfTheCells)
+{
+    Workbook book;
+    auto sheet = book.AddSheet("Daten");
+    const std::uint32_t lastColumns[] = {2, 9, 4, 6};
+    for (std::uint32_t r = 0; r < 4; ++r) {
+        for (std::uint32_t c = 0; c <= lastColumns[r]; ++c)
+            sheet.SetInteger(c, r, r * 10 + c);
+    }
+    ASSERT_EQ(sheet.LastCol(), 9u);
+    GetParam().change(sheet);
+    EXPECT_EQ(sheet.LastCol(), GetParam().lastCol);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, WorkbookLastColumn,
+    testing::Values(
+        LastColumnCase{"TextBeyondTheLastColumn", [](platform::Worksheet& s) { s.SetText(40, 70, "x"); }, 40},
+        LastColumnCase{"NumberWithinTheColumns", [](platform::Worksheet& s) { s.SetNumber(3, 2, 0.5); }, 9},
+        LastColumnCase{"DeletingTheRowThatHeldIt", [](platform::Worksheet& s) { s.DeleteRows(1, 1); }, 6},
+        LastColumnCase{"DeletingAllRowsButTheFirst", [](platform::Worksheet& s) { s.DeleteRows(1, 3); }, 2},
+        LastColumnCase{"DeletingEveryRow", [](platform::Worksheet& s) { s.DeleteRows(0, 3); }, 0},
+        LastColumnCase{"DeletingOtherRows", [](platform::Worksheet& s) { s.DeleteRows(2, 3); }, 9},
+        LastColumnCase{"InsertingRows", [](platform::Worksheet& s) { s.InsertRows(1, 5); }, 9},
+        LastColumnCase{"DeletingThenWriting",
+                       [](platform::Worksheet& s) {
+                           s.DeleteRows(1, 1);
+                           s.SetText(7, 0, "y");
+                       },
+                       7}),
+    [](const testing::TestParamInfo<LastColumnCase>& p) { return std::string(p.param.name); });
 
 TEST(WorkbookRows, InsertMovesRowsAtAndBelowDown)
 {

@@ -271,6 +271,25 @@ TEST(XlsReader, CellsInAnyOrderAndCellsNamedTwice)
     EXPECT_EQ(back.Sheet(0).CellText(3, 5), "3");
 }
 
+TEST(XlsReader, CellsOfARowInterruptedByOtherRowsAreAllKept)
+{
+    // Row 1's cells come in three runs between cells of rows 2 and 0; its
+    // text formula's STRING follows the formula in the second run.
+    const std::string sheet = Record(0x0203, Cell3(1, 4) + F64(14)) + Record(0x0203, Cell3(2, 0) + F64(20)) +
+                              Record(0x0203, Cell3(1, 1) + F64(11)) + Formula(1, 2, SpecialResult(0, 0)) +
+                              Record(0x0207, U16(3) + U8(0) + "abc") + Record(0x0203, Cell3(0, 7) + F64(7)) +
+                              Record(0x0203, Cell3(1, 0) + F64(10)) + Record(0x0203, Cell3(1, 4) + F64(15));
+    Workbook book;
+    Load(book, BuildStream(MinimalGlobals(), {{"Daten", sheet}}));
+    const auto s = book.Sheet(0);
+    const std::vector<std::pair<std::uint32_t, std::string>> row1{{0, "10"}, {1, "11"}, {2, "abc"}, {3, ""}, {4, "15"}};
+    for (const auto& [col, text] : row1)
+        EXPECT_EQ(s.CellText(col, 1), text) << "column " << col;
+    EXPECT_EQ(s.CellText(0, 2), "20");
+    EXPECT_EQ(s.CellText(7, 0), "7");
+    EXPECT_EQ(s.LastCol(), 7u);
+}
+
 TEST(XlsReader, OnlyWorksheetsAreListedButAllAreKept)
 {
     const std::string chart = Record(0x1001, U16(0)) + Record(0x1002, U32(0) + U32(0) + U32(100) + U32(100));

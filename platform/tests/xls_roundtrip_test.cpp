@@ -9,12 +9,14 @@
 #include "platform/xls/biff_writer.h"
 #include "platform/xls/model.h"
 #include "platform/xls/ole_container.h"
+#include "platform/xls/sst.h"
 #include "platform/xls/xls_error.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <filesystem>
+#include <map>
 #include <sys/resource.h>
 
 namespace {
@@ -45,9 +47,63 @@ std::string TextFormula(std::uint16_t row, std::uint16_t col, const std::string&
 WorkbookData ReadData(const std::string& path)
 {
     WorkbookData data;
-    const std::string stream = platform::xls::ReadCompoundFile(path, data.container);
-    platform::xls::ReadWorkbookStream(stream, data);
+    platform::xls::ReadWorkbookStream(platform::xls::ReadCompoundFile(path, data.container).View(), data);
     return data;
+}
+
+TEST(XlsRoundTrip, TheWrittenStringTableHoldsEachTextOnceInTheOrderOfFirstUse)
+{
+    // 300 text cells over three rows: 70 distinct plain texts, each held by
+    // two pool entries, used again and again across the rows; every 13th
+    // cell a text with formatting runs, which keeps an entry of its own
+    // (one per pool entry), even when a plain entry has the same text.
+    WorkbookData book;
+    book.sheets.push_back(platform::xls::SheetEntry{"Daten", 0, 0, std::make_unique<platform::xls::SheetData>(), {}});
+    auto& strings = book.strings;
+    std::vector<std::uint32_t> plain;
+    for (int copy = 0; copy < 2; ++copy) {
+        for (int t = 0; t < 70; ++t)
+            plain.push_back(strings.Add("Text " + std::to_string(t)));
+    }
+    std::vector<std::uint32_t> rich;
+    for (int t = 0; t < 4; ++t)
+        rich.push_back(strings.AddRich("Text " + std::to_string(t), U16(0) + U16(1)));
+    std::vector<std::uint32_t> used;  // the pool entry of each cell, in cell order
+    for (std::uint32_t r = 0; r < 3; ++r) {
+        platform::xls::Row& row = book.sheets[0].worksheet->rows.emplace_back();
+        row.index = r;
+        for (std::uint32_t c = 0; c < 100; ++c) {
+            const std::uint32_t n = r * 100 + c;
+            const std::uint32_t entry = n % 13 == 0 ? rich[n / 13 % 4] : plain[(n * 7 + n / 50) % 140];
+            platform::xls::Cell& cell = row.cells.emplace_back();
+            cell.col = static_cast<std::uint8_t>(c);
+            cell.Set(platform::xls::CellKind::Text);
+            cell.aux = entry;
+            used.push_back(entry);
+        }
+    }
+
+    const platform::xls::SharedStringPlan plan = platform::xls::PlanSharedStrings(book);
+    EXPECT_EQ(plan.references, 300u);
+    std::vector<std::uint32_t> expectedOrder;
+    std::map<std::string, std::uint32_t> plainShared;
+    std::map<std::uint32_t, std::uint32_t> richShared;
+    for (std::uint32_t entry : used) {
+        const bool isRich = strings.Runs(entry) != nullptr;
+        const std::string text(strings.Get(entry));
+        if (isRich ? richShared.count(entry) != 0 : plainShared.count(text) != 0)
+            continue;
+        (isRich ? richShared[entry] : plainShared[text]) = static_cast<std::uint32_t>(expectedOrder.size());
+        expectedOrder.push_back(entry);
+    }
+    ASSERT_EQ(plan.order.size(), expectedOrder.size());
+    for (std::size_t i = 0; i < expectedOrder.size(); ++i)
+        EXPECT_EQ(strings.Get(plan.order[i]), strings.Get(expectedOrder[i])) << "table entry " << i;
+    for (std::uint32_t entry : used) {
+        const bool isRich = strings.Runs(entry) != nullptr;
+        EXPECT_EQ(plan.poolToShared[entry], isRich ? richShared[entry] : plainShared[std::string(strings.Get(entry))])
+            << "pool entry " << entry;
+    }
 }
 
 TEST(XlsRoundTrip, FormulasAreKeptAndMoveWithTheirRows)

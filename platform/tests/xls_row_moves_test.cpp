@@ -68,8 +68,7 @@ TEST(RowShift, RangesMoveGrowShrinkAndVanishAsInExcel)
 WorkbookData ReadData(const std::string& path)
 {
     WorkbookData data;
-    const std::string stream = platform::xls::ReadCompoundFile(path, data.container);
-    platform::xls::ReadWorkbookStream(stream, data);
+    platform::xls::ReadWorkbookStream(platform::xls::ReadCompoundFile(path, data.container).View(), data);
     return data;
 }
 

@@ -158,11 +158,13 @@ std::vector<RawRecord> CopySubstream(std::string_view stream, std::size_t begin,
     return records;
 }
 
-void ReadWorkbookStream(std::string_view stream, WorkbookData& book)
+void ReadWorkbookStream(std::string_view stream, WorkbookData& book, const DoneBefore& doneBefore)
 {
     std::vector<SheetPosition> positions;
     std::uint32_t sharedCount = 0;
     const std::size_t globalsEnd = ReadGlobals(stream, book, positions, sharedCount);
+    if (doneBefore)
+        doneBefore(globalsEnd);
     if (book.globals.empty() || std::none_of(book.globals.begin(), book.globals.end(), [](const GlobalsEntry& e) {
             return e.slot == GlobalsSlot::BoundSheets;
         }))
@@ -187,6 +189,8 @@ void ReadWorkbookStream(std::string_view stream, WorkbookData& book)
     settings.sharedCount = sharedCount;
     settings.xfCount = book.xfCount;
     settings.defaultXf = book.xfCount > 15 ? 15 : 0;
+    if (doneBefore)
+        settings.doneBefore = &doneBefore;
     for (std::size_t i = 0; i < book.sheets.size(); ++i) {
         SheetEntry& entry = book.sheets[i];
         const std::size_t position = positions[i].position;

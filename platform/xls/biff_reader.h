@@ -6,19 +6,26 @@
 
 #include "platform/xls/model.h"
 
+#include <functional>
 #include <string_view>
 
 namespace platform::xls {
 
+// Hears, as reading goes on, of stream positions before which the reader
+// has what it needs (it may still read there again, rarely: sheets that lie
+// out of order), so that the memory of those bytes can go back.
+using DoneBefore = std::function<void(std::size_t position)>;
+
 // Fills `book` (which must be empty) from a workbook stream. The container
 // part of `book` is left alone.
-void ReadWorkbookStream(std::string_view stream, WorkbookData& book);
+void ReadWorkbookStream(std::string_view stream, WorkbookData& book, const DoneBefore& doneBefore = {});
 
 // One worksheet substream between stream positions begin and end.
 struct SheetReadSettings {
     std::uint32_t sharedCount = 0;
     std::uint32_t xfCount = 0;
     std::uint16_t defaultXf = 15;
+    const DoneBefore* doneBefore = nullptr;
 };
 void ReadWorksheet(std::string_view stream, std::size_t begin, std::size_t end, const SheetReadSettings& settings,
                    StringPool& pool, SheetData& sheet);

@@ -161,8 +161,6 @@ void ReadMulRk(CellReadContext& ctx, std::string_view data)
     const std::size_t count = (data.size() - 6) / 6;
     if (first + count > kMaxColumns)
         throw XlsError(XlsErrc::BadRecord, "MULRK beyond column 256");
-    Row& r = ctx.sheet.RowAt(row);
-    r.cells.reserve(r.cells.size() + count);
     for (std::size_t i = 0; i < count; ++i) {
         const char* p = data.data() + 4 + 6 * i;
         SetNumber(PlaceCell(ctx, row, first + static_cast<std::uint32_t>(i), LoadU16(p)), DecodeRk(LoadU32(p + 2)));

@@ -70,6 +70,10 @@ struct SheetData {
     std::unordered_map<std::uint32_t, std::vector<RawRecord>> formulas;
     // The XF of new cells per column, from COLINFO; built on first use.
     std::vector<std::uint16_t> columnXf;
+    // 0-based index of the last column holding a value in any row (0 when
+    // none), kept up to date by whatever gives cells values or takes them
+    // away (see sheet_cells.h), so that asking for it costs nothing.
+    std::uint32_t lastValueColumn = 0;
 };
 
 inline std::uint32_t FormulaKey(std::uint32_t row, std::uint32_t col) { return (row << 8) | col; }

@@ -12,11 +12,16 @@
 #include <gsf/gsf-output-stdio.h>
 #include <gsf/gsf-utils.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <memory>
 #include <mutex>
 #include <strings.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform::xls {
 
@@ -68,15 +73,26 @@ public:
 
     std::string ReadStream(GsfInput* input, const char* name)
     {
-        const gsf_off_t size = gsf_input_size(input);
-        if (size < 0 || static_cast<std::uint64_t>(size) > budget_)
-            throw XlsError(XlsErrc::TooManyStreams, name != nullptr ? name : "");
-        budget_ -= static_cast<std::size_t>(size);
-        std::string data(static_cast<std::size_t>(size), '\0');
+        const std::size_t size = Take(input, name);
+        std::string data(size, '\0');
         if (size > 0 &&
             gsf_input_read(input, static_cast<std::size_t>(size), reinterpret_cast<guint8*>(data.data())) == nullptr)
             throw XlsError(XlsErrc::NotCompoundDocument, std::string("stream \"") + (name ? name : "") + "\" cannot be read");
         return data;
+    }
+
+    // The stream's bytes as libgsf holds them: a view of its input where the
+    // sectors lie one after another, else its own copy. Valid while `input`
+    // and the input it reads from live.
+    std::string_view ViewStream(GsfInput* input, const char* name)
+    {
+        const std::size_t size = Take(input, name);
+        if (size == 0)
+            return {};
+        const guint8* data = gsf_input_read(input, size, nullptr);
+        if (data == nullptr)
+            throw XlsError(XlsErrc::NotCompoundDocument, std::string("stream \"") + (name ? name : "") + "\" cannot be read");
+        return std::string_view(reinterpret_cast<const char*>(data), size);
     }
 
     OleEntry ReadEntry(GsfInput* input, const char* name, int depth)
@@ -110,35 +126,123 @@ public:
     }
 
 private:
+    // The stream's size, taken from the budget.
+    std::size_t Take(GsfInput* input, const char* name)
+    {
+        const gsf_off_t size = gsf_input_size(input);
+        if (size < 0 || static_cast<std::uint64_t>(size) > budget_)
+            throw XlsError(XlsErrc::TooManyStreams, name != nullptr ? name : "");
+        budget_ -= static_cast<std::size_t>(size);
+        return static_cast<std::size_t>(size);
+    }
+
     std::size_t budget_;
 };
 
-std::string ReadFromInput(GsfInput* input, OleDocument& others)
+// A file mapped into memory, private and read-only; unmapped when it goes.
+class FileMapping {
+public:
+    FileMapping() = default;
+    FileMapping(const FileMapping&) = delete;
+    FileMapping& operator=(const FileMapping&) = delete;
+    ~FileMapping()
+    {
+        if (data_ != nullptr)
+            ::munmap(data_, size_);
+    }
+
+    // Maps a regular, non-empty file; answers false (nothing mapped) for
+    // anything else, which is then read the ordinary way. The file is closed
+    // at once: the mapping alone keeps its contents.
+    bool Map(const std::string& path)
+    {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+            void* data = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (data != MAP_FAILED) {
+                data_ = static_cast<char*>(data);
+                size_ = static_cast<std::size_t>(info.st_size);
+                ::madvise(data_, size_, MADV_SEQUENTIAL);
+            }
+        }
+        ::close(fd);
+        return data_ != nullptr;
+    }
+
+    const char* Data() const { return data_; }
+    std::size_t Size() const { return size_; }
+    bool Holds(const char* p) const { return data_ != nullptr && p >= data_ && p < data_ + size_; }
+
+    // Gives back the memory of the whole pages before `end`, from where the
+    // last call stopped; reading them again reads the file again.
+    void ReleaseBefore(const char* end)
+    {
+        if (data_ == nullptr)
+            return;
+        static const auto kPage = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        const std::size_t upTo = static_cast<std::size_t>(end - data_) / kPage * kPage;
+        if (upTo <= released_)
+            return;
+        ::madvise(data_ + released_, upTo - released_, MADV_DONTNEED);
+        released_ = upTo;
+    }
+
+private:
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t released_ = 0;
+};
+
+}  // namespace
+
+// What the bytes of a workbook stream live in: the document's input (over a
+// file's mapping or over memory), libgsf's view of it and the stream's input,
+// which owns the copy when the stream's sectors are scattered. Members go
+// in reverse order: the stream first, the mapping last.
+struct WorkbookStreamInput::Source {
+    FileMapping mapping;
+    GsfPtr<GsfInput> input;
+    GsfPtr<GsfInfile> ole;
+    GsfPtr<GsfInput> stream;
+    bool viewOfMapping = false;
+};
+
+namespace {
+
+// Reads the directory and the other entries into `others` and the workbook
+// stream without a copy where libgsf can give a view of its input.
+std::string_view ReadFromInput(WorkbookStreamInput::Source& source, OleDocument& others)
 {
+    GsfInput* input = source.input.get();
     const gsf_off_t fileSize = gsf_input_size(input);
     GError* rawError = nullptr;
-    GsfPtr<GsfInfile> ole(gsf_infile_msole_new(input, &rawError));
+    source.ole.reset(gsf_infile_msole_new(input, &rawError));
     std::unique_ptr<GError, ErrorFree> error(rawError);
-    if (!ole)
+    if (!source.ole)
         throw XlsError(XlsErrc::NotCompoundDocument, error ? error->message : "");
+    GsfInfile* ole = source.ole.get();
 
     others = OleDocument{};
-    gsf_infile_msole_get_class_id(GSF_INFILE_MSOLE(ole.get()), others.rootClassId.data());
+    gsf_infile_msole_get_class_id(GSF_INFILE_MSOLE(ole), others.rootClassId.data());
     // No stream can hold more than the file; twice the file's size leaves
     // room for the rounding of sectors.
     EntryReader reader(static_cast<std::size_t>(fileSize) * 2 + 65536);
-    std::string workbook;
+    std::string_view workbook;
     bool haveWorkbook = false;
     bool haveBook = false;
-    const int count = gsf_infile_num_children(ole.get());
+    const int count = gsf_infile_num_children(ole);
     for (int i = 0; i < count; ++i) {
-        const char* name = gsf_infile_name_by_index(ole.get(), i);
-        GsfPtr<GsfInput> child(gsf_infile_child_by_index(ole.get(), i));
+        const char* name = gsf_infile_name_by_index(ole, i);
+        GsfPtr<GsfInput> child(gsf_infile_child_by_index(ole, i));
         if (!child)
             throw XlsError(XlsErrc::NotCompoundDocument, std::string("entry \"") + (name ? name : "") + "\"");
         if (!haveWorkbook && NameIs(name, "Workbook") &&
             !(GSF_IS_INFILE(child.get()) && gsf_infile_num_children(GSF_INFILE(child.get())) >= 0)) {
-            workbook = reader.ReadStream(child.get(), name);
+            workbook = reader.ViewStream(child.get(), name);
+            source.stream = std::move(child);
             haveWorkbook = true;
             continue;
         }
@@ -148,6 +252,10 @@ std::string ReadFromInput(GsfInput* input, OleDocument& others)
     }
     if (!haveWorkbook)
         throw XlsError(haveBook ? XlsErrc::OldFormat : XlsErrc::NoWorkbookStream);
+    source.viewOfMapping = !workbook.empty() && source.mapping.Holds(workbook.data());
+    // A copied stream needs none of the mapped pages any more.
+    if (!source.viewOfMapping)
+        source.mapping.ReleaseBefore(source.mapping.Data() + source.mapping.Size());
     return workbook;
 }
 
@@ -196,27 +304,52 @@ void WriteEntries(GsfOutfile* storage, const std::vector<OleEntry>& entries)
 
 }  // namespace
 
-std::string ReadCompoundFile(const std::string& path, OleDocument& others)
+WorkbookStreamInput::WorkbookStreamInput() = default;
+WorkbookStreamInput::~WorkbookStreamInput() = default;
+WorkbookStreamInput::WorkbookStreamInput(WorkbookStreamInput&&) noexcept = default;
+WorkbookStreamInput& WorkbookStreamInput::operator=(WorkbookStreamInput&&) noexcept = default;
+
+void WorkbookStreamInput::DoneBefore(std::size_t position)
 {
-    InitLibrary();
-    GError* rawError = nullptr;
-    GsfPtr<GsfInput> input(gsf_input_stdio_new(path.c_str(), &rawError));
-    std::unique_ptr<GError, ErrorFree> error(rawError);
-    if (!input) {
-        const int code = errno;
-        throw core::IoError("Cannot read the workbook \"" + path + "\": " + (error ? error->message : ""), code);
-    }
-    return ReadFromInput(input.get(), others);
+    if (source_ && source_->viewOfMapping)
+        source_->mapping.ReleaseBefore(view_.data() + std::min(position, view_.size()));
 }
 
-std::string ReadCompoundBytes(std::string_view bytes, OleDocument& others)
+WorkbookStreamInput ReadCompoundFile(const std::string& path, OleDocument& others)
 {
     InitLibrary();
-    GsfPtr<GsfInput> input(
-        gsf_input_memory_new(reinterpret_cast<const guint8*>(bytes.data()), static_cast<gsf_off_t>(bytes.size()), FALSE));
-    if (!input)
+    WorkbookStreamInput bytes;
+    bytes.source_ = std::make_unique<WorkbookStreamInput::Source>();
+    WorkbookStreamInput::Source& source = *bytes.source_;
+    if (source.mapping.Map(path)) {
+        source.input.reset(gsf_input_memory_new(reinterpret_cast<const guint8*>(source.mapping.Data()),
+                                                static_cast<gsf_off_t>(source.mapping.Size()), FALSE));
+        if (!source.input)
+            throw XlsError(XlsErrc::NotCompoundDocument);
+    } else {
+        GError* rawError = nullptr;
+        source.input.reset(gsf_input_stdio_new(path.c_str(), &rawError));
+        std::unique_ptr<GError, ErrorFree> error(rawError);
+        if (!source.input) {
+            const int code = errno;
+            throw core::IoError("Cannot read the workbook \"" + path + "\": " + (error ? error->message : ""), code);
+        }
+    }
+    bytes.view_ = ReadFromInput(source, others);
+    return bytes;
+}
+
+WorkbookStreamInput ReadCompoundBytes(std::string_view fileBytes, OleDocument& others)
+{
+    InitLibrary();
+    WorkbookStreamInput bytes;
+    bytes.source_ = std::make_unique<WorkbookStreamInput::Source>();
+    bytes.source_->input.reset(gsf_input_memory_new(reinterpret_cast<const guint8*>(fileBytes.data()),
+                                                    static_cast<gsf_off_t>(fileBytes.size()), FALSE));
+    if (!bytes.source_->input)
         throw XlsError(XlsErrc::NotCompoundDocument);
-    return ReadFromInput(input.get(), others);
+    bytes.view_ = ReadFromInput(*bytes.source_, others);
+    return bytes;
 }
 
 void WriteCompoundFile(const std::string& path, const OleDocument& others,

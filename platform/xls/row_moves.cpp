@@ -230,16 +230,20 @@ FormulaPlan PlanFormulas(const SheetData& sheet, const std::string& sheetName, c
     return plan;
 }
 
-// The cell keeps its result as a value (an unknown one: none).
-void ClearFormulaFlag(SheetData& sheet, std::uint32_t key)
+// The cell keeps its result as a value (an unknown one: none). Answers
+// whether the cell lost its value.
+bool ClearFormulaFlag(SheetData& sheet, std::uint32_t key)
 {
     if (Row* row = FindRow(sheet, key >> 8)) {
         if (Cell* cell = FindCell(*row, key & 0xFF)) {
             cell->kindBits &= static_cast<std::uint8_t>(~Cell::kFormulaFlag);
-            if (cell->kind() == CellKind::Unknown)
+            if (cell->kind() == CellKind::Unknown) {
                 cell->Set(CellKind::Blank);
+                return true;
+            }
         }
     }
+    return false;
 }
 
 void MoveRowsOfCells(SheetData& sheet, const RowShift& shift)
@@ -279,6 +283,7 @@ void MoveRows(WorkbookData& book, std::size_t sheetIndex, const RowShift& shift)
     for (std::uint32_t key : plan.toValues)
         ClearFormulaFlag(sheet, key);
     MoveRowsOfCells(sheet, shift);
+    RecountLastValueColumn(sheet);
     sheet.formulas = std::move(plan.formulas);
     sheet.head = std::move(head);
     sheet.tail = std::move(tail);
@@ -364,10 +369,13 @@ void ForgetFormula(SheetData& sheet, std::uint32_t row, std::uint32_t col)
                 forget.push_back(other);
         }
     }
+    bool valuesLost = false;
     for (std::uint32_t k : forget) {
-        ClearFormulaFlag(sheet, k);
+        valuesLost = ClearFormulaFlag(sheet, k) || valuesLost;
         sheet.formulas.erase(k);
     }
+    if (valuesLost)
+        RecountLastValueColumn(sheet);
 }
 
 }  // namespace platform::xls

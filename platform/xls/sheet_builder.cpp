@@ -1,12 +1,10 @@
 #include "platform/xls/sheet_builder.h"
 
+#include "platform/xls/sheet_cells.h"
+
 #include <algorithm>
 
 namespace platform::xls {
-
-namespace {
-constexpr std::uint32_t kNoRow = 0xFFFFFFFF;
-}
 
 SheetBuilder::SheetBuilder(SheetData& sheet) : sheet_(sheet), position_(kMaxRows, kNoRow) {}
 
@@ -23,19 +21,47 @@ Row& SheetBuilder::RowAt(std::uint32_t index)
 
 Cell& SheetBuilder::NewCell(std::uint32_t row, std::uint32_t col, std::uint16_t xf)
 {
-    Row& r = RowAt(row);
+    const Row& r = RowAt(row);
     const std::uint32_t place = position_[row];
-    if (!r.cells.empty() && r.cells.back().col >= col)
+    if (place != open_) {
+        Flush();
+        open_ = place;
+    }
+    const Cell* previous = !gathered_.empty() ? &gathered_.back() : !r.cells.empty() ? &r.cells.back() : nullptr;
+    if (previous != nullptr && previous->col >= col)
         unsorted_[place] = true;
-    Cell& cell = r.cells.emplace_back();
+    Cell& cell = gathered_.emplace_back();
     cell.col = static_cast<std::uint8_t>(col);
     cell.xf = xf;
-    last_ = Place{place, r.cells.size() - 1};
+    last_ = Place{place, r.cells.size() + gathered_.size() - 1};
     return cell;
+}
+
+Cell& SheetBuilder::CellAt(Place place)
+{
+    std::vector<Cell>& cells = sheet_.rows[place.row].cells;
+    if (place.row == open_ && place.cell >= cells.size())
+        return gathered_[place.cell - cells.size()];
+    return cells[place.cell];
+}
+
+void SheetBuilder::Flush()
+{
+    if (open_ == kNoRow || gathered_.empty())
+        return;
+    std::vector<Cell>& cells = sheet_.rows[open_].cells;
+    // A row whose cells come in more than one run grows as vectors do.
+    if (cells.empty())
+        cells.assign(gathered_.begin(), gathered_.end());
+    else
+        cells.insert(cells.end(), gathered_.begin(), gathered_.end());
+    gathered_.clear();
 }
 
 void SheetBuilder::Finish()
 {
+    Flush();
+    open_ = kNoRow;
     for (std::size_t i = 0; i < sheet_.rows.size(); ++i) {
         if (!unsorted_[i])
             continue;
@@ -65,6 +91,7 @@ void SheetBuilder::Finish()
         }
         it = used ? std::next(it) : sheet_.formulas.erase(it);
     }
+    RecountLastValueColumn(sheet_);
 }
 
 }  // namespace platform::xls

@@ -2,7 +2,9 @@
 // Collects the rows and cells of a worksheet while its records are read.
 // Records may come in any order (and name a cell twice); collecting first
 // and sorting once at the end keeps reading linear in the number of
-// records, where inserting each cell at its place would not be.
+// records, where inserting each cell at its place would not be. The cells
+// of the row being read gather in one buffer and move into their row, at
+// the size they need, when another row's cells begin (or at the end).
 
 #include "platform/xls/model.h"
 
@@ -25,7 +27,7 @@ public:
         std::size_t cell = 0;
     };
     Place LastPlace() const { return last_; }
-    Cell& CellAt(Place place) { return sheet_.rows[place.row].cells[place.cell]; }
+    Cell& CellAt(Place place);
 
     // Sorts rows and cells; of cells named twice the one read last stays
     // (and a formula it replaced is forgotten).
@@ -34,7 +36,13 @@ public:
     SheetData& Sheet() { return sheet_; }
 
 private:
+    static constexpr std::uint32_t kNoRow = 0xFFFFFFFF;
+    // Moves the gathered cells into their row.
+    void Flush();
+
     SheetData& sheet_;
+    std::uint32_t open_ = kNoRow;          // place in sheet_.rows of the gathered cells
+    std::vector<Cell> gathered_;
     std::vector<std::uint32_t> position_;  // row index -> place in sheet_.rows
     std::vector<bool> unsorted_;           // per place in sheet_.rows
     Place last_;

@@ -155,7 +155,7 @@ std::uint16_t NewCellXf(SheetData& sheet, const Row* row, std::uint32_t col, std
     return col < kMaxColumns ? sheet.columnXf[col] : fallback;
 }
 
-std::uint32_t LastValueColumn(const SheetData& sheet)
+void RecountLastValueColumn(SheetData& sheet)
 {
     std::uint32_t last = 0;
     for (const Row& row : sheet.rows) {
@@ -166,7 +166,7 @@ std::uint32_t LastValueColumn(const SheetData& sheet)
             }
         }
     }
-    return last;
+    sheet.lastValueColumn = last;
 }
 
 void CompactStrings(WorkbookData& book)

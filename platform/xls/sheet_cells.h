@@ -36,7 +36,16 @@ Extent CellExtent(const SheetData& sheet);
 std::uint16_t NewCellXf(SheetData& sheet, const Row* row, std::uint32_t col, std::uint16_t fallback);
 
 // 0-based index of the last column holding a value in any row; 0 when none.
-std::uint32_t LastValueColumn(const SheetData& sheet);
+inline std::uint32_t LastValueColumn(const SheetData& sheet) { return sheet.lastValueColumn; }
+// A cell of column `col` was given a value.
+inline void NoteValueColumn(SheetData& sheet, std::uint32_t col)
+{
+    if (col > sheet.lastValueColumn)
+        sheet.lastValueColumn = col;
+}
+// Works the last value column out again from every cell: after a sheet was
+// read, after cells lost their values or rows went.
+void RecountLastValueColumn(SheetData& sheet);
 
 // Rebuilds the text pool with only the texts that cells still use, equal
 // plain texts merged into one.

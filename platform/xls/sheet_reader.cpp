@@ -19,8 +19,7 @@ void ReadRowRecord(SheetBuilder& sheet, std::string_view data, std::uint32_t xfC
 {
     ByteReader in(data);
     const std::uint16_t index = in.U16();
-    const std::uint16_t colMic = in.U16();
-    const std::uint16_t colMac = in.U16();
+    in.Skip(4);  // the column span: the row gets room for the cells it holds
     const std::uint16_t height = in.U16();
     in.Skip(4);
     std::uint32_t options = in.U32();
@@ -31,8 +30,6 @@ void ReadRowRecord(SheetBuilder& sheet, std::string_view data, std::uint32_t xfC
     row.hasRecord = true;
     row.height = height;
     row.options = options;
-    if (colMac > colMic && row.cells.empty())
-        row.cells.reserve(std::min<std::size_t>(colMac - colMic, kMaxColumns));
 }
 
 bool IsFormulaCompanion(std::uint16_t id)
@@ -70,10 +67,18 @@ void ReadWorksheet(std::string_view stream, std::size_t begin, std::size_t end, 
         formula = kNone;
     };
 
+    // Every few hundred pages read, those behind may go back.
+    constexpr std::size_t kDoneStep = std::size_t{1} << 20;
+    std::size_t nextDone = settings.doneBefore != nullptr ? begin + kDoneStep : kNoPosition;
+
     for (;;) {
         if (cursor.AtEnd())
             throw XlsError(XlsErrc::MissingEof, "sheet at stream position " + std::to_string(begin));
         const Record record = cursor.Next();
+        if (record.offset >= nextDone) {
+            (*settings.doneBefore)(record.offset);
+            nextDone = record.offset + kDoneStep;
+        }
         switch (record.id) {
         case rid::kEof:
             builder.Finish();

@@ -19,26 +19,27 @@ std::uint32_t ReadSharedStrings(const std::vector<std::string_view>& segments, S
     for (auto s : segments)
         bytes += s.size();
     // Each string takes at least 3 bytes; never trust the count beyond that.
-    pool.Reserve(pool.Size() + std::min<std::size_t>(unique, bytes / 3), pool.Bytes() + bytes);
-    std::string text;
-    std::string runs;
+    // As UTF-8 a character takes at most twice its bytes here, so the texts
+    // never outgrow the room reserved (room not written to costs no memory).
+    pool.Reserve(pool.Size() + std::min<std::size_t>(unique, bytes / 3), pool.Bytes() + 2 * bytes);
     std::uint32_t read = 0;
-    while (read < unique && !reader.AtEnd()) {
-        const std::uint16_t count = reader.U16();
-        const std::uint8_t flags = reader.U8();
-        const std::size_t runCount = (flags & 0x08) ? reader.U16() : 0;
-        const std::uint32_t extSize = (flags & 0x04) ? reader.U32() : 0;
-        text.clear();
-        reader.Chars(count, (flags & 0x01) != 0, text);
-        if (runCount > 0) {
-            runs.clear();
-            reader.Raw(runCount * 4, runs);
-            pool.AddRich(text, runs);
-        } else {
-            pool.Add(text);
+    try {
+        while (read < unique && !reader.AtEnd()) {
+            const std::uint16_t count = reader.U16();
+            const std::uint8_t flags = reader.U8();
+            const std::size_t runCount = (flags & 0x08) ? reader.U16() : 0;
+            const std::uint32_t extSize = (flags & 0x04) ? reader.U32() : 0;
+            reader.Chars(count, (flags & 0x01) != 0, pool.TextBuffer());
+            std::string runs;
+            if (runCount > 0)
+                reader.Raw(runCount * 4, runs);
+            pool.EndText(std::move(runs));
+            reader.Skip(extSize);
+            ++read;
         }
-        reader.Skip(extSize);
-        ++read;
+    } catch (...) {
+        pool.DropText();  // a string cut short
+        throw;
     }
     return read;
 }
@@ -48,7 +49,33 @@ SharedStringPlan PlanSharedStrings(const WorkbookData& book)
     SharedStringPlan plan;
     const StringPool& pool = book.strings;
     plan.poolToShared.assign(pool.Size(), kNotShared);
+    plan.order.reserve(pool.Size());  // memory not written to costs nothing
     TextIndex index(pool.Size(), pool);
+    // Texts are looked up in the order of their cells, a batch at a time:
+    // the hashes of a batch first, with their places in the index fetched
+    // ahead, then the look-ups in order.
+    struct Pending {
+        std::uint32_t poolIndex;
+        std::size_t hash;
+    };
+    constexpr std::size_t kBatch = 32;
+    std::vector<Pending> batch;
+    batch.reserve(kBatch);
+    auto lookUp = [&] {
+        for (const Pending& p : batch) {
+            std::uint32_t& shared = plan.poolToShared[p.poolIndex];
+            if (shared != kNotShared)
+                continue;  // named twice in the batch
+            const std::uint32_t equal = index.FindOrAdd(pool.Get(p.poolIndex), p.poolIndex, p.hash);
+            if (equal != TextIndex::kNone) {
+                shared = plan.poolToShared[equal];
+            } else {
+                shared = static_cast<std::uint32_t>(plan.order.size());
+                plan.order.push_back(p.poolIndex);
+            }
+        }
+        batch.clear();
+    };
     for (const SheetEntry& entry : book.sheets) {
         if (!entry.worksheet)
             continue;
@@ -61,21 +88,27 @@ SharedStringPlan PlanSharedStrings(const WorkbookData& book)
                 if (KeptFormula(sheet, row.index, cell) != nullptr)
                     continue;
                 ++plan.references;
-                std::uint32_t& shared = plan.poolToShared[cell.aux];
-                if (shared != kNotShared)
+                if (plan.poolToShared[cell.aux] != kNotShared)
                     continue;
-                // Rich strings keep their own entries: their runs differ.
-                const std::uint32_t equal =
-                    pool.Runs(cell.aux) != nullptr ? TextIndex::kNone : index.FindOrAdd(pool.Get(cell.aux), cell.aux);
-                if (equal != TextIndex::kNone) {
-                    shared = plan.poolToShared[equal];
-                } else {
-                    shared = static_cast<std::uint32_t>(plan.order.size());
-                    plan.order.push_back(cell.aux);
+                if (pool.Runs(cell.aux) != nullptr) {
+                    // Rich strings keep their own entries (their runs
+                    // differ), in their place among the others.
+                    lookUp();
+                    if (plan.poolToShared[cell.aux] == kNotShared) {
+                        plan.poolToShared[cell.aux] = static_cast<std::uint32_t>(plan.order.size());
+                        plan.order.push_back(cell.aux);
+                    }
+                    continue;
                 }
+                const std::size_t hash = TextIndex::Hash(pool.Get(cell.aux));
+                index.Prefetch(hash);
+                batch.push_back(Pending{cell.aux, hash});
+                if (batch.size() == kBatch)
+                    lookUp();
             }
         }
     }
+    lookUp();
     return plan;
 }
 

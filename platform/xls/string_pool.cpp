@@ -28,6 +28,21 @@ std::uint32_t StringPool::AddRich(std::string_view text, std::string runs)
     return index;
 }
 
+std::uint32_t StringPool::EndText(std::string runs)
+{
+    if (ends_.size() >= std::numeric_limits<std::uint32_t>::max()) {
+        DropText();
+        throw std::length_error("too many texts in one workbook");
+    }
+    ends_.push_back(chars_.size());
+    const auto index = static_cast<std::uint32_t>(ends_.size() - 1);
+    if (!runs.empty())
+        runs_.emplace(index, std::move(runs));
+    return index;
+}
+
+void StringPool::DropText() { chars_.resize(ends_.empty() ? 0 : ends_.back()); }
+
 const std::string* StringPool::Runs(std::uint32_t index) const
 {
     if (runs_.empty())
@@ -58,9 +73,11 @@ TextIndex::TextIndex(std::size_t expected, const StringPool& pool) : pool_(pool)
     mask_ = capacity - 1;
 }
 
-std::uint32_t TextIndex::FindOrAdd(std::string_view text, std::uint32_t candidate)
+std::size_t TextIndex::Hash(std::string_view text) { return std::hash<std::string_view>{}(text); }
+
+std::uint32_t TextIndex::FindOrAdd(std::string_view text, std::uint32_t candidate, std::size_t hash)
 {
-    std::size_t slot = std::hash<std::string_view>{}(text) & mask_;
+    std::size_t slot = hash & mask_;
     while (slots_[slot] != kNone) {
         if (pool_.Get(slots_[slot]) == text)
             return slots_[slot];

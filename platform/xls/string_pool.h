@@ -24,6 +24,13 @@ public:
         const std::uint64_t begin = index == 0 ? 0 : ends_[index - 1];
         return std::string_view(chars_).substr(begin, ends_[index] - begin);
     }
+    // A text written straight into the pool, without a copy on the way:
+    // its bytes are appended to TextBuffer(), then EndText makes them the
+    // next string (with formatting runs when given) or DropText forgets them.
+    std::string& TextBuffer() { return chars_; }
+    std::uint32_t EndText(std::string runs = {});
+    void DropText();
+
     // The formatting runs of a string, or nullptr for a plain one.
     const std::string* Runs(std::uint32_t index) const;
 
@@ -48,7 +55,16 @@ public:
     // The pool number of an equal text added before; otherwise records
     // `candidate` (the pool number that holds, or will hold, `text`) and
     // answers kNone.
-    std::uint32_t FindOrAdd(std::string_view text, std::uint32_t candidate);
+    std::uint32_t FindOrAdd(std::string_view text, std::uint32_t candidate)
+    {
+        return FindOrAdd(text, candidate, Hash(text));
+    }
+    // The same with the text's Hash worked out before. Callers with many
+    // texts at hand work out the hashes of the next few and Prefetch their
+    // places, so that the table's memory is on its way while they look up.
+    std::uint32_t FindOrAdd(std::string_view text, std::uint32_t candidate, std::size_t hash);
+    static std::size_t Hash(std::string_view text);
+    void Prefetch(std::size_t hash) const { __builtin_prefetch(&slots_[hash & mask_]); }
 
 private:
     const StringPool& pool_;

@@ -80,14 +80,19 @@ char32_t DecodeUtf8(std::string_view s, std::size_t& pos)
 
 void AppendLatin1AsUtf8(std::string& out, const char* bytes, std::size_t count)
 {
-    for (std::size_t i = 0; i < count; ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        if (b < 0x80) {
-            out.push_back(static_cast<char>(b));
-        } else {
-            out.push_back(static_cast<char>(0xC0 | (b >> 6)));
-            out.push_back(static_cast<char>(0x80 | (b & 0x3F)));
-        }
+    std::size_t i = 0;
+    while (i < count) {
+        // Runs of ASCII go over as they are.
+        std::size_t ascii = i;
+        while (ascii < count && static_cast<unsigned char>(bytes[ascii]) < 0x80)
+            ++ascii;
+        out.append(bytes + i, ascii - i);
+        if (ascii == count)
+            break;
+        const auto b = static_cast<unsigned char>(bytes[ascii]);
+        const char pair[2] = {static_cast<char>(0xC0 | (b >> 6)), static_cast<char>(0x80 | (b & 0x3F))};
+        out.append(pair, 2);
+        i = ascii + 1;
     }
 }
 

@@ -1,0 +1,252 @@
+// Reading a workbook file: the file is mapped only while it is read, a save
+// over the file it was read from is read back the same, and streams whose
+// sectors are not in order or whose sheets lie out of order read correctly.
+
+#include "core/tests/test_support.h"
+#include "platform/tests/xls_test_support.h"
+#include "platform/workbook.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+using platform::Workbook;
+using testing_support::TempDir;
+using namespace xls_test;
+
+// A workbook of `rows` rows of texts and numbers, large enough for its
+// stream to lie in the document's big sectors.
+void WriteSample(const std::string& path, std::uint32_t rows)
+{
+    Workbook book;
+    auto sheet = book.AddSheet("Daten");
+    for (std::uint32_t r = 0; r < rows; ++r) {
+        sheet.SetText(0, r, "Zeile " + std::to_string(r));
+        sheet.SetInteger(1, r, static_cast<std::int64_t>(r) * 3);
+        sheet.SetText(5, r, r % 2 == 0 ? "gerade" : "ungerade");
+    }
+    book.AddSheet("Zweite").SetText(2, 1, "zwei");
+    book.Write(path);
+}
+
+// Every cell of every sheet as text, one line each.
+std::string AllCells(const Workbook& book)
+{
+    std::string cells;
+    for (int s = 0; s < book.SheetCount(); ++s) {
+        const auto sheet = book.Sheet(s);
+        const std::uint32_t lastRow = sheet.LastRow();
+        const std::uint32_t lastCol = sheet.LastCol();
+        for (std::uint32_t r = 0; r <= lastRow; ++r) {
+            for (std::uint32_t c = 0; c <= lastCol; ++c)
+                cells += std::to_string(s) + " " + std::to_string(r) + " " + std::to_string(c) + " " +
+                         sheet.CellText(c, r) + "\n";
+        }
+    }
+    return cells;
+}
+
+bool MappedByThisProcess(const std::string& path)
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        if (line.size() >= path.size() && line.compare(line.size() - path.size(), path.size(), path) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool OpenInThisProcess(const std::string& path)
+{
+    DIR* fds = ::opendir("/proc/self/fd");
+    if (fds == nullptr)
+        return false;
+    bool open = false;
+    while (const dirent* entry = ::readdir(fds)) {
+        char target[4096];
+        const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+        const ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
+        if (n > 0 && std::string(target, static_cast<std::size_t>(n)) == path)
+            open = true;
+    }
+    ::closedir(fds);
+    return open;
+}
+
+std::uint32_t LoadU32(const std::string& bytes, std::size_t at)
+{
+    std::uint32_t v = 0;
+    std::memcpy(&v, bytes.data() + at, 4);
+    return v;
+}
+
+void StoreU32(std::string& bytes, std::size_t at, std::uint32_t v) { std::memcpy(bytes.data() + at, &v, 4); }
+
+// Puts the first two sectors of the document's "Workbook" stream in the
+// other order on disk, changing its chain to match: the stream holds the
+// same bytes, no longer one after another.
+std::string ScatterWorkbookStream(std::string file)
+{
+    const std::size_t sectorSize = std::size_t{1} << (static_cast<unsigned char>(file[0x1E]) |
+                                                       (static_cast<unsigned char>(file[0x1F]) << 8));
+    const auto offsetOf = [&](std::uint32_t sector) { return (sector + 1) * sectorSize; };
+    const std::size_t perFatSector = sectorSize / 4;
+    const auto fatEntry = [&](std::uint32_t sector) {
+        return offsetOf(LoadU32(file, 0x4C + 4 * (sector / perFatSector))) + 4 * (sector % perFatSector);
+    };
+    // The directory's entries, 128 bytes each, along its chain.
+    for (std::uint32_t dir = LoadU32(file, 0x30); dir < 0xFFFFFFFA; dir = LoadU32(file, fatEntry(dir))) {
+        for (std::size_t e = offsetOf(dir); e < offsetOf(dir) + sectorSize; e += 128) {
+            const std::string name(file.data() + e, 16);
+            if (name != std::string("W\0o\0r\0k\0b\0o\0o\0k\0", 16))
+                continue;
+            const std::uint32_t first = LoadU32(file, e + 0x74);
+            const std::uint32_t second = LoadU32(file, fatEntry(first));
+            const std::uint32_t third = LoadU32(file, fatEntry(second));
+            std::string held = file.substr(offsetOf(first), sectorSize);
+            file.replace(offsetOf(first), sectorSize, file, offsetOf(second), sectorSize);
+            file.replace(offsetOf(second), sectorSize, held);
+            StoreU32(file, e + 0x74, second);
+            StoreU32(file, fatEntry(second), first);
+            StoreU32(file, fatEntry(first), third);
+            return file;
+        }
+    }
+    ADD_FAILURE() << "no Workbook stream";
+    return file;
+}
+
+// Number cells in columns 0 and 1 of `rows` rows (36 bytes a row): base + r
+// and base + r + 0.5.
+std::string NumberRows(std::uint32_t rows, double base)
+{
+    std::string records;
+    for (std::uint32_t r = 0; r < rows; ++r) {
+        for (std::uint16_t c = 0; c < 2; ++c)
+            records += Record(0x0203, U16(static_cast<std::uint16_t>(r)) + U16(c) + U16(15) + F64(base + r + c * 0.5));
+    }
+    return records;
+}
+
+// The stream with the sheet positions of its first two BOUNDSHEET records
+// exchanged.
+std::string SwapFirstTwoSheetPositions(std::string stream)
+{
+    std::vector<std::size_t> boundSheets;
+    for (std::size_t pos = 0; pos + 4 <= stream.size() && boundSheets.size() < 2;) {
+        const auto id = static_cast<std::uint16_t>(static_cast<unsigned char>(stream[pos]) |
+                                                   (static_cast<unsigned char>(stream[pos + 1]) << 8));
+        const std::size_t length = static_cast<unsigned char>(stream[pos + 2]) |
+                                   (static_cast<unsigned char>(stream[pos + 3]) << 8);
+        if (id == 0x0085)
+            boundSheets.push_back(pos + 4);
+        pos += 4 + length;
+    }
+    if (boundSheets.size() != 2) {
+        ADD_FAILURE() << "fewer than two BOUNDSHEET records";
+        return stream;
+    }
+    const std::uint32_t first = LoadU32(stream, boundSheets[0]);
+    StoreU32(stream, boundSheets[0], LoadU32(stream, boundSheets[1]));
+    StoreU32(stream, boundSheets[1], first);
+    return stream;
+}
+
+struct ReleaseCase {
+    const char* name;
+    bool damaged;  // the workbook stream is cut short: the read fails
+};
+
+class XlsFileRead : public testing::TestWithParam<ReleaseCase> {};
+
+TEST_P(XlsFileRead, TheFileIsNeitherMappedNorOpenOnceReadReturns)
+{
+    TempDir dir;
+    const std::string path = dir / "Liste.xls";
+    if (GetParam().damaged) {
+        std::string stream = NumberRows(20000, 0);
+        stream = BuildStream(MinimalGlobals(), {{"Daten", stream}});
+        WriteXlsFile(path, stream.substr(0, stream.size() - 100));
+    } else {
+        WriteSample(path, 5000);
+    }
+    ASSERT_FALSE(MappedByThisProcess(path));
+    Workbook book;
+    if (GetParam().damaged)
+        EXPECT_ANY_THROW(book.Read(path));
+    else
+        EXPECT_NO_THROW(book.Read(path));
+    EXPECT_FALSE(MappedByThisProcess(path));
+    EXPECT_FALSE(OpenInThisProcess(path));
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, XlsFileRead,
+                         testing::Values(ReleaseCase{"Read", false}, ReleaseCase{"FailedRead", true}),
+                         [](const testing::TestParamInfo<ReleaseCase>& p) { return std::string(p.param.name); });
+
+TEST(XlsFileReadAndSave, SavingOverTheFileReadAndReadingAgainGivesTheSameCells)
+{
+    TempDir dir;
+    const std::string path = dir / "Liste.xls";
+    WriteSample(path, 5000);
+    Workbook first;
+    first.Read(path);
+    const std::string before = AllCells(first);
+    first.Sheet(0).SetText(3, 4000, "neu");
+    first.Write(path);  // the atomic save replaces the file that was read
+    Workbook second;
+    second.Read(path);
+    EXPECT_EQ(AllCells(second), AllCells(first));
+    EXPECT_EQ(second.Sheet(0).CellText(3, 4000), "neu");
+    EXPECT_EQ(second.Sheet(0).CellText(0, 4999), "Zeile 4999");
+    second.Sheet(0).SetText(3, 4000, "");
+    EXPECT_EQ(AllCells(second), before);
+    // Saved again over the same file and read into the first workbook.
+    second.Write(path);
+    first.Read(path);
+    EXPECT_EQ(AllCells(first), before);
+}
+
+TEST(XlsFileReadAndSave, AStreamWhoseSectorsAreNotInOrderReadsTheSame)
+{
+    TempDir dir;
+    WriteSample(dir / "in-order.xls", 5000);
+    testing_support::WriteFile(dir / "scattered.xls",
+                               ScatterWorkbookStream(testing_support::ReadFile(dir / "in-order.xls")));
+    Workbook inOrder;
+    inOrder.Read(dir / "in-order.xls");
+    Workbook scattered;
+    scattered.Read(dir / "scattered.xls");
+    EXPECT_EQ(AllCells(scattered), AllCells(inOrder));
+    EXPECT_EQ(scattered.Sheet(0).CellText(0, 0), "Zeile 0");
+}
+
+TEST(XlsFileReadAndSave, SheetsStoredInTheOtherOrderThanListedReadCorrectly)
+{
+    // Each sheet is large enough that the reader is done with its first
+    // megabytes before it reads the sheet that lies before them.
+    constexpr std::uint32_t kRows = 40000;  // 1.4 MB
+    const std::string stream = SwapFirstTwoSheetPositions(
+        BuildStream(MinimalGlobals(), {{"Erste", NumberRows(kRows, 0)}, {"Zweite", NumberRows(kRows, 1e6)}}));
+    TempDir dir;
+    WriteXlsFile(dir / "t.xls", stream);
+    Workbook book;
+    book.Read(dir / "t.xls");
+    const std::vector<std::pair<int, double>> sheets{{0, 1e6}, {1, 0}};
+    for (const auto& [index, base] : sheets) {
+        const auto sheet = book.Sheet(index);
+        ASSERT_EQ(sheet.LastRow(), kRows - 1) << "sheet " << index;
+        for (std::uint32_t r = 0; r < kRows; ++r) {
+            ASSERT_EQ(sheet.NumberAt(0, r), base + r) << "sheet " << index << " row " << r;
+            ASSERT_EQ(sheet.NumberAt(1, r), base + r + 0.5) << "sheet " << index << " row " << r;
+        }
+    }
+}
+
+}  // namespace
