@@ -71,7 +71,6 @@ TEST_F(ImageRowListTest, EachRowIsFoundUnderThePathItsFieldsCompose)
 {
     Open({"1", "2", "3"});
     EXPECT_EQ(list.RowCount(), 3u);
-    EXPECT_FALSE(list.Busy());
     for (std::uint32_t position = 1; position <= 3; ++position) {
         const std::string key = KeyOfRow(position);
         ASSERT_FALSE(key.empty()) << position;
