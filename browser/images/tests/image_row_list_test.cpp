@@ -95,6 +95,19 @@ TEST_F(ImageRowListTest, PositionsOutsideTheListAreRefused)
     EXPECT_EQ(CellsOf(file), before);
 }
 
+// The list holds no copy of the rows: a row is read as the sheet holds it
+// when it is asked for.
+TEST_F(ImageRowListTest, ARowIsReadAsTheSheetHoldsItNow)
+{
+    Open({"1", "2"});
+    ASSERT_TRUE(form.Copy2ExcelAsStringNormal("9", 40, 2));
+    entry::IMAGEDATASET rec;
+    ASSERT_TRUE(list.FetchImageRow(2, rec));
+    EXPECT_EQ(rec.Figure[1], "09");
+    ASSERT_TRUE(list.FetchImageRow(1, rec));
+    EXPECT_EQ(rec.Figure[1], "05");
+}
+
 // Column 35 says 2, 2 and nothing: the running numbers name no row. A
 // picture's rewrite still goes to its own sheet row, never to the header or
 // to the row the number names.
