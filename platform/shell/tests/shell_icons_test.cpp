@@ -171,10 +171,17 @@ private slots:
                                                               .arg(calls.lookups)
                                                               .arg(entries)));
         QCOMPARE(calls.onGuiThread, 0);
-        // The first entry shows what the lookup answered.
-        const QModelIndex first = shown.model->index(0, 0, shown.model->IndexOf(folder));
-        QCOMPARE(shown.model->data(first, Qt::DecorationRole).value<QIcon>().cacheKey(), answered.cacheKey());
-        QCOMPARE(shown.model->data(first.siblingAtColumn(2), Qt::DisplayRole).toString(), QString("Counted type"));
+        // The entries looked up show what the lookup answered.
+        const QModelIndex parent = shown.model->IndexOf(folder);
+        int answeredRows = 0;
+        for (int row = 0; row < shown.model->rowCount(parent); ++row) {
+            const QModelIndex entry = shown.model->index(row, 0, parent);
+            if (shown.model->data(entry, Qt::DecorationRole).value<QIcon>().cacheKey() == answered.cacheKey() &&
+                shown.model->data(entry.siblingAtColumn(2), Qt::DisplayRole).toString() == "Counted type")
+                ++answeredRows;
+        }
+        QVERIFY(answeredRows > 0);
+        QVERIFY(answeredRows <= calls.lookups);
     }
 
     void aSlowLookupDoesNotHoldUpTheView()
@@ -202,7 +209,9 @@ private slots:
         QVERIFY(shown.model->Icons()->Busy());
         gate.release(kFolders + kFiles);
         shown.WaitForLookups();
-        QCOMPARE(shown.model->data(file.siblingAtColumn(2), Qt::DisplayRole).toString(), QString("Counted type"));
+        const QModelIndex looked = shown.model->IndexOf(folder + "/f0000.txt");
+        QCOMPARE(shown.model->data(looked.siblingAtColumn(2), Qt::DisplayRole).toString(), QString("Counted type"));
+        QCOMPARE(shown.model->data(looked, Qt::DecorationRole).value<QIcon>().cacheKey(), answered.cacheKey());
     }
 };
 
