@@ -22,6 +22,7 @@
 #include "entry/params/dataset.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -104,13 +105,33 @@ public:
     core::HugeCardArray SortVector;
 
 private:
-    std::optional<std::string> KeyOf(const IMAGEDATASET& rec, DATASET& cells) const;
+    // The key of rec into key (its text replaced, its storage kept); false
+    // when rec has none.
+    bool ComposeKey(const IMAGEDATASET& rec, std::string& key) const;
     void ClearKeys(std::uint32_t capacity);
-    void AddKey(std::uint32_t position, std::string key);
+    void AddKey(std::uint32_t position, std::string_view key);
     void RemoveKey(std::uint32_t position);
     // Makes the table again from the keys held, with room for `room` more.
     void Compact(std::uint32_t room);
     std::uint32_t HeadEntry(std::string_view key) const;
+    std::string_view KeyAt(std::uint32_t entry) const;
+    // A copy of key in the key blocks, where it stays until the keys are
+    // cleared.
+    const char* StoreKeyText(std::string_view key);
+    // Calls visit(cell) for the cells of key's walk until it answers true:
+    // from the cell the key's hash gives on, after the last cell on at cell
+    // 0, every cell at most once.
+    template <class Visit>
+    void WalkCells(std::string_view key, Visit visit) const;
+
+    struct KeySpan {
+        const char* text = nullptr;
+        std::uint32_t length = 0;  // 0: the entry has no key
+    };
+    struct UnmapCells {
+        std::size_t bytes;
+        void operator()(std::uint32_t* cells) const;
+    };
 
     ImageRowStore& rows_;
     std::string imagesFolder_;
@@ -120,23 +141,31 @@ private:
     std::uint32_t rowCount_ = 0;
     std::uint32_t entryCapacity_ = 0;
 
-    // Entry k (1..used_) holds a key and the position of its row. Entries of
-    // rows sharing a key are chained from the one the hash table finds (the
+    // Entry k (1..used_) holds a key and the position of its row; entry 0
+    // is not used. The keys stand one after the other in large blocks (no
+    // string of their own each, never moved), and the hash table's cells
+    // 0..lastCell_ hold 0 or the entry of a key: 30 cells a key, its walk
+    // starting at the suite's hash of the key (core/hashing.h). Entries of
+    // rows sharing a key are chained from the one the table finds (the
     // head): nextSame_ runs to the end, prevSame_ back, and the head's
-    // prevSame_ names the last entry (itself when alone). A key whose last
-    // row left keeps its head with position 0, which the next row of that
-    // key takes again, so rows moving back and forth add no cells. Other
-    // entries that left hold an empty key.
-    core::HugeStringArray paths_;      // "ImagePath"
-    core::HugeCardArray positions_;    // "ImagePathIndex"
-    core::HugeCardArray table_;        // "HashPointer2ImagePath"
+    // prevSame_ names the last entry (itself when alone). A key whose last row left keeps its head with
+    // position 0, which the next row of that key takes again, so rows moving
+    // back and forth add no cells. Other entries that left hold no key.
+    std::vector<std::unique_ptr<char[]>> keyBlocks_;
+    char* blockFree_ = nullptr;  // the unused end of the last block
+    std::size_t blockRoom_ = 0;
+    std::vector<KeySpan> keys_;
+    std::vector<std::uint32_t> positions_;
+    std::unique_ptr<std::uint32_t[], UnmapCells> table_;
+    std::uint32_t lastCell_ = 0;
     std::vector<std::uint32_t> nextSame_;
     std::vector<std::uint32_t> prevSame_;
     std::vector<std::uint32_t> entryOf_;  // position -> entry, 0 when not indexed
     std::uint32_t used_ = 0;
     std::uint32_t indexedRows_ = 0;
-    // The path columns of the row whose key is being composed.
-    mutable DATASET cells_;
+    // The path columns of the row whose key is being composed, and the key.
+    mutable DATASET pathCells_;
+    std::string key_;
 };
 
 }  // namespace entry

@@ -40,6 +40,7 @@ ShellList::ShellList(QWidget* parent)
     for (QAbstractItemView* view : ItemViews()) {
         QItemSelectionModel* own = view->selectionModel();
         view->setModel(model_);
+        view->setItemDelegate(new ShellItemDelegate(view));
         delete own;
         QItemSelectionModel* made = view->selectionModel();
         view->setSelectionModel(selection_);

@@ -1,5 +1,6 @@
 #include "platform/shell/shell_model.h"
 
+#include "platform/shell/icon_lookup.h"
 #include "platform/shell/shell_transfer.h"
 #include "platform/shell/thumbnail_cache.h"
 
@@ -9,6 +10,20 @@
 #include <QMimeData>
 
 namespace platform::shell {
+
+namespace {
+
+// The file system model's column of the entry's type.
+constexpr int kTypeColumn = 2;
+
+}  // namespace
+
+void ShellItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    if (const auto* model = qobject_cast<const ShellItemModel*>(index.model()))
+        model->Icons()->LookUp(model->FileInfo(index));
+    QStyledItemDelegate::paint(painter, option, index);
+}
 
 bool IsSameOrBelow(const QString& path, const QString& folder)
 {
@@ -20,8 +35,10 @@ bool IsSameOrBelow(const QString& path, const QString& folder)
 }
 
 ShellItemModel::ShellItemModel(Content content, QObject* parent)
-    : QSortFilterProxyModel(parent), files_(new QFileSystemModel(this))
+    : QSortFilterProxyModel(parent), files_(new QFileSystemModel(this)), icons_(new IconLookup(this))
 {
+    files_->setIconProvider(icons_->PlainProvider());
+    connect(icons_, &IconLookup::lookedUp, this, &ShellItemModel::LookedUp);
     files_->setReadOnly(true);
     files_->setFilter(content == Content::Folders ? QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives
                                                   : QDir::AllEntries | QDir::NoDotAndDotDot | QDir::AllDirs |
@@ -80,6 +97,14 @@ void ShellItemModel::ThumbnailReady(const QString& path)
         emit dataChanged(changed, changed, {Qt::DecorationRole});
 }
 
+void ShellItemModel::LookedUp(const QString& path)
+{
+    const QModelIndex changed = IndexOf(path);
+    if (changed.isValid())
+        emit dataChanged(changed, changed.siblingAtColumn(columnCount(changed.parent()) - 1),
+                         {Qt::DecorationRole, Qt::DisplayRole});
+}
+
 bool ShellItemModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
 {
     if (root_.isEmpty())
@@ -107,6 +132,10 @@ QVariant ShellItemModel::data(const QModelIndex& index, int role) const
         if (!thumbnail.isNull())
             return QIcon(thumbnail);
     }
+    if (role == Qt::DecorationRole && index.column() == 0)
+        return icons_->Icon(FileInfo(index));
+    if (role == Qt::DisplayRole && index.column() == kTypeColumn)
+        return icons_->Type(FileInfo(index));
     return QSortFilterProxyModel::data(index, role);
 }
 

@@ -4,17 +4,20 @@
 // (an edit becomes a rename request, the file system is left to the
 // operation handler), folders take drops, drags carry text/uri-list with this
 // process's mark, and the list can show thumbnails of pictures instead of
-// their icons.
+// their icons. Icons and types are looked up off the GUI thread for the
+// entries the views paint (icon_lookup.h), never for every entry of a folder.
 
 #include <QPointer>
 #include <QSortFilterProxyModel>
 #include <QString>
+#include <QStyledItemDelegate>
 
 class QFileInfo;
 class QFileSystemModel;
 
 namespace platform::shell {
 
+class IconLookup;
 class ThumbnailCache;
 
 class ShellItemModel : public QSortFilterProxyModel {
@@ -36,6 +39,8 @@ public:
     void SetRootFilter(const QString& root);
     // Pictures shown by their thumbnails from cache; nullptr: by their icons.
     void SetThumbnails(ThumbnailCache* cache);
+    // The icons and types of the entries shown.
+    IconLookup* Icons() const { return icons_; }
 
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -55,10 +60,23 @@ protected:
 
 private:
     void ThumbnailReady(const QString& path);
+    void LookedUp(const QString& path);
 
     QFileSystemModel* files_;
+    // Made after files_, so that it outlives the folder reader that uses its
+    // plain provider.
+    IconLookup* icons_;
     QString root_;
     QPointer<ThumbnailCache> thumbnails_;
+};
+
+// The delegate of the views of a ShellItemModel: an entry painted has its
+// icon and type looked up.
+class ShellItemDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 
 // True when path is folder or lies below it (on the text; both cleaned).

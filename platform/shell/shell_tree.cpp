@@ -13,6 +13,7 @@ ShellTree::ShellTree(QWidget* parent)
     : ShellDragView<QTreeView>(parent), model_(new ShellItemModel(ShellItemModel::Content::Folders, this))
 {
     setModel(model_);
+    setItemDelegate(new ShellItemDelegate(this));
     for (int column = 1; column < model_->columnCount(); ++column)
         hideColumn(column);
     header()->hide();

@@ -71,7 +71,6 @@ TEST_F(ImageRowListTest, EachRowIsFoundUnderThePathItsFieldsCompose)
 {
     Open({"1", "2", "3"});
     EXPECT_EQ(list.RowCount(), 3u);
-    EXPECT_FALSE(list.Busy());
     for (std::uint32_t position = 1; position <= 3; ++position) {
         const std::string key = KeyOfRow(position);
         ASSERT_FALSE(key.empty()) << position;
@@ -94,6 +93,19 @@ TEST_F(ImageRowListTest, PositionsOutsideTheListAreRefused)
     EXPECT_FALSE(list.StoreImageRow(3, rec));
     ASSERT_TRUE(list.SaveWorkbook());
     EXPECT_EQ(CellsOf(file), before);
+}
+
+// The list holds no copy of the rows: a row is read as the sheet holds it
+// when it is asked for.
+TEST_F(ImageRowListTest, ARowIsReadAsTheSheetHoldsItNow)
+{
+    Open({"1", "2"});
+    ASSERT_TRUE(form.Copy2ExcelAsStringNormal("9", 40, 2));
+    entry::IMAGEDATASET rec;
+    ASSERT_TRUE(list.FetchImageRow(2, rec));
+    EXPECT_EQ(rec.Figure[1], "09");
+    ASSERT_TRUE(list.FetchImageRow(1, rec));
+    EXPECT_EQ(rec.Figure[1], "05");
 }
 
 // Column 35 says 2, 2 and nothing: the running numbers name no row. A
