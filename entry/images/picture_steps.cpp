@@ -75,7 +75,9 @@ std::string LoggedCells(std::span<const std::string> cells)
     for (std::size_t column = 0; column < cells.size(); ++column) {
         if (cells[column].empty())
             continue;
-        text += "\t" + std::to_string(column) + "=";
+        text += '\t';
+        text += std::to_string(column);
+        text += '=';
         for (const char c : cells[column]) {
             switch (c) {
             case '\\': text += "\\\\"; break;
