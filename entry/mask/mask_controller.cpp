@@ -356,7 +356,7 @@ SaveOutcome MaskController::CopyAndCheckAll()
         plan.values = row;
         if (const std::error_code error = journal.Begin(plan)) {
             const std::string detail = PendingJournalPath(journal.Workbook()) + ": " + error.message();
-            ShowMaskError(EnglishMaskText("JournalRefused") + detail, GermanMaskText("JournalRefused") + detail);
+            ShowMaskError(EnglishMaskText("SaveJournalRefused") + detail, GermanMaskText("SaveJournalRefused") + detail);
             return SaveOutcome::NothingSaved;
         }
         const MoveOutcome moved = steps.Move(source, path.FullPath());

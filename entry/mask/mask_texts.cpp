@@ -38,7 +38,7 @@ constexpr platform::FormText Texts[] = {
      "unter: "},
     {"RowOnlyOpen", "The row is only in the open workbook, not in its file. The picture was moved to: ",
      "Die Zeile ist nur in der geöffneten Arbeitsmappe, nicht in ihrer Datei. Das Bild wurde verschoben nach: "},
-    {"JournalRefused",
+    {"SaveJournalRefused",
      "The picture is not stored: the journal of the operation could not be written beside the workbook; nothing was "
      "changed: ",
      "Das Bild wird nicht gespeichert: das Protokoll des Vorgangs konnte nicht neben der Arbeitsmappe geschrieben "

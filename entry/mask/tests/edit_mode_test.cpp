@@ -1,5 +1,6 @@
 #include "entry/mask/edit_mode.h"
 #include "entry/mask/edit_texts.h"
+#include "entry/mask/mask_texts.h"
 
 #include "entry/mask/tests/edit_mode_fixture.h"
 
@@ -588,6 +589,14 @@ TEST_F(EditModeTest, ATypedSiteIsAddedAndAChosenOneBringsItsCode)
 
 namespace entry {
 namespace {
+
+// The input mask's texts and edit mode's share the mask's table of texts: a
+// text of one must not stand in for a text of the other.
+TEST(EditTexts, KeepTheirOwnWordingBesideTheInputMasksTexts)
+{
+    EXPECT_EQ(EnglishMaskText("SaveJournalRefused").rfind("The picture is not stored", 0), 0u);
+    EXPECT_EQ(EditMessageOf("JournalRefused").english.rfind("The journal of the operation", 0), 0u);
+}
 
 TEST(FailureMessage, TheFailureAndWhatIsLeftAreSentencesOfTheirOwn)
 {
