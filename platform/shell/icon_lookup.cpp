@@ -1,7 +1,6 @@
 #include "platform/shell/icon_lookup.h"
 
 #include <QDateTime>
-#include <QFileIconProvider>
 #include <QFileInfo>
 
 namespace platform::shell {
@@ -40,7 +39,9 @@ private:
 }  // namespace
 
 IconLookup::IconLookup(QObject* parent)
-    : QObject(parent), plain_(std::make_unique<PlainIconProvider>()), provider_(std::make_shared<QFileIconProvider>())
+    : QObject(parent),
+      plain_(std::make_unique<PlainIconProvider>()),
+      provider_(std::make_shared<QAbstractFileIconProvider>())
 {
     pool_.setMaxThreadCount(1);
 }

@@ -31,8 +31,9 @@ public:
     // Waits for the lookups running.
     ~IconLookup() override;
 
-    // The provider the lookups go through (a QFileIconProvider unless
-    // replaced); it is called on a worker thread only.
+    // The provider the lookups go through (unless replaced, the one a file
+    // system model has of itself: the desktop theme's icon of the file's
+    // type); it is called on a worker thread only.
     void SetProvider(std::unique_ptr<QAbstractFileIconProvider> provider);
 
     // Icons and types by the kind of entry alone, without a look at the file.
