@@ -1,5 +1,6 @@
 #include "entry/images/picture_steps.h"
 
+#include "core/line_escapes.h"
 #include "core/safe_files.h"
 #include "platform/user_data_folder.h"
 
@@ -78,15 +79,7 @@ std::string LoggedCells(std::span<const std::string> cells)
         text += '\t';
         text += std::to_string(column);
         text += '=';
-        for (const char c : cells[column]) {
-            switch (c) {
-            case '\\': text += "\\\\"; break;
-            case '\t': text += "\\t"; break;
-            case '\n': text += "\\n"; break;
-            case '\r': text += "\\r"; break;
-            default: text += c;
-            }
-        }
+        text += core::EscapeLine(cells[column]);
     }
     return text;
 }

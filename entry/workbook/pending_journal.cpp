@@ -2,6 +2,7 @@
 
 #include "core/safe_files.h"
 #include "core/errors.h"
+#include "core/line_escapes.h"
 #include "core/text_file.h"
 #include "entry/params/field_mapping.h"
 
@@ -27,50 +28,13 @@ constexpr std::pair<PendingStep::Kind, std::string_view> StepNames[] = {
     {PendingStep::Kind::Copy, "copy"},
 };
 
-std::string Escaped(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
-bool Unescape(std::string_view text, std::string& out)
-{
-    out.clear();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\') {
-            out += text[i];
-            continue;
-        }
-        if (++i == text.size())
-            return false;
-        switch (text[i]) {
-        case '\\': out += '\\'; break;
-        case 't': out += '\t'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        default: return false;
-        }
-    }
-    return true;
-}
-
 void Line(std::string& out, std::initializer_list<std::string_view> fields)
 {
     bool first = true;
     for (const std::string_view field : fields) {
         if (!first)
             out += '\t';
-        out += Escaped(field);
+        out += core::EscapeLine(field);
         first = false;
     }
     out += '\n';
@@ -91,7 +55,8 @@ bool Fields(std::string_view line, std::vector<std::string>& fields)
     for (;;) {
         const std::size_t tab = line.find('\t', start);
         std::string field;
-        if (!Unescape(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start), field))
+        const std::size_t length = tab == std::string_view::npos ? std::string_view::npos : tab - start;
+        if (!core::UnescapeLine(line.substr(start, length), field))
             return false;
         fields.push_back(std::move(field));
         if (tab == std::string_view::npos)
