@@ -10,6 +10,7 @@
 #include "entry/ui/tests/mask_window_support.h"
 #include "entry/ui/tmask.h"
 #include "platform/translation.h"
+#include "platform/widgets/tests/laptop_screen.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -318,16 +319,7 @@ private slots:
 
 int main(int argc, char* argv[])
 {
-    // A laptop's screen.
-    QTemporaryDir config;
-    const QString screens = config.filePath("screens.json");
-    testing_support::WriteFile(screens.toStdString(),
-                               R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1366, "height": 768,)"
-                               R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screens).toUtf8());
-    QApplication app(argc, argv);
-    TMaskLayoutTest test;
-    return QTest::qExec(&test, argc, argv);
+    return testing_support::RunOnLaptopScreen<TMaskLayoutTest>(argc, argv);
 }
 
 #include "tmask_layout_test.moc"

@@ -9,6 +9,7 @@
 #include "entry/ui/browse_korvane.h"
 #include "entry/ui/ke_config.h"
 #include "entry/ui/select_dataset.h"
+#include "platform/widgets/tests/laptop_screen.h"
 #include "platform/widgets/window_fit.h"
 
 #include <QApplication>
@@ -104,16 +105,7 @@ private slots:
 
 int main(int argc, char* argv[])
 {
-    // A laptop's screen.
-    QTemporaryDir config;
-    const QString screens = config.filePath("screens.json");
-    testing_support::WriteFile(screens.toStdString(),
-                               R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1366, "height": 768,)"
-                               R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screens).toUtf8());
-    QApplication app(argc, argv);
-    WindowFitTest test;
-    return QTest::qExec(&test, argc, argv);
+    return testing_support::RunOnLaptopScreen<WindowFitTest>(argc, argv);
 }
 
 #include "window_fit_test.moc"

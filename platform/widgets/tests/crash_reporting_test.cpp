@@ -7,6 +7,7 @@
 #include "core/messages.h"
 #include "platform/crash_report.h"
 #include "platform/widgets/message_dialogs.h"
+#include "platform/widgets/tests/laptop_screen.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -171,19 +172,7 @@ void CrashReportingTest::aReportFitsTheScreenWithItsStackInAScrollingArea()
 
 int main(int argc, char* argv[])
 {
-    // A laptop's screen.
-    QTemporaryDir config;
-    const QString screens = config.filePath(QStringLiteral("screens.json"));
-    QFile file(screens);
-    if (!file.open(QIODevice::WriteOnly))
-        return 1;
-    file.write(R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1366, "height": 768,)"
-               R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-    file.close();
-    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screens).toUtf8());
-    platform::ReportingApplication app(argc, argv);
-    CrashReportingTest test;
-    return QTest::qExec(&test, argc, argv);
+    return testing_support::RunOnLaptopScreen<CrashReportingTest, platform::ReportingApplication>(argc, argv);
 }
 
 #include "crash_reporting_test.moc"

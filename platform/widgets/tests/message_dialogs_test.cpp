@@ -1,18 +1,17 @@
 // The message boxes behind the core's dialog sink answer the button pressed.
 
 #include "platform/widgets/message_dialogs.h"
+#include "platform/widgets/tests/laptop_screen.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -306,18 +305,6 @@ private slots:
 
 int main(int argc, char* argv[])
 {
-    // A laptop's screen.
-    QTemporaryDir config;
-    const QString screens = config.filePath(QStringLiteral("screens.json"));
-    QFile file(screens);
-    if (!file.open(QIODevice::WriteOnly))
-        return 1;
-    file.write(R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1366, "height": 768,)"
-               R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-    file.close();
-    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screens).toUtf8());
-    QApplication app(argc, argv);
-    MessageDialogsTest test;
-    return QTest::qExec(&test, argc, argv);
+    return testing_support::RunOnLaptopScreen<MessageDialogsTest>(argc, argv);
 }
 #include "message_dialogs_test.moc"
