@@ -28,11 +28,6 @@ public:
     std::optional<std::string> ChooseProgram(const std::string&, const std::string&) override { return std::nullopt; }
 };
 
-QRect GlobalRect(const QWidget* widget)
-{
-    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
-}
-
 }  // namespace
 
 class WindowFitTest : public QObject {
