@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileSystemModel>
 #include <QIcon>
+#include <QLineEdit>
 #include <QMimeData>
 
 namespace platform::shell {
@@ -23,6 +24,16 @@ void ShellItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     if (const auto* model = qobject_cast<const ShellItemModel*>(index.model()))
         model->Icons()->LookUp(model->FileInfo(index));
     QStyledItemDelegate::paint(painter, option, index);
+}
+
+void ShellItemDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    // The views refill an open editor whenever its entry changes, and the
+    // entry changes when its thumbnail or icon arrives; what the user typed
+    // stays.
+    if (const auto* line = qobject_cast<const QLineEdit*>(editor); line != nullptr && line->isModified())
+        return;
+    QStyledItemDelegate::setEditorData(editor, index);
 }
 
 bool IsSameOrBelow(const QString& path, const QString& folder)

@@ -71,12 +71,14 @@ private:
 };
 
 // The delegate of the views of a ShellItemModel: an entry painted has its
-// icon and type looked up.
+// icon and type looked up; a name being typed is kept when the entry's
+// thumbnail or icon arrives meanwhile.
 class ShellItemDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
 };
 
 // True when path is folder or lies below it (on the text; both cleaned).

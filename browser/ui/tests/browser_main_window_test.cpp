@@ -126,28 +126,27 @@ private slots:
         const std::string picture = program.job.Picture("05");
         const std::string bytes = testing_support::ReadFile(picture);
         program.window.BrowseFolder(Q(program.job.FindUnitFolder()));
-        QAbstractItemView* view = program.window.List()->ItemView();
+        platform::shell::ShellList* list = program.window.List();
+        QAbstractItemView* view = list->ItemView();
+        // The whole listing of the folder is shown and the picture laid out
+        // (its index looked up anew at every look: the listing may still
+        // move the rows) before the user right-clicks it.
+        const int entries = static_cast<int>(
+            std::distance(fs::directory_iterator(program.job.FindUnitFolder()), fs::directory_iterator()));
+        QTRY_COMPARE(list->Model()->rowCount(view->rootIndex()), entries);
+        QTRY_VERIFY(!view->visualRect(list->Model()->IndexOf(Q(picture))).isEmpty());
+        const QModelIndex item = list->Model()->IndexOf(Q(picture));
+        view->setFocus();
+        view->selectionModel()->select(item, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        view->scrollTo(item);
+        shell_test::ClickMenuEntry(view, view->visualRect(item).center(), "Rename");
+        QLineEdit* editor = nullptr;
+        QTRY_VERIFY((editor = VisibleEditor(view)) != nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, "P007.07.0815.gif");
+        QTest::keyClick(editor, Qt::Key_Return);
         const std::string renamed = program.job.Picture("07");
-        // A refresh of the folder (its listing still arriving on a busy
-        // machine) ends an edit in place; the user then starts it again.
-        for (int attempt = 0; attempt < 3 && !fs::exists(renamed); ++attempt) {
-            QModelIndex item;
-            QTRY_VERIFY((item = program.window.List()->Model()->IndexOf(Q(picture))).isValid());
-            QTest::qWait(300 + 700 * attempt);
-            view->setFocus();
-            view->selectionModel()->select(item, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-            view->scrollTo(item);
-            shell_test::ClickMenuEntry(view, view->visualRect(item).center(), "Rename");
-            QLineEdit* editor = nullptr;
-            if (!QTest::qWaitFor([&] { return (editor = VisibleEditor(view)) != nullptr; }, 5000))
-                continue;
-            editor->selectAll();
-            QTest::keyClicks(editor, "P007.07.0815.gif");
-            QTest::keyClick(editor, Qt::Key_Return);
-            if (QTest::qWaitFor([&] { return fs::exists(renamed); }, 5000))
-                break;
-        }
-        QVERIFY(fs::exists(renamed));
+        QTRY_VERIFY(fs::exists(renamed));
         QVERIFY(!fs::exists(picture));
         QCOMPARE(browser_testing::CellOnDisk(program.job.Workbook(), 40, 1), std::string("7"));
         QCOMPARE(browser_testing::CellOnDisk(program.job.Workbook(), 40, 2), std::string("6"));

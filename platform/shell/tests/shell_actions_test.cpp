@@ -7,13 +7,17 @@
 
 #include "core/tests/dialog_recorder.h"
 #include "platform/shell/properties_dialog.h"
+#include "platform/shell/thumbnail_cache.h"
 
 #include <QClipboard>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QImage>
 #include <QMimeData>
+#include <QPointer>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QUrl>
 #include <sys/stat.h>
@@ -213,6 +217,40 @@ private slots:
         QCOMPARE(Last(b).destination, (b.root + "/A/z.gif").toStdString());
         QCOMPARE(Read(b.root + "/A/z.gif"), QByteArray("a"));
         QVERIFY(!Exists(b.root + "/A/a.gif"));
+    }
+
+    // The picture's thumbnail is made while its new name is typed: the name
+    // typed is the one asked for.
+    void aThumbnailArrivingWhileANameIsTypedKeepsTheName()
+    {
+        // The pictures are read only once the name has been typed.
+        QSemaphore typed;
+        Browser b;
+        const auto release = qScopeGuard([&typed] { typed.release(100); });
+        b.list->Cache()->SetLoader([&typed](const QString&, const QSize&) {
+            typed.acquire();
+            QImage image(8, 8, QImage::Format_RGB32);
+            image.fill(Qt::red);
+            return image;
+        });
+        b.list->SetThumbnails(true);
+        b.Open(b.root + "/A");
+        QAbstractItemView* view = b.list->ItemView();
+        b.SelectInList({"a.gif"});
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_F2);
+        QPointer<QLineEdit> editor;
+        QTRY_VERIFY((editor = NameEditor(view)) != nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, "z.gif");
+        typed.release(100);
+        const QFileInfo picture(b.root + "/A/a.gif");
+        QTRY_VERIFY(!b.list->Cache()->Thumbnail(picture).isNull());
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), QStringLiteral("z.gif"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(b.handler.requests.size(), 1u);
+        QCOMPARE(Last(b).destination, (b.root + "/A/z.gif").toStdString());
     }
 
     void aNameThatCannotBeOneIsRefusedWithoutARequest_data()
