@@ -72,8 +72,11 @@ inline void MakeWorkbook(const std::string& file, const std::vector<RowCells>& r
 {
     platform::Workbook book;
     platform::Worksheet sheet = book.AddSheet("Images");
-    for (std::uint32_t column = 0; column < 83; ++column)
-        sheet.SetText(column, 0, "H" + std::to_string(column + 1));
+    for (std::uint32_t column = 0; column < 83; ++column) {
+        std::string header = "H";
+        header += std::to_string(column + 1);
+        sheet.SetText(column, 0, header);
+    }
     for (std::size_t i = 0; i < rows.size(); ++i) {
         for (const auto& [column, text] : rows[i]) {
             const auto col = static_cast<std::uint32_t>(column - 1);
