@@ -10,6 +10,7 @@
 #include "entry/params/settings_registry.h"
 #include "entry/ui/command_dialogs.h"
 #include "entry/ui/ke_config.h"
+#include "entry/ui/tests/close_button.h"
 #include "platform/translation.h"
 
 #include <QAbstractItemView>
@@ -368,11 +369,7 @@ void KEConfigTest::closeButtonClosesAndKeepsTheChoices()
     bool closed = false;
     QVERIFY(p.Configuration([&](TKEConfig& dialog) {
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("PaintshopButton")), Qt::LeftButton);
-        auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("CloseButtons"));
-        QVERIFY(buttons != nullptr);
-        QPushButton* close = buttons->button(QDialogButtonBox::Close);
-        QVERIFY(close != nullptr && close->isVisible() && close->isEnabled());
-        QTest::mouseClick(close, Qt::LeftButton);
+        QVERIFY(testing_support::ClickCloseButton(dialog));
         closed = !dialog.isVisible();
     }));
     QVERIFY(closed);

@@ -8,6 +8,7 @@
 #include "core/tests/dialog_recorder.h"
 #include "entry/params/settings_registry.h"
 #include "entry/ui/select_dataset.h"
+#include "entry/ui/tests/close_button.h"
 #include "platform/widgets/string_grid.h"
 
 #include <QApplication>
@@ -286,11 +287,7 @@ void SelectDataSetTest::closeButtonClosesAndChoosesNothing()
     Program program(3);
     bool closed = false;
     QVERIFY(program.SelectFromHistory([&](TSelectDataSet& dialog) {
-        auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("CloseButtons"));
-        QVERIFY(buttons != nullptr);
-        QPushButton* close = buttons->button(QDialogButtonBox::Close);
-        QVERIFY(close != nullptr && close->isVisible() && close->isEnabled());
-        QTest::mouseClick(close, Qt::LeftButton);
+        QVERIFY(testing_support::ClickCloseButton(dialog));
         closed = !dialog.isVisible();
     }));
     QVERIFY(closed);
