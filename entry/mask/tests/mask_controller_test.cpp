@@ -1,4 +1,5 @@
 #include "entry/mask/mask_controller.h"
+#include "core/safe_files.h"
 
 #include "entry/images/image_path.h"
 #include "entry/mask/tests/mask_test_support.h"
@@ -83,7 +84,7 @@ TEST_F(SaveRecord, SaveStoresThePictureShownNotAnOlderOneMovedInLater)
     const std::string older = job.Base() + "/older.gif";
     testing_support::WriteFile(older, entry_testing::TinyGif(5, 4));
     std::filesystem::last_write_time(older, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
-    std::filesystem::rename(older, job.Temp() + "/older.gif");
+    ASSERT_FALSE(core::MoveFileNoReplace(older, job.Temp() + "/older.gif"));
 
     mask.SaveButtonClick(Fill());
 
@@ -111,12 +112,10 @@ TEST_F(SaveRecord, APictureNoLongerTheOneShownIsNotStored)
         freshMask.ShowTempImage(shown);
         const std::string other = fresh.Base() + "/other.gif";
         testing_support::WriteFile(other, entry_testing::TinyGif(5, 4));
-        if (c.removed) {
-            std::filesystem::remove(shown);
-            std::filesystem::rename(other, fresh.Temp() + "/other.gif");
-        } else {
-            std::filesystem::rename(other, shown);
-        }
+        // Either way the file shown is gone; another takes its name or waits
+        // beside it.
+        std::filesystem::remove(shown);
+        ASSERT_FALSE(core::MoveFileNoReplace(other, c.removed ? fresh.Temp() + "/other.gif" : shown));
         const std::string stored = fresh.Images() + "/" + FindUnitFolder + "P007.05.Q1.gif";
 
         DialogRecorder recorder;

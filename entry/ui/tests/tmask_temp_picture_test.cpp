@@ -6,6 +6,7 @@
 // shown one's place.
 
 #include "entry/ui/tmask.h"
+#include "core/safe_files.h"
 
 #include "entry/mask/tests/mask_test_support.h"
 #include "entry/ui/tests/mask_window_support.h"
@@ -169,7 +170,7 @@ private slots:
         QTRY_VERIFY(Button(mask, "SaveButton")->isEnabled());
         Type(mask, MaskJob::Fields());
 
-        std::filesystem::rename(before, job.Temp() + "/before.gif");
+        QVERIFY(!core::MoveFileNoReplace(before, job.Temp() + "/before.gif"));
         SeveralLooks();
         QCOMPARE(Panel(mask, 1), QString::fromStdString(path));
         QCOMPARE(Shown(mask), QSize(200, 150));
