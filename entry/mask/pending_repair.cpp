@@ -176,6 +176,17 @@ void Head(Text& text, const PendingOperation& operation)
              "\n- " + name.german + (several ? ", Zeilen " : ", Zeile ") + Row(operation));
 }
 
+// The reason a row of the journal cannot be changed: the workbook's row no
+// longer names the picture the operation changed.
+void NotTheRowChanged(Text& problem, const PendingOperation& operation, std::uint32_t row, const std::string& picture)
+{
+    Head(problem, operation);
+    problem.Add(": the workbook's row " + std::to_string(row) + " is not the one the operation changed (its picture: " +
+                    picture + ")",
+                ": die Zeile " + std::to_string(row) +
+                    " der Arbeitsmappe ist nicht die, die der Vorgang geändert hat (ihr Bild: " + picture + ")");
+}
+
 // Finds how far the operation got from what the disk holds; false with the
 // reason in problem when no state fits.
 bool Analyse(Repair& repair, Text& problem)
@@ -266,12 +277,7 @@ bool ChangePathRows(const EnterKorvaneDefs& defs, TXLSForm& form, const PendingO
             continue;
         TakeImagePathCells(pathRow.after, rec);
         if (!read || held != PathOf(defs, pathRow.before) || !rows.StoreImageRow(pathRow.row, rec)) {
-            Head(problem, operation);
-            problem.Add(": the workbook's row " + std::to_string(pathRow.row) +
-                            " is not the one the operation changed (its picture: " + PathOf(defs, pathRow.before) + ")",
-                        ": die Zeile " + std::to_string(pathRow.row) +
-                            " der Arbeitsmappe ist nicht die, die der Vorgang geändert hat (ihr Bild: " +
-                            PathOf(defs, pathRow.before) + ")");
+            NotTheRowChanged(problem, operation, pathRow.row, PathOf(defs, pathRow.before));
             return false;
         }
     }
@@ -336,12 +342,7 @@ bool ChangeRowWrites(const EnterKorvaneDefs& defs, TXLSForm& form, const Pending
         const bool read = rowWrite.row >= 1 && rowWrite.row <= form.WorkbookRows && form.WorksheetToRow(rowWrite.row, held);
         if (read && PathOf(defs, held) == PathOf(defs, rowWrite.before) && form.WriteRowAt(rowWrite.row, rowWrite.values))
             continue;
-        Head(problem, operation);
-        problem.Add(": the workbook's row " + std::to_string(rowWrite.row) +
-                        " is not the one the operation changed (its picture: " + PathOf(defs, rowWrite.before) + ")",
-                    ": die Zeile " + std::to_string(rowWrite.row) +
-                        " der Arbeitsmappe ist nicht die, die der Vorgang geändert hat (ihr Bild: " +
-                        PathOf(defs, rowWrite.before) + ")");
+        NotTheRowChanged(problem, operation, rowWrite.row, PathOf(defs, rowWrite.before));
         return false;
     }
     return true;
