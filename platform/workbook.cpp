@@ -222,11 +222,16 @@ void Workbook::Read(const std::string& fileName)
 {
     xls::WorkbookData fresh;
     try {
-        // The file's mapping goes at the end of this block: nothing of the
-        // workbook points into it, and it never outlives the read.
+        // The stream's copy goes at the end of this block: nothing of the
+        // workbook points into it. The file is closed by then.
         xls::WorkbookStreamInput stream = xls::ReadCompoundFile(fileName, fresh.container);
-        xls::ReadWorkbookStream(stream.View(), fresh,
-                                [&stream](std::size_t position) { stream.DoneBefore(position); });
+        try {
+            xls::ReadWorkbookStream(stream.Extent(), fresh, &stream);
+        } catch (const XlsError&) {
+            stream.Close();  // a file changed while it was read is not damaged
+            throw;
+        }
+        stream.Close();
     } catch (const XlsError& error) {
         RethrowForFile(error, fileName);
     }

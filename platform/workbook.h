@@ -119,7 +119,9 @@ public:
     // Reads the whole workbook from a file; it replaces what was held
     // before, and Worksheet handles taken earlier are no longer valid. On
     // failure the workbook keeps what it held. The file is neither open nor
-    // mapped once Read returns: nothing of the workbook refers to it.
+    // mapped once Read returns: nothing of the workbook refers to it. A file
+    // that another program cuts short, grows, writes to or replaces while it
+    // is read gives core::IoError naming the file.
     void Read(const std::string& fileName);
     // The same from the bytes of a file.
     void ReadBytes(std::string_view fileBytes);

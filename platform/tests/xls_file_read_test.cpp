@@ -1,21 +1,31 @@
-// Reading a workbook file: the file is mapped only while it is read, a save
-// over the file it was read from is read back the same, and streams whose
-// sectors are not in order or whose sheets lie out of order read correctly.
+// Reading a workbook file: the file is neither mapped nor open once it is
+// read, a save over the file it was read from is read back the same,
+// streams whose sectors are not in order or whose sheets lie out of order
+// read correctly, and a file another program changes in the middle of the
+// read gives an error naming it.
 
+#include "core/errors.h"
 #include "core/tests/test_support.h"
 #include "platform/tests/xls_test_support.h"
 #include "platform/workbook.h"
+#include "platform/xls/ole_container.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
+#include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 using platform::Workbook;
+using platform::xls::StreamReadHook;
 using testing_support::TempDir;
 using namespace xls_test;
 
@@ -248,5 +258,128 @@ TEST(XlsFileReadAndSave, SheetsStoredInTheOtherOrderThanListedReadCorrectly)
         }
     }
 }
+
+// The names in a folder, sorted.
+std::vector<std::string> FolderNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class ScopedStreamReadHook {
+public:
+    explicit ScopedStreamReadHook(StreamReadHook hook) : previous_(platform::xls::SetStreamReadHook(std::move(hook))) {}
+    ~ScopedStreamReadHook() { platform::xls::SetStreamReadHook(std::move(previous_)); }
+    ScopedStreamReadHook(const ScopedStreamReadHook&) = delete;
+    ScopedStreamReadHook& operator=(const ScopedStreamReadHook&) = delete;
+
+private:
+    StreamReadHook previous_;
+};
+
+void Truncate(const std::string& path, off_t size) { ASSERT_EQ(::truncate(path.c_str(), size), 0) << path; }
+
+// Writes `bytes` over the start of the file, in place.
+void WriteInPlace(const std::string& path, const std::string& bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << path;
+    EXPECT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+}
+
+void Append(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::app) << bytes;
+}
+
+// How another program changes the file while it is read; `at` is the count
+// of the workbook stream's bytes read when it does (0: the directory and
+// the other entries are read, the stream not yet).
+struct ChangeCase {
+    const char* name;
+    std::size_t at;
+    std::function<void(const std::string& path)> change;
+    bool fails;
+};
+
+constexpr std::size_t kFirstPiece = std::size_t{1} << 20;
+
+class XlsFileChangedWhileRead : public testing::TestWithParam<ChangeCase> {};
+
+TEST_P(XlsFileChangedWhileRead, GivesAnErrorNamingTheFileAndKeepsTheWorkbook)
+{
+    // A stream of about 1.4 MB: more than one piece of the read.
+    TempDir dir;
+    const std::string path = dir / "Liste.xls";
+    WriteXlsFile(path, BuildStream(MinimalGlobals(), {{"Daten", NumberRows(40000, 0)}}));
+    // Modified long ago, so that a write during the read changes the time
+    // however fine the file system's clock.
+    const timespec longAgo[2] = {{1577836800, 0}, {1577836800, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), longAgo, 0), 0);
+
+    Workbook book;
+    book.AddSheet("Alt").SetText(0, 0, "bleibt");
+    int changes = 0;
+    std::vector<std::string> namesAfterChange;
+    {
+        ScopedStreamReadHook hook([&](std::size_t read) {
+            if (read == GetParam().at && changes++ == 0) {
+                GetParam().change(path);
+                namesAfterChange = FolderNames(dir.path());
+            }
+        });
+        if (GetParam().fails) {
+            try {
+                book.Read(path);
+                ADD_FAILURE() << "the read succeeded";
+            } catch (const core::IoError& e) {
+                EXPECT_NE(std::string(e.what()).find("\"" + path + "\""), std::string::npos) << e.what();
+                EXPECT_NE(std::string(e.what()).find("changed while it was read"), std::string::npos) << e.what();
+            }
+        } else {
+            book.Read(path);
+        }
+    }
+    EXPECT_EQ(changes, 1);
+    if (GetParam().fails) {
+        EXPECT_EQ(book.SheetNames(), std::vector<std::string>{"Alt"});
+        EXPECT_EQ(book.Sheet(0).CellText(0, 0), "bleibt");
+    } else {
+        ASSERT_EQ(book.SheetNames(), std::vector<std::string>{"Daten"});
+        EXPECT_EQ(book.Sheet(0).NumberAt(1, 39999), 39999.5);
+    }
+    EXPECT_FALSE(OpenInThisProcess(path));
+    EXPECT_EQ(FolderNames(dir.path()), namesAfterChange);  // the read wrote nothing
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, XlsFileChangedWhileRead,
+    testing::Values(
+        ChangeCase{"Untouched", kFirstPiece, [](const std::string&) {}, false},
+        ChangeCase{"CutTo4KiBBeforeTheStream", 0, [](const std::string& p) { Truncate(p, 4096); }, true},
+        ChangeCase{"CutTo4KiBInTheStream", kFirstPiece, [](const std::string& p) { Truncate(p, 4096); }, true},
+        ChangeCase{"EmptiedInTheStream", kFirstPiece, [](const std::string& p) { Truncate(p, 0); }, true},
+        ChangeCase{"RewrittenWithOtherBytesOfTheSameSize", kFirstPiece,
+                   [](const std::string& p) { WriteInPlace(p, std::string(testing_support::ReadFile(p).size(), 'x')); },
+                   true},
+        ChangeCase{"Grown", kFirstPiece, [](const std::string& p) { Append(p, std::string(4096, '\0')); }, true},
+        ChangeCase{"ReplacedByAnotherFile", kFirstPiece,
+                   [](const std::string& p) {
+                       testing_support::WriteFile(p + ".neu", testing_support::ReadFile(p));
+                       ASSERT_EQ(::rename((p + ".neu").c_str(), p.c_str()), 0);
+                   },
+                   true},
+        ChangeCase{"Removed", kFirstPiece, [](const std::string& p) { ASSERT_EQ(::unlink(p.c_str()), 0); }, true}),
+    [](const testing::TestParamInfo<ChangeCase>& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -58,10 +58,10 @@ std::vector<std::string_view> WithContinues(const Record& first, RecordCursor& c
 }
 
 // The globals substream; answers the stream position after its EOF.
-std::size_t ReadGlobals(std::string_view stream, WorkbookData& book, std::vector<SheetPosition>& positions,
-                        std::uint32_t& sharedCount)
+std::size_t ReadGlobals(std::string_view stream, StreamWindow* window, WorkbookData& book,
+                        std::vector<SheetPosition>& positions, std::uint32_t& sharedCount)
 {
-    RecordCursor cursor(stream, 0, stream.size());
+    RecordCursor cursor(stream, 0, stream.size(), window);
     if (cursor.AtEnd())
         throw XlsError(XlsErrc::MissingBof, "empty workbook stream");
     const Record bof = cursor.Next();
@@ -132,9 +132,9 @@ std::size_t ReadGlobals(std::string_view stream, WorkbookData& book, std::vector
 }  // namespace
 
 std::vector<RawRecord> CopySubstream(std::string_view stream, std::size_t begin, std::size_t end,
-                                     std::size_t* endPosition)
+                                     StreamWindow* window, std::size_t* endPosition)
 {
-    RecordCursor cursor(stream, begin, end);
+    RecordCursor cursor(stream, begin, end, window);
     std::vector<RawRecord> records;
     int depth = 0;
     do {
@@ -158,13 +158,13 @@ std::vector<RawRecord> CopySubstream(std::string_view stream, std::size_t begin,
     return records;
 }
 
-void ReadWorkbookStream(std::string_view stream, WorkbookData& book, const DoneBefore& doneBefore)
+void ReadWorkbookStream(std::string_view stream, WorkbookData& book, StreamWindow* window)
 {
     std::vector<SheetPosition> positions;
     std::uint32_t sharedCount = 0;
-    const std::size_t globalsEnd = ReadGlobals(stream, book, positions, sharedCount);
-    if (doneBefore)
-        doneBefore(globalsEnd);
+    const std::size_t globalsEnd = ReadGlobals(stream, window, book, positions, sharedCount);
+    if (window != nullptr)
+        window->DoneBefore(globalsEnd);
     if (book.globals.empty() || std::none_of(book.globals.begin(), book.globals.end(), [](const GlobalsEntry& e) {
             return e.slot == GlobalsSlot::BoundSheets;
         }))
@@ -189,9 +189,10 @@ void ReadWorkbookStream(std::string_view stream, WorkbookData& book, const DoneB
     settings.sharedCount = sharedCount;
     settings.xfCount = book.xfCount;
     settings.defaultXf = book.xfCount > 15 ? 15 : 0;
-    if (doneBefore)
-        settings.doneBefore = &doneBefore;
-    for (std::size_t i = 0; i < book.sheets.size(); ++i) {
+    settings.window = window;
+    // In the order the sheets lie in the stream: the reader never goes back
+    // before a position it reported done.
+    for (const std::size_t i : order) {
         SheetEntry& entry = book.sheets[i];
         const std::size_t position = positions[i].position;
         if (position < globalsEnd || position >= stream.size()) {
@@ -199,14 +200,14 @@ void ReadWorkbookStream(std::string_view stream, WorkbookData& book, const DoneB
                 throw XlsError(XlsErrc::BadSheetPosition, "sheet \"" + entry.name + "\"");
             continue;  // a sheet kind we do not read; it has no substream here
         }
-        RecordCursor peek(stream, position, limit[i]);
+        RecordCursor peek(stream, position, limit[i], window);
         const Record bof = peek.Next();
         const std::uint16_t type = CheckBof(bof, ("sheet \"" + entry.name + "\"").c_str());
         if (entry.type == 0 && type == rid::kBofWorksheet) {
             entry.worksheet = std::make_unique<SheetData>();
             ReadWorksheet(stream, position, limit[i], settings, book.strings, *entry.worksheet);
         } else {
-            entry.substream = CopySubstream(stream, position, limit[i]);
+            entry.substream = CopySubstream(stream, position, limit[i], window);
         }
     }
 }

@@ -5,27 +5,25 @@
 // memory use stays proportional to the stream's size.
 
 #include "platform/xls/model.h"
+#include "platform/xls/record_stream.h"
 
-#include <functional>
 #include <string_view>
 
 namespace platform::xls {
 
-// Hears, as reading goes on, of stream positions before which the reader
-// has what it needs (it may still read there again, rarely: sheets that lie
-// out of order), so that the memory of those bytes can go back.
-using DoneBefore = std::function<void(std::size_t position)>;
-
 // Fills `book` (which must be empty) from a workbook stream. The container
-// part of `book` is left alone.
-void ReadWorkbookStream(std::string_view stream, WorkbookData& book, const DoneBefore& doneBefore = {});
+// part of `book` is left alone. With a window, the bytes of `stream` are
+// asked for as the reader gets to them, and it tells the window of the
+// positions it is past: it reads the stream from its start to its end (the
+// sheets in the order they lie in) and never goes back.
+void ReadWorkbookStream(std::string_view stream, WorkbookData& book, StreamWindow* window = nullptr);
 
 // One worksheet substream between stream positions begin and end.
 struct SheetReadSettings {
     std::uint32_t sharedCount = 0;
     std::uint32_t xfCount = 0;
     std::uint16_t defaultXf = 15;
-    const DoneBefore* doneBefore = nullptr;
+    StreamWindow* window = nullptr;
 };
 void ReadWorksheet(std::string_view stream, std::size_t begin, std::size_t end, const SheetReadSettings& settings,
                    StringPool& pool, SheetData& sheet);
@@ -35,6 +33,6 @@ void ReadWorksheet(std::string_view stream, std::size_t begin, std::size_t end, 
 // sheets). INDEX and DBCELL records are left out: their positions go stale.
 // `endPosition`, when given, receives the stream position after the EOF.
 std::vector<RawRecord> CopySubstream(std::string_view stream, std::size_t begin, std::size_t end,
-                                     std::size_t* endPosition = nullptr);
+                                     StreamWindow* window, std::size_t* endPosition = nullptr);
 
 }  // namespace platform::xls

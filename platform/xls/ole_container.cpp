@@ -14,10 +14,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <strings.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -81,20 +84,6 @@ public:
         return data;
     }
 
-    // The stream's bytes as libgsf holds them: a view of its input where the
-    // sectors lie one after another, else its own copy. Valid while `input`
-    // and the input it reads from live.
-    std::string_view ViewStream(GsfInput* input, const char* name)
-    {
-        const std::size_t size = Take(input, name);
-        if (size == 0)
-            return {};
-        const guint8* data = gsf_input_read(input, size, nullptr);
-        if (data == nullptr)
-            throw XlsError(XlsErrc::NotCompoundDocument, std::string("stream \"") + (name ? name : "") + "\" cannot be read");
-        return std::string_view(reinterpret_cast<const char*>(data), size);
-    }
-
     OleEntry ReadEntry(GsfInput* input, const char* name, int depth)
     {
         OleEntry entry;
@@ -125,7 +114,6 @@ public:
         }
     }
 
-private:
     // The stream's size, taken from the budget.
     std::size_t Take(GsfInput* input, const char* name)
     {
@@ -136,85 +124,156 @@ private:
         return static_cast<std::size_t>(size);
     }
 
+private:
     std::size_t budget_;
 };
 
-// A file mapped into memory, private and read-only; unmapped when it goes.
-class FileMapping {
+// The bytes of a file's workbook stream, copied into memory of our own:
+// anonymous pages, never a mapping of the file, which another program may
+// cut short or rewrite while it is read. The memory is taken in huge pages
+// where the system offers them (a fault for each small page of a large
+// stream would cost as much as reading the cells), and given back in whole
+// huge pages behind the reader, which never goes back there.
+class StreamCopy {
 public:
-    FileMapping() = default;
-    FileMapping(const FileMapping&) = delete;
-    FileMapping& operator=(const FileMapping&) = delete;
-    ~FileMapping()
+    StreamCopy() = default;
+    StreamCopy(const StreamCopy&) = delete;
+    StreamCopy& operator=(const StreamCopy&) = delete;
+    ~StreamCopy()
     {
-        if (data_ != nullptr)
-            ::munmap(data_, size_);
+        if (data_ != nullptr && released_ < size_)
+            ::munmap(data_ + released_, size_ - released_);
     }
 
-    // Maps a regular, non-empty file; answers false (nothing mapped) for
-    // anything else, which is then read the ordinary way. The file is closed
-    // at once: the mapping alone keeps its contents.
-    bool Map(const std::string& path)
+    void Allocate(std::size_t size)
     {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return false;
-        struct stat info {};
-        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-            void* data = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-            if (data != MAP_FAILED) {
-                data_ = static_cast<char*>(data);
-                size_ = static_cast<std::size_t>(info.st_size);
-                ::madvise(data_, size_, MADV_SEQUENTIAL);
-            }
-        }
-        ::close(fd);
-        return data_ != nullptr;
+        if (size == 0)
+            return;
+        // Room to start on a huge page's boundary; the rest goes at once.
+        const std::size_t reserved = size + kHugePage;
+        void* raw = ::mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (raw == MAP_FAILED)
+            throw std::bad_alloc();
+        char* const begin = static_cast<char*>(raw);
+        const auto address = reinterpret_cast<std::uintptr_t>(begin);
+        char* const aligned = begin + ((kHugePage - address % kHugePage) % kHugePage);
+        if (aligned > begin)
+            ::munmap(begin, static_cast<std::size_t>(aligned - begin));
+        const std::size_t kept = (size + PageSize() - 1) / PageSize() * PageSize();
+        if (aligned + kept < begin + reserved)
+            ::munmap(aligned + kept, static_cast<std::size_t>(begin + reserved - (aligned + kept)));
+        if (kept >= 4 * kHugePage)
+            ::madvise(aligned, kept, MADV_HUGEPAGE);
+        data_ = aligned;
+        size_ = kept;
     }
 
-    const char* Data() const { return data_; }
-    std::size_t Size() const { return size_; }
-    bool Holds(const char* p) const { return data_ != nullptr && p >= data_ && p < data_ + size_; }
+    char* Data() const { return data_; }
 
-    // Gives back the memory of the whole pages before `end`, from where the
-    // last call stopped; reading them again reads the file again.
-    void ReleaseBefore(const char* end)
+    // Gives back the whole huge pages before stream position `position`,
+    // from where the last call stopped.
+    void ReleaseBefore(std::size_t position)
     {
-        if (data_ == nullptr)
+        const std::size_t upTo = std::min(position, size_) / kHugePage * kHugePage;
+        if (data_ == nullptr || upTo <= released_)
             return;
-        static const auto kPage = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-        const std::size_t upTo = static_cast<std::size_t>(end - data_) / kPage * kPage;
-        if (upTo <= released_)
-            return;
-        ::madvise(data_ + released_, upTo - released_, MADV_DONTNEED);
+        ::munmap(data_ + released_, upTo - released_);
         released_ = upTo;
     }
 
 private:
+    static constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+    static std::size_t PageSize()
+    {
+        static const auto kPage = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        return kPage;
+    }
+
     char* data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t released_ = 0;
 };
 
+std::mutex gHookMutex;
+StreamReadHook gStreamReadHook;
+
+StreamReadHook CurrentStreamReadHook()
+{
+    const std::lock_guard<std::mutex> lock(gHookMutex);
+    return gStreamReadHook;
+}
+
+[[noreturn]] void ThrowReadError(const std::string& path, const std::string& why, int code)
+{
+    throw core::IoError("Cannot read the workbook \"" + path + "\": " + why, code);
+}
+
+// A regular file as it was when it was opened: a read that finds it of
+// another size, modified or no longer at its path has read bytes of two
+// different files.
+class OpenedFile {
+public:
+    explicit OpenedFile(const std::string& path) : path_(path)
+    {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            const int code = errno;
+            ThrowReadError(path, std::strerror(code), code);
+        }
+        file_.reset(::fdopen(fd, "rb"));
+        if (!file_) {
+            const int code = errno;
+            ::close(fd);
+            ThrowReadError(path, std::strerror(code), code);
+        }
+        regular_ = ::fstat(fd, &opened_) == 0 && S_ISREG(opened_.st_mode);
+    }
+
+    const std::string& Path() const { return path_; }
+    std::FILE* File() const { return file_.get(); }
+
+    // Raises core::IoError when the file changed since it was opened.
+    void CheckUnchanged() const
+    {
+        if (!regular_)
+            return;
+        struct stat now {};
+        struct stat atPath {};
+        if (::fstat(::fileno(file_.get()), &now) != 0 || ::stat(path_.c_str(), &atPath) != 0 ||
+            now.st_size != opened_.st_size || now.st_mtim.tv_sec != opened_.st_mtim.tv_sec ||
+            now.st_mtim.tv_nsec != opened_.st_mtim.tv_nsec || atPath.st_dev != opened_.st_dev ||
+            atPath.st_ino != opened_.st_ino)
+            ThrowReadError(path_, "the file changed while it was read", 0);
+    }
+
+private:
+    std::string path_;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_{nullptr, &std::fclose};
+    struct stat opened_ {};
+    bool regular_ = false;
+};
+
 }  // namespace
 
-// What the bytes of a workbook stream live in: the document's input (over a
-// file's mapping or over memory), libgsf's view of it and the stream's input,
-// which owns the copy when the stream's sectors are scattered. Members go
-// in reverse order: the stream first, the mapping last.
+// What the bytes of a workbook stream live in: the copy of a file's stream,
+// or for bytes in memory, libgsf's view of them or its copy. While a file's
+// stream is read, the file, the document's input over it, the document and
+// the stream's input (members go in reverse order: the file last).
 struct WorkbookStreamInput::Source {
-    FileMapping mapping;
+    StreamCopy copy;
+    std::unique_ptr<OpenedFile> file;
     GsfPtr<GsfInput> input;
     GsfPtr<GsfInfile> ole;
     GsfPtr<GsfInput> stream;
-    bool viewOfMapping = false;
+    StreamReadHook hook;
 };
 
 namespace {
 
-// Reads the directory and the other entries into `others` and the workbook
-// stream without a copy where libgsf can give a view of its input.
-std::string_view ReadFromInput(WorkbookStreamInput::Source& source, OleDocument& others)
+// Reads the directory and the other entries into `others`; keeps the
+// workbook stream's input in `source.stream` and answers its size.
+std::size_t ReadEntries(WorkbookStreamInput::Source& source, OleDocument& others)
 {
     GsfInput* input = source.input.get();
     const gsf_off_t fileSize = gsf_input_size(input);
@@ -230,8 +289,7 @@ std::string_view ReadFromInput(WorkbookStreamInput::Source& source, OleDocument&
     // No stream can hold more than the file; twice the file's size leaves
     // room for the rounding of sectors.
     EntryReader reader(static_cast<std::size_t>(fileSize) * 2 + 65536);
-    std::string_view workbook;
-    bool haveWorkbook = false;
+    std::size_t workbookSize = 0;
     bool haveBook = false;
     const int count = gsf_infile_num_children(ole);
     for (int i = 0; i < count; ++i) {
@@ -239,24 +297,24 @@ std::string_view ReadFromInput(WorkbookStreamInput::Source& source, OleDocument&
         GsfPtr<GsfInput> child(gsf_infile_child_by_index(ole, i));
         if (!child)
             throw XlsError(XlsErrc::NotCompoundDocument, std::string("entry \"") + (name ? name : "") + "\"");
-        if (!haveWorkbook && NameIs(name, "Workbook") &&
+        if (!source.stream && NameIs(name, "Workbook") &&
             !(GSF_IS_INFILE(child.get()) && gsf_infile_num_children(GSF_INFILE(child.get())) >= 0)) {
-            workbook = reader.ViewStream(child.get(), name);
+            workbookSize = reader.Take(child.get(), name);
             source.stream = std::move(child);
-            haveWorkbook = true;
             continue;
         }
         if (NameIs(name, "Book"))
             haveBook = true;
         others.entries.push_back(reader.ReadEntry(child.get(), name, 1));
     }
-    if (!haveWorkbook)
+    if (!source.stream)
         throw XlsError(haveBook ? XlsErrc::OldFormat : XlsErrc::NoWorkbookStream);
-    source.viewOfMapping = !workbook.empty() && source.mapping.Holds(workbook.data());
-    // A copied stream needs none of the mapped pages any more.
-    if (!source.viewOfMapping)
-        source.mapping.ReleaseBefore(source.mapping.Data() + source.mapping.Size());
-    return workbook;
+    return workbookSize;
+}
+
+[[noreturn]] void ThrowUnreadableStream()
+{
+    throw XlsError(XlsErrc::NotCompoundDocument, "stream \"Workbook\" cannot be read");
 }
 
 class GsfSink : public ByteSink {
@@ -309,10 +367,56 @@ WorkbookStreamInput::~WorkbookStreamInput() = default;
 WorkbookStreamInput::WorkbookStreamInput(WorkbookStreamInput&&) noexcept = default;
 WorkbookStreamInput& WorkbookStreamInput::operator=(WorkbookStreamInput&&) noexcept = default;
 
+std::string_view WorkbookStreamInput::View()
+{
+    Need(view_.size());
+    return view_;
+}
+
 void WorkbookStreamInput::DoneBefore(std::size_t position)
 {
-    if (source_ && source_->viewOfMapping)
-        source_->mapping.ReleaseBefore(view_.data() + std::min(position, view_.size()));
+    if (source_)
+        source_->copy.ReleaseBefore(position);
+}
+
+void WorkbookStreamInput::Close()
+{
+    if (!source_ || !source_->file)
+        return;
+    source_->stream.reset();
+    source_->ole.reset();
+    source_->input.reset();
+    const std::unique_ptr<OpenedFile> file = std::move(source_->file);
+    file->CheckUnchanged();
+}
+
+// Reads the stream from the file in pieces of a megabyte, telling the hook
+// after each piece; closes the file after the last one.
+void WorkbookStreamInput::ReadUpTo(std::size_t end)
+{
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    if (!source_ || !source_->file)
+        ThrowUnreadableStream();  // closed before it was read whole
+    while (ready_ < end && ready_ < view_.size()) {
+        const std::size_t piece = std::min(kPiece, view_.size() - ready_);
+        if (gsf_input_read(source_->stream.get(), piece, reinterpret_cast<guint8*>(source_->copy.Data() + ready_)) ==
+            nullptr) {
+            Close();  // a file cut short is not damaged
+            ThrowUnreadableStream();
+        }
+        ready_ += piece;
+        if (source_->hook)
+            source_->hook(ready_);
+    }
+    if (ready_ == view_.size())
+        Close();
+}
+
+StreamReadHook SetStreamReadHook(StreamReadHook hook)
+{
+    const std::lock_guard<std::mutex> lock(gHookMutex);
+    std::swap(gStreamReadHook, hook);
+    return hook;
 }
 
 WorkbookStreamInput ReadCompoundFile(const std::string& path, OleDocument& others)
@@ -321,21 +425,23 @@ WorkbookStreamInput ReadCompoundFile(const std::string& path, OleDocument& other
     WorkbookStreamInput bytes;
     bytes.source_ = std::make_unique<WorkbookStreamInput::Source>();
     WorkbookStreamInput::Source& source = *bytes.source_;
-    if (source.mapping.Map(path)) {
-        source.input.reset(gsf_input_memory_new(reinterpret_cast<const guint8*>(source.mapping.Data()),
-                                                static_cast<gsf_off_t>(source.mapping.Size()), FALSE));
+    source.file = std::make_unique<OpenedFile>(path);
+    source.hook = CurrentStreamReadHook();
+    try {
+        source.input.reset(gsf_input_stdio_new_FILE(path.c_str(), source.file->File(), TRUE));
         if (!source.input)
-            throw XlsError(XlsErrc::NotCompoundDocument);
-    } else {
-        GError* rawError = nullptr;
-        source.input.reset(gsf_input_stdio_new(path.c_str(), &rawError));
-        std::unique_ptr<GError, ErrorFree> error(rawError);
-        if (!source.input) {
-            const int code = errno;
-            throw core::IoError("Cannot read the workbook \"" + path + "\": " + (error ? error->message : ""), code);
-        }
+            ThrowReadError(path, "the file cannot be read", 0);
+        const std::size_t size = ReadEntries(source, others);
+        source.copy.Allocate(size);
+        bytes.view_ = std::string_view(source.copy.Data(), size);
+    } catch (const XlsError&) {
+        bytes.Close();  // a file cut short while it was read is not damaged
+        throw;
     }
-    bytes.view_ = ReadFromInput(source, others);
+    if (source.hook)
+        source.hook(0);
+    if (bytes.view_.empty())
+        bytes.Close();
     return bytes;
 }
 
@@ -344,11 +450,21 @@ WorkbookStreamInput ReadCompoundBytes(std::string_view fileBytes, OleDocument& o
     InitLibrary();
     WorkbookStreamInput bytes;
     bytes.source_ = std::make_unique<WorkbookStreamInput::Source>();
-    bytes.source_->input.reset(gsf_input_memory_new(reinterpret_cast<const guint8*>(fileBytes.data()),
-                                                    static_cast<gsf_off_t>(fileBytes.size()), FALSE));
-    if (!bytes.source_->input)
+    WorkbookStreamInput::Source& source = *bytes.source_;
+    source.input.reset(gsf_input_memory_new(reinterpret_cast<const guint8*>(fileBytes.data()),
+                                            static_cast<gsf_off_t>(fileBytes.size()), FALSE));
+    if (!source.input)
         throw XlsError(XlsErrc::NotCompoundDocument);
-    bytes.view_ = ReadFromInput(*bytes.source_, others);
+    const std::size_t size = ReadEntries(source, others);
+    if (size > 0) {
+        // A view of `fileBytes` where the sectors lie one after another,
+        // else libgsf's copy.
+        const guint8* data = gsf_input_read(source.stream.get(), size, nullptr);
+        if (data == nullptr)
+            ThrowUnreadableStream();
+        bytes.view_ = std::string_view(reinterpret_cast<const char*>(data), size);
+    }
+    bytes.ready_ = size;
     return bytes;
 }
 

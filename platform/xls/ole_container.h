@@ -3,6 +3,8 @@
 // Reading gives the "Workbook" stream's bytes and keeps every other stream
 // and storage (summary information, macros …) so that writing puts them back.
 
+#include "platform/xls/record_stream.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -34,40 +36,63 @@ public:
     void Append(std::string_view bytes) { Append(bytes.data(), bytes.size()); }
 };
 
-// The bytes of a document's workbook stream. A stream read from a file is a
-// view of the file mapped into memory (private, read-only) where its sectors
-// lie one after another, else a copy; the mapping and the file are given
-// back when this object goes, so it is kept only while the stream is read.
-class WorkbookStreamInput {
+// The bytes of a document's workbook stream. A stream read from a file is
+// copied from the file into memory of our own as the reader asks for its
+// bytes (never a mapping of the file: nothing another program does to the
+// file meanwhile can fault the read), and the file is closed once the
+// stream is read whole or Close is called. A stream read from bytes in
+// memory is a view of them where its sectors lie one after another, else a
+// copy.
+class WorkbookStreamInput : public StreamWindow {
 public:
     WorkbookStreamInput();
     ~WorkbookStreamInput();
     WorkbookStreamInput(WorkbookStreamInput&&) noexcept;
     WorkbookStreamInput& operator=(WorkbookStreamInput&&) noexcept;
 
-    std::string_view View() const { return view_; }
-    // Says that the bytes before stream position `position` will not be
-    // read again, so that the memory of the mapped pages that hold them can
-    // go back (a later read of them still works: it reads the file again).
-    void DoneBefore(std::size_t position);
+    // The whole stream, read first where it is not yet.
+    std::string_view View();
+    // The stream's place in memory, for a reader that asks this window for
+    // its bytes before it reads them.
+    std::string_view Extent() const { return view_; }
+    // The memory of the copy's pages before `position` goes back; the
+    // stream must not be read there any more.
+    void DoneBefore(std::size_t position) override;
+    // Closes the file, raising core::IoError when it changed since it was
+    // opened (cut short, grown, written to or replaced): the bytes read may
+    // then come from two different files. Does nothing once it is closed.
+    void Close();
 
     struct Source;
 
 private:
     friend WorkbookStreamInput ReadCompoundFile(const std::string& path, OleDocument& others);
     friend WorkbookStreamInput ReadCompoundBytes(std::string_view bytes, OleDocument& others);
+    void ReadUpTo(std::size_t end) override;
 
     std::unique_ptr<Source> source_;
     std::string_view view_;
 };
 
-// Reads a compound document file. Raises core::IoError when the file cannot
-// be read and XlsError when it is not a compound document, has no workbook
-// stream or only an Excel 5/95 "Book" stream.
+// Reads a compound document file: its directory and other entries now, its
+// workbook stream as it is asked for. Raises core::IoError when the file
+// cannot be read or changed while it was read (cut short, grown, written to
+// or replaced), and XlsError when it is not a compound document, has no
+// workbook stream or only an Excel 5/95 "Book" stream; reading the stream
+// raises the same.
 WorkbookStreamInput ReadCompoundFile(const std::string& path, OleDocument& others);
 // The same for a document held in memory; the stream's view may point into
 // `bytes`, which must outlive the answer.
 WorkbookStreamInput ReadCompoundBytes(std::string_view bytes, OleDocument& others);
+
+// Called on the reading thread while ReadCompoundFile copies a workbook
+// stream from its file: with 0 once the directory and the other entries are
+// read, then after each piece of the stream with the count of its bytes
+// read so far. Only tests set one, to change the file in the middle of a
+// read. SetStreamReadHook sets the hook of the whole process (an empty
+// function removes it) and answers the one set before.
+using StreamReadHook = std::function<void(std::size_t streamBytesRead)>;
+StreamReadHook SetStreamReadHook(StreamReadHook hook);
 
 // Writes a compound document to `path` (a fresh file): the workbook stream,
 // produced by `writeWorkbook` into the sink it is given, then the other

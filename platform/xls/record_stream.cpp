@@ -8,8 +8,8 @@
 
 namespace platform::xls {
 
-RecordCursor::RecordCursor(std::string_view stream, std::size_t begin, std::size_t end)
-    : stream_(stream), pos_(std::min(begin, stream.size())), end_(std::min(end, stream.size()))
+RecordCursor::RecordCursor(std::string_view stream, std::size_t begin, std::size_t end, StreamWindow* window)
+    : stream_(stream), pos_(std::min(begin, stream.size())), end_(std::min(end, stream.size())), window_(window)
 {
 }
 
@@ -17,12 +17,16 @@ Record RecordCursor::Next()
 {
     if (end_ < 4 || pos_ > end_ - 4)
         throw XlsError(XlsErrc::Truncated, "record header at stream position " + std::to_string(pos_));
+    if (window_ != nullptr)
+        window_->Need(pos_ + 4);
     Record record;
     record.offset = pos_;
     record.id = LoadU16(stream_.data() + pos_);
     const std::size_t length = LoadU16(stream_.data() + pos_ + 2);
     if (length > end_ - pos_ - 4)
         throw XlsError(XlsErrc::Truncated, "record at stream position " + std::to_string(pos_));
+    if (window_ != nullptr)
+        window_->Need(pos_ + 4 + length);
     record.data = stream_.substr(pos_ + 4, length);
     pos_ += 4 + length;
     return record;
@@ -32,6 +36,8 @@ int RecordCursor::PeekId() const
 {
     if (end_ < 4 || pos_ > end_ - 4)
         return -1;
+    if (window_ != nullptr)
+        window_->Need(pos_ + 4);
     return LoadU16(stream_.data() + pos_);
 }
 

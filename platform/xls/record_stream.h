@@ -10,6 +10,30 @@
 
 namespace platform::xls {
 
+// A stream whose bytes come into memory as the reader gets to them and go
+// back once it is past them. A reader without one has the whole stream.
+class StreamWindow {
+public:
+    // Makes the stream's bytes before `end` readable; raises core::IoError
+    // or XlsError when they cannot be read.
+    void Need(std::size_t end)
+    {
+        if (end > ready_)
+            ReadUpTo(end);
+    }
+    // The reader never reads the bytes before `position` again.
+    virtual void DoneBefore(std::size_t position) = 0;
+
+protected:
+    StreamWindow() = default;
+    ~StreamWindow() = default;
+    StreamWindow(const StreamWindow&) = default;
+    StreamWindow& operator=(const StreamWindow&) = default;
+    virtual void ReadUpTo(std::size_t end) = 0;
+
+    std::size_t ready_ = 0;  // the bytes before it are readable
+};
+
 struct Record {
     std::uint16_t id = 0;
     std::string_view data;
@@ -20,7 +44,7 @@ struct Record {
 // XlsError(Truncated) when a header or payload runs over the end.
 class RecordCursor {
 public:
-    RecordCursor(std::string_view stream, std::size_t begin, std::size_t end);
+    RecordCursor(std::string_view stream, std::size_t begin, std::size_t end, StreamWindow* window = nullptr);
 
     bool AtEnd() const { return pos_ >= end_; }
     std::size_t Position() const { return pos_; }
@@ -32,6 +56,7 @@ private:
     std::string_view stream_;
     std::size_t pos_;
     std::size_t end_;
+    StreamWindow* window_;
 };
 
 // Data spread over a record and its CONTINUE records. Plain reads go on

@@ -42,7 +42,7 @@ bool IsFormulaCompanion(std::uint16_t id)
 void ReadWorksheet(std::string_view stream, std::size_t begin, std::size_t end, const SheetReadSettings& settings,
                    StringPool& pool, SheetData& sheet)
 {
-    RecordCursor cursor(stream, begin, end);
+    RecordCursor cursor(stream, begin, end, settings.window);
     const Record bof = cursor.Next();
     sheet.bof.assign(bof.data);
 
@@ -69,14 +69,14 @@ void ReadWorksheet(std::string_view stream, std::size_t begin, std::size_t end, 
 
     // Every few hundred pages read, those behind may go back.
     constexpr std::size_t kDoneStep = std::size_t{1} << 20;
-    std::size_t nextDone = settings.doneBefore != nullptr ? begin + kDoneStep : kNoPosition;
+    std::size_t nextDone = settings.window != nullptr ? begin + kDoneStep : kNoPosition;
 
     for (;;) {
         if (cursor.AtEnd())
             throw XlsError(XlsErrc::MissingEof, "sheet at stream position " + std::to_string(begin));
         const Record record = cursor.Next();
         if (record.offset >= nextDone) {
-            (*settings.doneBefore)(record.offset);
+            settings.window->DoneBefore(record.offset);
             nextDone = record.offset + kDoneStep;
         }
         switch (record.id) {
@@ -92,10 +92,10 @@ void ReadWorksheet(std::string_view stream, std::size_t begin, std::size_t end, 
             formula = kNone;
             std::vector<RawRecord>& list = phase == Phase::Head ? sheet.head : sheet.tail;
             std::size_t after = 0;
-            auto nested = CopySubstream(stream, record.offset, end, &after);
+            auto nested = CopySubstream(stream, record.offset, end, settings.window, &after);
             for (RawRecord& r : nested)
                 list.push_back(std::move(r));
-            cursor = RecordCursor(stream, after, end);
+            cursor = RecordCursor(stream, after, end, settings.window);
             lastKept = nullptr;
             break;
         }
