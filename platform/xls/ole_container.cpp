@@ -130,10 +130,10 @@ private:
 
 // The bytes of a file's workbook stream, copied into memory of our own:
 // anonymous pages, never a mapping of the file, which another program may
-// cut short or rewrite while it is read. The memory is taken in huge pages
-// where the system offers them (a fault for each small page of a large
-// stream would cost as much as reading the cells), and given back in whole
-// huge pages behind the reader, which never goes back there.
+// cut short or rewrite while it is read. A large stream's memory is taken in
+// huge pages where the system offers them (a fault for each small page
+// would cost about as much as reading the cells), and it is given back in
+// whole huge pages behind the reader, which never goes back there.
 class StreamCopy {
 public:
     StreamCopy() = default;
@@ -230,7 +230,6 @@ public:
         regular_ = ::fstat(fd, &opened_) == 0 && S_ISREG(opened_.st_mode);
     }
 
-    const std::string& Path() const { return path_; }
     std::FILE* File() const { return file_.get(); }
 
     // Raises core::IoError when the file changed since it was opened.
