@@ -162,19 +162,19 @@ public:
         const std::size_t kept = (size + PageSize() - 1) / PageSize() * PageSize();
         if (aligned + kept < begin + reserved)
             ::munmap(aligned + kept, static_cast<std::size_t>(begin + reserved - (aligned + kept)));
-        if (kept >= 4 * kHugePage)
-            ::madvise(aligned, kept, MADV_HUGEPAGE);
+        if (kept >= 4 * kHugePage && ::madvise(aligned, kept, MADV_HUGEPAGE) == 0)
+            unit_ = kHugePage;
         data_ = aligned;
         size_ = kept;
     }
 
     char* Data() const { return data_; }
 
-    // Gives back the whole huge pages before stream position `position`,
-    // from where the last call stopped.
+    // Gives back the whole pages before stream position `position`, from
+    // where the last call stopped.
     void ReleaseBefore(std::size_t position)
     {
-        const std::size_t upTo = std::min(position, size_) / kHugePage * kHugePage;
+        const std::size_t upTo = std::min(position, size_) / unit_ * unit_;
         if (data_ == nullptr || upTo <= released_)
             return;
         ::munmap(data_ + released_, upTo - released_);
@@ -193,6 +193,7 @@ private:
     char* data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t released_ = 0;
+    std::size_t unit_ = PageSize();  // what is given back at once
 };
 
 std::mutex gHookMutex;
