@@ -145,6 +145,16 @@ private:
     QByteArray previousRegistry_;
 };
 
+// A test's start on the demo: its folder, the dialogs recorded, the
+// program's definitions and its settings roots.
+struct DemoRun {
+    DemoFolder folder;
+    testing_support::DialogRecorder dialogs;
+    entry::EnterKorvaneDefs defs;
+    platform::Registry user{platform::RootKey::HKEY_CURRENT_USER};
+    platform::Registry machine{platform::RootKey::HKEY_LOCAL_MACHINE};
+};
+
 // The workbook's data rows, read from a copy (opening renumbers).
 std::vector<entry::DATASET> RowsOnDisk(const DemoFolder& folder, const entry::EnterKorvaneDefs& defs)
 {
@@ -338,16 +348,12 @@ void DemoEndToEndTest::openInTheFirstRecordOpensTheDemosPlateScan()
 
 void DemoEndToEndTest::exitInTheMaskEndsTheProgramWhoseMainWindowClosedMeanwhile()
 {
-    DemoFolder folder;
-    QVERIFY2(folder.ready(), folder.complaints().constData());
-    testing_support::DialogRecorder dialogs;
-    entry::EnterKorvaneDefs defs;
-    platform::Registry user(platform::RootKey::HKEY_CURRENT_USER);
-    platform::Registry machine(platform::RootKey::HKEY_LOCAL_MACHINE);
+    DemoRun run;
+    QVERIFY2(run.folder.ready(), run.folder.complaints().constData());
     int code = -1;
     {
-        entry::EntryForms forms(defs, user, machine, QLocale::English);
-        ClosingWorkbookAnswer answer(folder.workbook(), forms.window);
+        entry::EntryForms forms(run.defs, run.user, run.machine, QLocale::English);
+        ClosingWorkbookAnswer answer(run.folder.workbook(), forms.window);
         forms.window.setCommandDialogs(&answer);
         forms.window.show();
         QTimer exitClicks;
