@@ -16,6 +16,7 @@
 #include "platform/widgets/crash_reporting.h"
 #include "platform/widgets/message_dialogs.h"
 #include "platform/widgets/termination_signals.h"
+#include "platform/widgets/window_trace.h"
 
 #include <string>
 #include <vector>
@@ -34,7 +35,9 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QString::fromLatin1(ProgramName));
     const platform::MessageDialogs dialogs(QString::fromLatin1(ProgramName));
     platform::SetProcessEventsHook([] { QCoreApplication::processEvents(); });
-    platform::HandleTerminationSignals(app, [] { QApplication::closeAllWindows(); });
+    // SIGTERM and SIGINT end the program as its Exit does, whatever is open.
+    platform::HandleTerminationSignals(app);
+    platform::TraceWindowsWhenAsked(app);
     platform::ConfigureProgramCrashReports(ProgramName);
     if (platform::StartedToShowCrashReport())
         return platform::ShowLastCrashReport();
@@ -55,5 +58,6 @@ int main(int argc, char* argv[])
     window.SetAboutBox(&about);
     window.Window().show();
     window.OpenExcel1();
-    return QApplication::exec();
+    // Closing the window saves a modified workbook.
+    return platform::RunMainLoop([&window] { window.Window().close(); });
 }

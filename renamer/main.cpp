@@ -2,6 +2,7 @@
 
 #include "platform/widgets/message_dialogs.h"
 #include "platform/widgets/termination_signals.h"
+#include "platform/widgets/window_trace.h"
 #include "renamer/rename_window.h"
 
 #include <QApplication>
@@ -10,11 +11,12 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ostrabel"));
-    // SIGTERM and SIGINT end the event loop normally (windows closed, state
-    // released) instead of killing the process.
-    platform::HandleTerminationSignals(app, [] { QApplication::quit(); });
+    // SIGTERM and SIGINT end the program as closing its window does,
+    // whatever is open.
+    platform::HandleTerminationSignals(app);
+    platform::TraceWindowsWhenAsked(app);
     const platform::MessageDialogs dialogs(QStringLiteral("Ostrabel"));
     renamer::TRename window;
     window.show();
-    return QApplication::exec();
+    return platform::RunMainLoop([&window] { window.close(); });
 }

@@ -2,6 +2,7 @@
 
 #include "platform/shell/shell_tree.h"
 #include "platform/widgets/crash_reporting.h"
+#include "platform/widgets/termination_signals.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -147,6 +148,9 @@ void BrowserMainWindow::SetAboutBox(TAboutBox* about)
 
 std::string BrowserMainWindow::OpenExcelFileDialog(const std::string& folder)
 {
+    // Asked to end after a workbook could not be opened: none is asked for.
+    if (platform::Terminating())
+        return {};
     return QFileDialog::getOpenFileName(window_.get(), QStringLiteral("Open CSV-File"), QString::fromStdString(folder),
                                         QStringLiteral("Excel Files (*.XLS *.xls);;All files (*)"))
         .toStdString();

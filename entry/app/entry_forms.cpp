@@ -2,8 +2,6 @@
 
 #include "entry/mask/culture_change.h"
 
-#include <QApplication>
-#include <QTimer>
 
 namespace entry {
 
@@ -22,12 +20,10 @@ EntryForms::EntryForms(EnterKorvaneDefs& defs, platform::Registry& user, platfor
     window.setScansFolderView([this](const std::string& folder) { mask.ShowScansFolder(folder); });
 }
 
-void EntryForms::CloseForTermination()
+void EntryForms::LeaveDataEntry()
 {
     if (mask.isVisible())
         mask.EndDataEntry();
-    // Once the mask's own event loop has ended.
-    QTimer::singleShot(0, &window, [] { QApplication::closeAllWindows(); });
 }
 
 }  // namespace entry

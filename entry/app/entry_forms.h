@@ -27,10 +27,10 @@ public:
     // and writes no setting and no site list.
     bool StartFailed() const { return startFailed_; }
 
-    // The program is asked to end (SIGTERM, SIGINT): data entry is left as
-    // by the mask's Exit button, which saves the open workbook, and then the
-    // main window closes, which writes the settings.
-    void CloseForTermination();
+    // The program is asked to end (SIGTERM, SIGINT): data entry, when the
+    // mask is open, is left as by the mask's Exit button, which saves the
+    // open workbook.
+    void LeaveDataEntry();
 
 private:
     // Read after the main window has read the settings and before the mask

@@ -14,6 +14,7 @@
 #include "platform/widgets/crash_reporting.h"
 #include "platform/widgets/message_dialogs.h"
 #include "platform/widgets/termination_signals.h"
+#include "platform/widgets/window_trace.h"
 
 #include <memory>
 
@@ -30,9 +31,9 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QString::fromLatin1(ProgramName));
     const platform::MessageDialogs dialogs(QString::fromLatin1(ProgramName));
     platform::SetProcessEventsHook([] { QCoreApplication::processEvents(); });
-    // SIGTERM and SIGINT close the windows once the event loop runs, which
-    // ends it normally, so the settings and the job history are still written.
-    platform::HandleTerminationSignals(app, [] { QApplication::closeAllWindows(); });
+    // SIGTERM and SIGINT end the program as its Exit does, whatever is open.
+    platform::HandleTerminationSignals(app);
+    platform::TraceWindowsWhenAsked(app);
 
     platform::ConfigureProgramCrashReports(ProgramName);
     if (platform::StartedToShowCrashReport())
@@ -55,11 +56,12 @@ int main(int argc, char* argv[])
         if (forms.StartFailed())
             return 1;
         // With the forms, data entry is left first as its Exit button does,
-        // so the open workbook is saved too.
-        platform::HandleTerminationSignals(app, [&forms] { forms.CloseForTermination(); });
+        // so the open workbook is saved too; then the main window closes,
+        // which writes the settings.
+        platform::HandleTerminationSignals(app, [&forms] { forms.LeaveDataEntry(); });
         forms.window.show();
-        exitCode = QApplication::exec();
-        platform::HandleTerminationSignals(app, [] { QApplication::closeAllWindows(); });
+        exitCode = platform::RunMainLoop([&forms] { forms.window.close(); });
+        platform::HandleTerminationSignals(app);
     }
     entry::RunExitWrites(entry::WritesAfterLoop(defs, user));
     // After an update the user chose to restart: the new version starts once

@@ -15,6 +15,7 @@
 #include "platform/translation.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QLabel>
@@ -252,6 +253,13 @@ void THauptFenster::DataEntry1Click()
 {
     if (port_)
         commands_->DataEntry(*port_);
+    EndWhenClosed();
+}
+
+void THauptFenster::EndWhenClosed()
+{
+    if (closed_)
+        QCoreApplication::quit();
 }
 
 void THauptFenster::SelectFromHistoryClick()
@@ -265,6 +273,7 @@ void THauptFenster::NewExcelFileClick()
 {
     if (port_)
         commands_->NewExcelFile(*port_);
+    EndWhenClosed();
 }
 
 void THauptFenster::EditExcelFile1Click()
@@ -327,6 +336,7 @@ void THauptFenster::closeEvent(QCloseEvent* event)
     RunExitWrites(WritesOnClose(defs_, user_));
     if (port_)
         port_->SetWatcherExitFlag(true);
+    closed_ = true;
     event->accept();
 }
 

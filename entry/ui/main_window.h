@@ -75,6 +75,10 @@ private:
     void Retranslate();
     void UpdateCommands();
     QAction* AddAction(QMenu* menu, const char* name, void (THauptFenster::*handler)());
+    // Data entry has ended after the window was closed meanwhile (the
+    // session ends, the program was asked to end): no window is left to
+    // return to, so the program ends.
+    void EndWhenClosed();
 
     EnterKorvaneDefs& defs_;
     platform::Registry& user_;
@@ -92,6 +96,7 @@ private:
     std::map<QString, QAction*> actions_;
     std::map<QString, QMenu*> menus_;
     int languageHook_ = 0;
+    bool closed_ = false;
 };
 
 }  // namespace entry

@@ -3,6 +3,7 @@
 #include "entry/ui/tmask.h"
 #include "entry/workbook/xls_form.h"
 #include "platform/widgets/crash_reporting.h"
+#include "platform/widgets/termination_signals.h"
 
 #include <QPushButton>
 
@@ -23,6 +24,9 @@ void MaskDataEntry::EnterInputMode()
 
 bool MaskDataEntry::OpenWorkbook()
 {
+    // Asked to end while the workbook was being chosen: no data entry starts.
+    if (platform::Terminating())
+        return false;
     if (!tablesLoaded_)
         tablesLoaded_ = LoadParameterTables(defs_);
     return tablesLoaded_ && form_.OpenExcelFile();
@@ -50,7 +54,12 @@ bool MaskDataEntry::MaskInEditMode()
 
 int MaskDataEntry::ShowMask()
 {
-    return mask_.ShowMask();
+    // The program is ending: data entry ends with the mask closed, whatever
+    // the mask answered, and it does not open again.
+    if (platform::Terminating())
+        return MaskEndDataEntry;
+    const int code = mask_.ShowMask();
+    return platform::Terminating() ? MaskEndDataEntry : code;
 }
 
 void MaskDataEntry::CloseWorkbook()

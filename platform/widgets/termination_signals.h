@@ -1,7 +1,9 @@
 #pragma once
-// SIGTERM and SIGINT (logout, shutdown, Ctrl+C in a terminal) reach the
-// program's event loop as a call on the GUI thread instead of killing the
-// process, so a program can end as if the user had closed it and lose nothing.
+// SIGTERM and SIGINT (logout, shutdown, Ctrl+C in a terminal) end a program
+// as its Exit does, in whatever state it is: at start-up, with a message, a
+// question or a file chooser open, inside a dialog or with no window at all.
+// The signal reaches the program as a call on the GUI thread instead of
+// killing the process, so nothing is lost or left half-written.
 
 #include <QCoreApplication>
 
@@ -9,8 +11,27 @@
 
 namespace platform {
 
-// Calls handler on the GUI thread each time SIGTERM or SIGINT arrives. A
-// later call replaces the handler; the signals are connected once.
-void HandleTerminationSignals(QCoreApplication& app, std::function<void()> handler);
+// True once SIGTERM or SIGINT has arrived: the program is ending. Code that
+// goes on after a dialog or a message has returned checks it before it opens
+// the next window or starts more work.
+bool Terminating();
+
+// Connects SIGTERM and SIGINT (once). From the first of them on, on the GUI
+// thread as soon as an event loop runs (the main loop or a dialog's):
+//  - a question answers its first (safe) button without being shown, and a
+//    message goes to standard error;
+//  - leave is called (a later call replaces it): what the program does while
+//    its dialogs are still open, such as leaving data entry as Exit does;
+//  - every dialog, message box and file chooser open is closed as by its
+//    close box, and so is every one shown later (one that refuses, while it
+//    waits for its work, is asked again until it closes);
+//  - once no dialog's loop runs any longer, the main loop (RunMainLoop) ends.
+void HandleTerminationSignals(QCoreApplication& app, std::function<void()> leave = {});
+
+// Runs the main event loop and answers its exit code. When the loop has
+// ended because the program is ending, or the program was ending before the
+// loop could start (the loop then does not run), end is called: it does
+// what the program's Exit does (closes the main window, which saves).
+int RunMainLoop(const std::function<void()>& end);
 
 }  // namespace platform

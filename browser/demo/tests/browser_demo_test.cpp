@@ -7,6 +7,8 @@
 #include "browser/images/image_row_list.h"
 #include "browser/workbook/xls_form_korvane.h"
 
+#include "browser/demo/tests/demo_programs.h"
+
 #include "core/tests/test_support.h"
 #include "entry/images/image_index.h"
 #include "platform/workbook_lock.h"
@@ -15,14 +17,9 @@
 
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <cstdlib>
 #include <filesystem>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
-
-extern char** environ;
 
 namespace {
 
@@ -30,50 +27,15 @@ namespace fs = std::filesystem;
 using testing_support::Exists;
 using testing_support::ReadFile;
 
-pid_t Start(const std::vector<std::string>& args, const std::vector<std::string>& extraEnvironment,
-            const std::string& output)
-{
-    std::vector<std::string> environment(extraEnvironment);
-    for (char** e = environ; *e != nullptr; ++e)
-        environment.emplace_back(*e);
-    std::vector<char*> envp;
-    for (std::string& e : environment)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
-}
-
-int Wait(pid_t pid)
-{
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+using testing_support::StartProgram;
+using testing_support::WaitForProgram;
 
 class BrowserDemo : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fs::create_directories(programs);
-        for (const char* program : {KORVANE_ENTRY_PROGRAM, KORVANE_BROWSER_PROGRAM, KORVANE_MAKE_DEMO_JOB})
-            fs::create_symlink(program, programs + "/" + fs::path(program).filename().string());
-        const pid_t setup = Start({"/bin/bash", KORVANE_SOURCE_DIR "/scripts/demo-setup", demo},
-                                  {"KORVANE_DEMO_BUILD=" KORVANE_BINARY_DIR, "KORVANE_DEMO_PROGRAMS=" + programs},
-                                  dir / "setup.txt");
-        ASSERT_GT(setup, 0);
-        ASSERT_EQ(Wait(setup), 0) << ReadFile(dir / "setup.txt");
+        const std::string failure = testing_support::SetUpDemo(programs, demo, dir / "setup.txt");
+        ASSERT_TRUE(failure.empty()) << failure;
     }
 
     std::string Workbook() const { return demo + "/base/Images/Demo/Excel/Demo.xls"; }
@@ -107,7 +69,7 @@ TEST_F(BrowserDemo, TheDemoJobHasRecordsWhosePicturesAreInTheTree)
 
 TEST_F(BrowserDemo, TheBrowserStartsOnTheJobsWorkbookAndEndsWhenAsked)
 {
-    const pid_t browser = Start({programs + "/KorvaneEntryBrowser"},
+    const pid_t browser = StartProgram({programs + "/KorvaneEntryBrowser"},
                                 {"KORVANE_REGISTRY_DIR=" + demo + "/registry", "QT_QPA_PLATFORM=offscreen"},
                                 dir / "browser.txt");
     ASSERT_GT(browser, 0);
@@ -122,7 +84,7 @@ TEST_F(BrowserDemo, TheBrowserStartsOnTheJobsWorkbookAndEndsWhenAsked)
     platform::WorkbookLock entryLock;
     EXPECT_EQ(entryLock.Acquire(Workbook(), "KorvaneEntry"), platform::WorkbookLockResult::InUse);
     ::kill(browser, SIGTERM);
-    EXPECT_EQ(Wait(browser), 0) << ReadFile(dir / "browser.txt");
+    EXPECT_EQ(WaitForProgram(browser), 0) << ReadFile(dir / "browser.txt");
     EXPECT_EQ(entryLock.Acquire(Workbook(), "KorvaneEntry"), platform::WorkbookLockResult::Locked);
 }
 

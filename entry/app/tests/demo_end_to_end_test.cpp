@@ -11,6 +11,7 @@
 #include "core/tests/dialog_recorder.h"
 #include "core/tests/test_support.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
@@ -36,6 +37,26 @@ public:
 
 private:
     std::string workbook_;
+};
+
+// Answers the workbook dialog with the demo job's workbook after the main
+// window was closed meanwhile, as the end of the session closes it.
+class ClosingWorkbookAnswer : public WorkbookAnswer {
+public:
+    ClosingWorkbookAnswer(std::string workbook, QWidget& window)
+        : WorkbookAnswer(std::move(workbook)), window_(window)
+    {
+    }
+    std::optional<std::string> ChooseWorkbook(const std::string& folder) override
+    {
+        asked = true;
+        window_.close();
+        return WorkbookAnswer::ChooseWorkbook(folder);
+    }
+    bool asked = false;
+
+private:
+    QWidget& window_;
 };
 
 const std::map<std::string, std::string> Record = {
@@ -78,6 +99,7 @@ private slots:
     void aRecordIsSavedFromTempIntoTheTreeAndTheWorkbook();
     void aTerminationRequestDuringDataEntrySavesTheRowAndEndsIt();
     void openInTheFirstRecordOpensTheDemosPlateScan();
+    void exitInTheMaskEndsTheProgramWhoseMainWindowClosedMeanwhile();
 };
 
 namespace {
@@ -121,6 +143,16 @@ private:
     bool ready_ = false;
     QByteArray complaints_;
     QByteArray previousRegistry_;
+};
+
+// A test's start on the demo: its folder, the dialogs recorded, the
+// program's definitions and its settings roots.
+struct DemoRun {
+    DemoFolder folder;
+    testing_support::DialogRecorder dialogs;
+    entry::EnterKorvaneDefs defs;
+    platform::Registry user{platform::RootKey::HKEY_CURRENT_USER};
+    platform::Registry machine{platform::RootKey::HKEY_LOCAL_MACHINE};
 };
 
 // The workbook's data rows, read from a copy (opening renumbers).
@@ -242,7 +274,7 @@ void DemoEndToEndTest::aTerminationRequestDuringDataEntrySavesTheRowAndEndsIt()
                 save->click();
                 step = 1;
             } else if (step == 1) {
-                forms.CloseForTermination();
+                forms.LeaveDataEntry();
                 step = 2;
             } else if (step == 2) {
                 // Shown again: the request did not end data entry.
@@ -254,7 +286,7 @@ void DemoEndToEndTest::aTerminationRequestDuringDataEntrySavesTheRowAndEndsIt()
         forms.window.action(QStringLiteral("DataEntry1"))->trigger();
         typist.stop();
         QCOMPARE(step, 2);
-        QTRY_VERIFY(!forms.window.isVisible());
+        forms.window.close();
     }
     const std::vector<entry::DATASET> rows = RowsOnDisk(folder, defs);
     QCOMPARE(rows.size(), std::size_t{1});
@@ -312,6 +344,35 @@ void DemoEndToEndTest::openInTheFirstRecordOpensTheDemosPlateScan()
     const std::string scan = (folder.base() + QStringLiteral("/Images/Scans/T001.jpg")).toStdString();
     QCOMPARE(opened, (std::vector<std::string>{scan, scan}));
     QCOMPARE(RowsOnDisk(folder, defs).size(), std::size_t{1});
+}
+
+void DemoEndToEndTest::exitInTheMaskEndsTheProgramWhoseMainWindowClosedMeanwhile()
+{
+    DemoRun run;
+    QVERIFY2(run.folder.ready(), run.folder.complaints().constData());
+    int code = -1;
+    {
+        entry::EntryForms forms(run.defs, run.user, run.machine, QLocale::English);
+        ClosingWorkbookAnswer answer(run.folder.workbook(), forms.window);
+        forms.window.setCommandDialogs(&answer);
+        forms.window.show();
+        QTimer exitClicks;
+        QObject::connect(&exitClicks, &QTimer::timeout, [&] {
+            if (forms.mask.isVisible())
+                qobject_cast<QPushButton*>(forms.mask.Control("ExitButton"))->click();
+        });
+        exitClicks.start(50);
+        QTimer::singleShot(0, forms.window.action(QStringLiteral("DataEntry1")), &QAction::trigger);
+        // A program left running without a window ends the test's loop here.
+        QTimer stillRunning;
+        stillRunning.setSingleShot(true);
+        QObject::connect(&stillRunning, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        stillRunning.start(20000);
+        code = QCoreApplication::exec();
+        QVERIFY(answer.asked);
+        QVERIFY(!forms.mask.isVisible());
+    }
+    QCOMPARE(code, 0);
 }
 
 QTEST_MAIN(DemoEndToEndTest)
