@@ -15,19 +15,20 @@
 
 namespace entry {
 
-MoveButtons CheckMoveButtons(std::uint32_t p, std::uint32_t n)
+MoveButtons CheckMoveButtons(std::uint32_t p, std::uint32_t n, const MoveTargets& targets)
 {
-    if (n == 0)
+    if (p == 0 || p > n)
         return {};
-    if (p == 1)
-        return {false, false, true, true, true, false, true, false};
-    if (p == 2)
-        return {false, true, true, true, true, false, true, false};
-    if (p + 1 == n)
-        return {true, true, true, false, false, true, false, true};
-    if (p == n)
-        return {true, true, false, false, false, true, false, true};
-    return {true, true, true, true, true, true, true, true};
+    const bool before = p > 1;
+    const bool after = p < n;
+    return {before,
+            before,
+            after,
+            after,
+            after && targets.ItemAfter,
+            before && targets.ItemBefore,
+            after && targets.ErrorAfter,
+            before && targets.ErrorBefore};
 }
 
 namespace {
@@ -130,7 +131,7 @@ bool EditModeController::MakeCurrent(std::uint32_t sheetRow)
     form_.RowPosition = PositionOf(sheetRow);
     mask_.ShowRowInMask();
     mask_.ShowRowImage();
-    view_.ShowMoveButtons(CheckMoveButtons(form_.RowPosition, form_.WorkbookRows));
+    view_.ShowMoveButtons(CheckMoveButtons(form_.RowPosition, form_.WorkbookRows, TargetsOfCurrentRow()));
     MaskState& state = mask_.State();
     state.MaskResult = MaskResultAgain;
     state.RecordUnchanged = true;
@@ -148,7 +149,7 @@ void EditModeController::ShowEmpty()
     mask_.State().RowImageFound = false;
     mask_.ShowRowInMask();
     mask_.ClearPicture();
-    view_.ShowMoveButtons(CheckMoveButtons(0, 0));
+    view_.ShowMoveButtons(CheckMoveButtons(0, 0, {}));
 }
 
 void EditModeController::RecomputeOrders()
