@@ -9,7 +9,6 @@
 #include "entry/params/bilingual_message.h"
 #include "entry/workbook/sort_orders.h"
 #include "entry/workbook/xls_form.h"
-#include "platform/run_program.h"
 
 #include <utility>
 
@@ -74,9 +73,7 @@ std::vector<std::string> ItemCaptionsOfAllOrders()
 EditModeController::EditModeController(EnterKorvaneDefs& defs, TXLSForm& form, MaskController& mask,
                                        MaskView& maskView, EditModeView& view, Trash& trash, StepLog log)
     : defs_(defs), form_(form), mask_(mask), maskView_(maskView), view_(view), trash_(trash), log_(std::move(log)),
-      graphicsRunner_([](const std::string& program, const std::string& file) {
-          return platform::RunAndWait(program, "", {file}, ProgramChoiceHint());
-      }),
+      graphicsRunner_(RunGraphicsProgram),
       saveWorkbook_([this] { return form_.SaveExcelFile(); })
 {
     mask_.SetEditModeSaves([this] { SaveEditedRow(); }, [this] { SavePictureOperation(); });

@@ -574,6 +574,19 @@ TEST_F(EditModeTest, EditImageOpensTheShownRowsPictureAndShowsItAgain)
     EXPECT_EQ(view.picture, Picture(1));
 }
 
+TEST_F(EditModeTest, EditImageWithoutAGraphicsProgramSaysWhichIsMissingAndWhereToChooseIt)
+{
+    MakeQuotations({"Q1"});
+    job.defs.settings.GraphicsProgrammPath.clear();
+    edit.EditRadioButtonClick();
+    testing_support::MessageRecorder messages;
+    edit.EditImageClick();
+    EXPECT_EQ(messages.messages(), std::vector<std::string>{"The graphics program was not started: none is set.\n"
+                                                            "Choose it under Configuration in KorvaneEntry's main "
+                                                            "window."});
+    EXPECT_EQ(view.picture, Picture(1));
+}
+
 TEST_F(EditModeTest, ExitWhoseSaveFailsAsksAndMayCloseAnyway)
 {
     MakeQuotations({"Q1"});
