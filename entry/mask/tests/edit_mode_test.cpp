@@ -33,9 +33,11 @@ struct MoveButtonsCase {
 
 void PrintTo(const MoveButtonsCase& c, std::ostream* os)
 {
-    *os << "position " << c.position << " of " << c.quotations.size() << " rows, pictures missing:";
+    *os << "position " << c.position << " of " << c.quotations.size() << " rows, pictures missing on rows:";
     for (const std::uint32_t row : c.missing)
         *os << ' ' << row;
+    if (c.missing.empty())
+        *os << " none";
 }
 
 class MoveButtonsAtARow : public EditModeTest, public ::testing::WithParamInterface<MoveButtonsCase> {};
