@@ -9,25 +9,25 @@
 #include "entry/params/bilingual_message.h"
 #include "entry/workbook/sort_orders.h"
 #include "entry/workbook/xls_form.h"
-#include "platform/run_program.h"
 
 #include <utility>
 
 namespace entry {
 
-MoveButtons CheckMoveButtons(std::uint32_t p, std::uint32_t n)
+MoveButtons CheckMoveButtons(std::uint32_t p, std::uint32_t n, const MoveTargets& targets)
 {
-    if (n == 0)
+    if (p == 0 || p > n)
         return {};
-    if (p == 1)
-        return {false, false, true, true, true, false, true, false};
-    if (p == 2)
-        return {false, true, true, true, true, false, true, false};
-    if (p + 1 == n)
-        return {true, true, true, false, false, true, false, true};
-    if (p == n)
-        return {true, true, false, false, false, true, false, true};
-    return {true, true, true, true, true, true, true, true};
+    const bool before = p > 1;
+    const bool after = p < n;
+    return {before,
+            before,
+            after,
+            after,
+            after && targets.ItemAfter,
+            before && targets.ItemBefore,
+            after && targets.ErrorAfter,
+            before && targets.ErrorBefore};
 }
 
 namespace {
@@ -73,9 +73,7 @@ std::vector<std::string> ItemCaptionsOfAllOrders()
 EditModeController::EditModeController(EnterKorvaneDefs& defs, TXLSForm& form, MaskController& mask,
                                        MaskView& maskView, EditModeView& view, Trash& trash, StepLog log)
     : defs_(defs), form_(form), mask_(mask), maskView_(maskView), view_(view), trash_(trash), log_(std::move(log)),
-      graphicsRunner_([](const std::string& program, const std::string& file) {
-          return platform::RunAndWait(program, "", {file}, ProgramChoiceHint());
-      }),
+      graphicsRunner_(RunGraphicsProgram),
       saveWorkbook_([this] { return form_.SaveExcelFile(); })
 {
     mask_.SetEditModeSaves([this] { SaveEditedRow(); }, [this] { SavePictureOperation(); });
@@ -130,7 +128,7 @@ bool EditModeController::MakeCurrent(std::uint32_t sheetRow)
     form_.RowPosition = PositionOf(sheetRow);
     mask_.ShowRowInMask();
     mask_.ShowRowImage();
-    view_.ShowMoveButtons(CheckMoveButtons(form_.RowPosition, form_.WorkbookRows));
+    view_.ShowMoveButtons(CheckMoveButtons(form_.RowPosition, form_.WorkbookRows, TargetsOfCurrentRow()));
     MaskState& state = mask_.State();
     state.MaskResult = MaskResultAgain;
     state.RecordUnchanged = true;
@@ -148,7 +146,7 @@ void EditModeController::ShowEmpty()
     mask_.State().RowImageFound = false;
     mask_.ShowRowInMask();
     mask_.ClearPicture();
-    view_.ShowMoveButtons(CheckMoveButtons(0, 0));
+    view_.ShowMoveButtons(CheckMoveButtons(0, 0, {}));
 }
 
 void EditModeController::RecomputeOrders()

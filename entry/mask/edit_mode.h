@@ -41,9 +41,16 @@ struct MoveButtons {
     bool operator==(const MoveButtons&) const = default;
 };
 
-// The move buttons for position p of n rows, by the first line that holds:
-// p = 1, p = 2, p = n - 1, p = n, otherwise.
-MoveButtons CheckMoveButtons(std::uint32_t p, std::uint32_t n);
+// Where the item and error moves lead from the current row: whether a row
+// of another item key, and a row whose picture is missing, comes before and
+// after it in the active order.
+struct MoveTargets {
+    bool ItemBefore = false, ItemAfter = false, ErrorBefore = false, ErrorAfter = false;
+};
+
+// The move buttons for position p of n rows: each enabled exactly when its
+// move leads to another row (none for p = 0, no row shown).
+MoveButtons CheckMoveButtons(std::uint32_t p, std::uint32_t n, const MoveTargets& targets);
 
 // The captions of an order: the "sorted by" label and the item buttons
 // (empty: the item buttons keep their captions).
@@ -243,9 +250,14 @@ private:
     void ShowOrder();
     void ChooseOrder(std::uint8_t order);
     void RecomputeOrders();
-    std::string ItemKey(const DATASET& row) const;
+    // The key of a sheet row's item in the active order.
+    bool ItemKeyAt(std::uint32_t sheetRow, std::string& key);
     bool PictureMissing(const DATASET& row) const;
+    // The position of the next row in direction (+1 or -1) from the current
+    // one whose item key differs (byError: whose picture is missing), or 0.
+    std::uint32_t StepTarget(int direction, bool byError);
     void StepItem(int direction, bool byError);
+    MoveTargets TargetsOfCurrentRow();
     void ChooseOperation(bool divide, bool insert, bool replace);
     bool SaveWorkbook();
     // The plan into the workbook's journal before the first picture step;

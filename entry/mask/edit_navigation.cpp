@@ -50,13 +50,20 @@ void EditModeController::LastButtonClick()
     MakeCurrent(SheetRowAt(form_.WorkbookRows));
 }
 
-std::string EditModeController::ItemKey(const DATASET& row) const
+bool EditModeController::ItemKeyAt(std::uint32_t sheetRow, std::string& key)
 {
     switch (form_.ActiveOrder) {
-    case CoWorkerOrderIndex: return row.Cell[CoWorkerColumn];
-    case ComplexOrderIndex: return row.Cell[FindUnitNumberColumn] + row.Cell[FindUnitLetterColumn];
-    case DateTimeOrderIndex: return row.Cell[DateColumn];
-    default: return row.Cell[QuotationColumn];
+    case CoWorkerOrderIndex: return form_.CellAsRead(sheetRow, CoWorkerColumn, key);
+    case ComplexOrderIndex: {
+        std::string letter;
+        if (!form_.CellAsRead(sheetRow, FindUnitNumberColumn, key) ||
+            !form_.CellAsRead(sheetRow, FindUnitLetterColumn, letter))
+            return false;
+        key += letter;
+        return true;
+    }
+    case DateTimeOrderIndex: return form_.CellAsRead(sheetRow, DateColumn, key);
+    default: return form_.CellAsRead(sheetRow, QuotationColumn, key);
     }
 }
 
@@ -66,24 +73,45 @@ bool EditModeController::PictureMissing(const DATASET& row) const
     return !path.Allowed() || !core::FioFileExists(path.FullPath());
 }
 
-void EditModeController::StepItem(int direction, bool byError)
+std::uint32_t EditModeController::StepTarget(int direction, bool byError)
 {
-    const std::uint32_t n = form_.WorkbookRows;
+    // Only the key's cells are read to compare items: in a large group the
+    // walk passes every row of it.
+    std::string key, other;
+    if (form_.SheetRow == 0 || (!byError && !ItemKeyAt(form_.SheetRow, key)))
+        return 0;
     DATASET scratch;
-    if (form_.SheetRow == 0 || !form_.WorksheetToRow(form_.SheetRow, scratch))
-        return;
-    const std::string key = ItemKey(scratch);
-    std::uint32_t found = 0;
-    for (std::int64_t p = std::int64_t{form_.RowPosition} + direction; p >= 1 && p <= n && found == 0;
+    for (std::int64_t p = std::int64_t{form_.RowPosition} + direction; p >= 1 && p <= form_.WorkbookRows;
          p += direction) {
         const auto position = static_cast<std::uint32_t>(p);
-        if (!form_.WorksheetToRow(SheetRowAt(position), scratch))
-            break;
-        if (byError ? PictureMissing(scratch) : ItemKey(scratch) != key)
-            found = position;
+        const std::uint32_t sheetRow = SheetRowAt(position);
+        if (byError ? !form_.WorksheetToRow(sheetRow, scratch) : !ItemKeyAt(sheetRow, other))
+            return 0;
+        if (byError ? PictureMissing(scratch) : other != key)
+            return position;
     }
+    return 0;
+}
+
+void EditModeController::StepItem(int direction, bool byError)
+{
+    const std::uint32_t found = StepTarget(direction, byError);
     // Nothing found: the shown row stays, read again as the sheet holds it.
     MakeCurrent(found != 0 ? SheetRowAt(found) : form_.SheetRow);
+}
+
+MoveTargets EditModeController::TargetsOfCurrentRow()
+{
+    MoveTargets targets;
+    targets.ItemBefore = StepTarget(-1, false) != 0;
+    targets.ItemAfter = StepTarget(+1, false) != 0;
+    // The error buttons are shown to the administrator only; nobody else
+    // waits for the pictures of every row to be looked up.
+    if (defs_.settings.IsAdministrator) {
+        targets.ErrorBefore = StepTarget(-1, true) != 0;
+        targets.ErrorAfter = StepTarget(+1, true) != 0;
+    }
+    return targets;
 }
 
 void EditModeController::GoNextItemClick() { StepItem(+1, false); }

@@ -18,7 +18,6 @@
 #include "entry/params/bilingual_message.h"
 #include "entry/params/pad_zeros.h"
 #include "entry/workbook/xls_form.h"
-#include "platform/run_program.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -43,9 +42,7 @@ std::string Field(const MaskFields& fields, std::string_view control)
 MaskController::MaskController(EnterKorvaneDefs& defs, TXLSForm& form, MaskView& view, Clock clock,
                                CreationTimeSource creationTime)
     : defs_(defs), form_(form), view_(view), clock_(std::move(clock)), creationTime_(std::move(creationTime)),
-      graphicsRunner_([](const std::string& program, const std::string& file) {
-          return platform::RunAndWait(program, "", {file}, ProgramChoiceHint());
-      })
+      graphicsRunner_(RunGraphicsProgram)
 {
     TempWatcher::Hooks hooks;
     hooks.clearPicture = [this](std::uint64_t token) {

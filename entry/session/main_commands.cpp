@@ -1,6 +1,7 @@
 #include "entry/session/main_commands.h"
 
 #include "core/version_strings.h"
+#include "entry/params/bilingual_message.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -130,6 +131,8 @@ bool MainCommands::ChooseScanFile()
 
 void MainCommands::EditExcelFile()
 {
+    if (!ProgramIsSet(defs_.settings.ExcelProgrammPath, ChosenProgram::Spreadsheet))
+        return;
     const std::optional<std::string> chosen =
         dialogs_.ChooseWorkbookToEdit(FolderOf(defs_.jobs.JobList[1].ExcelFileName));
     if (chosen && !chosen->empty())
@@ -138,7 +141,8 @@ void MainCommands::EditExcelFile()
 
 void MainCommands::ShowUpdateNotes()
 {
-    startProgram_(defs_.settings.EditorProgrammPath, {defs_.folders.UpdateNotesFile});
+    if (ProgramIsSet(defs_.settings.EditorProgrammPath, ChosenProgram::Editor))
+        startProgram_(defs_.settings.EditorProgrammPath, {defs_.folders.UpdateNotesFile});
 }
 
 }  // namespace entry

@@ -198,6 +198,8 @@ MaskWiring::MaskWiring(TMask& mask) : QObject(&mask), mask_(mask)
     }
     auto* rangeSign = qobject_cast<QComboBox*>(mask_.Control(BisComboBoxName));
     connect(rangeSign, &QComboBox::currentTextChanged, this, [this] { FilterRangeSign(); });
+    figure1_ = mask_.Control("Abb1Edit");
+    figure1_->installEventFilter(this);
     // A typed text stays a text of its own; it is never added to a list.
     for (auto* combo : mask_.findChildren<QComboBox*>())
         combo->setInsertPolicy(QComboBox::NoInsert);
@@ -275,8 +277,25 @@ void MaskWiring::Run(const MaskEventEntry& entry, int index)
     --depth_;
 }
 
+void MaskWiring::SelectPresetOnFocus(QObject* watched, QEvent* event)
+{
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (edit == nullptr || watched != figure1_)
+        return;
+    if (event->type() == QEvent::FocusIn) {
+        edit->selectAll();
+        selectOnRelease_ = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
+    } else if (event->type() == QEvent::MouseButtonRelease && selectOnRelease_) {
+        selectOnRelease_ = false;
+        // A selection dragged with that press stays as the user made it.
+        if (!edit->hasSelectedText())
+            edit->selectAll();
+    }
+}
+
 bool MaskWiring::eventFilter(QObject* watched, QEvent* event)
 {
+    SelectPresetOnFocus(watched, event);
     if (event->type() == QEvent::FocusOut &&
         static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
         for (const auto& [list, entry] : exitLists_) {

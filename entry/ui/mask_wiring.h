@@ -62,6 +62,9 @@ private:
     void Run(const MaskEventEntry& entry, int index);
     void FilterNumeric(QWidget* control);
     void FilterRangeSign();
+    // Figure 1 takes the focus with its text selected, so that typing
+    // replaces the number preset there.
+    void SelectPresetOnFocus(QObject* watched, QEvent* event);
 
     TMask& mask_;
     // Editable lists whose Exit event is their losing the focus.
@@ -69,6 +72,10 @@ private:
     std::string lastHandler_;
     int depth_ = 0;  // handlers running, outermost first
     bool filtering_ = false;
+    QObject* figure1_ = nullptr;
+    // Figure 1 took the focus by a mouse press: the text is selected when the
+    // button comes up (the press put the cursor where it hit).
+    bool selectOnRelease_ = false;
 };
 
 }  // namespace entry

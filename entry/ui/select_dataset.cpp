@@ -6,10 +6,12 @@
 #include "platform/widgets/window_fit.h"
 
 #include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -67,7 +69,14 @@ TSelectDataSet::TSelectDataSet(JobHistoryTable& jobs, QWidget* parent) : QDialog
     // Closing chooses no job.
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     buttons->setObjectName(QStringLiteral("CloseButtons"));
-    layout_->addWidget(buttons);
+    // The grid reaches the dialog's edges; the button keeps the style's
+    // margins to them.
+    auto* bottom = new QHBoxLayout;
+    bottom->setContentsMargins(style()->pixelMetric(QStyle::PM_LayoutLeftMargin), 0,
+                               style()->pixelMetric(QStyle::PM_LayoutRightMargin),
+                               style()->pixelMetric(QStyle::PM_LayoutBottomMargin));
+    bottom->addWidget(buttons);
+    layout_->addLayout(bottom);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     MakeGrid(JobGridRowCount(jobs_));
 }

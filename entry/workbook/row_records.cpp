@@ -77,6 +77,12 @@ std::string TXLSForm::NormalisedCell(const platform::Worksheet& sheet, int colum
     return text;
 }
 
+bool TXLSForm::CellAsRead(std::uint32_t row, int column, std::string& text)
+{
+    return Guarded("A cell of the workbook could not be read.", "Eine Zelle der Arbeitsmappe konnte nicht gelesen werden.",
+                   [&] { text = NormalisedCell(std::as_const(book_).Sheet(0), column, row); });
+}
+
 bool TXLSForm::WorksheetToRow(std::uint32_t row, DATASET& rec)
 {
     return Guarded("A row of the workbook could not be read.",

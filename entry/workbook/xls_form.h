@@ -154,6 +154,9 @@ public:
     // 40, 43, 37 and 55 padded with zeros (when shorter and not 0). Columns
     // 84..100 of rec are left as they are.
     bool WorksheetToRow(std::uint32_t row, DATASET& rec);
+    // One cell (column 1..83) of a sheet row as WorksheetToRow reads it into
+    // a record: trailing blanks removed, the padded columns padded.
+    bool CellAsRead(std::uint32_t row, int column, std::string& text);
     // Columns 1..83 of rec into the sheet row, typed by the field mapping's
     // CellType ("#" number, "Int" integer, else text); "Strf" in column 30
     // when columns 29 and 30 are empty. Row 0 is refused.

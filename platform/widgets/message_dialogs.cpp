@@ -1,5 +1,7 @@
 #include "platform/widgets/message_dialogs.h"
 
+#include "platform/widgets/window_fit.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -11,6 +13,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -85,11 +90,12 @@ bool IsLong(const QString& text)
 }
 
 // A label wraps at blanks only, and a path has none: a word longer than
-// Stretch characters gets a zero-width space, where the line may break,
-// after each "/" or "\\" and after every Stretch characters without one.
-QString Breakable(const QString& text)
+// PathLength characters gets a zero-width space, where the line may break,
+// after each "/" or "\\"; and a piece of a word wider than width gets one
+// where the line is full. Every other word stays whole.
+QString Breakable(const QString& text, const QFontMetrics& metrics, int width)
 {
-    constexpr qsizetype Stretch = 30;
+    constexpr qsizetype PathLength = 30;
     constexpr QChar ZeroWidthSpace(0x200B);
     QString shown;
     shown.reserve(text.size() + text.size() / 8);
@@ -99,13 +105,19 @@ QString Breakable(const QString& text)
         while (end < text.size() && !text[end].isSpace())
             ++end;
         const QStringView word = QStringView(text).mid(start, end - start);
-        if (word.size() <= Stretch) {
+        if (word.size() <= PathLength && metrics.horizontalAdvance(word.toString()) <= width) {
             shown += word;
         } else {
-            qsizetype run = 0;
+            int run = 0;  // the width since the last place to break
             for (const QChar c : word) {
+                const int advance = metrics.horizontalAdvance(c);
+                if (run > 0 && run + advance > width) {
+                    shown += ZeroWidthSpace;
+                    run = 0;
+                }
                 shown += c;
-                if (c == QLatin1Char('/') || c == QLatin1Char('\\') || ++run >= Stretch) {
+                run += advance;
+                if (word.size() > PathLength && (c == QLatin1Char('/') || c == QLatin1Char('\\'))) {
                     shown += ZeroWidthSpace;
                     run = 0;
                 }
@@ -116,6 +128,16 @@ QString Breakable(const QString& text)
         start = end;
     }
     return shown;
+}
+
+// The widest piece of text that a message box shows whole beside its icon:
+// the box grows up to its screen's width less 480 pixels (at most 1000) for
+// a piece that cannot wrap.
+int MessageBoxTextWidth(const QWidget* parent)
+{
+    const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+    const int screenWidth = screen != nullptr ? screen->availableGeometry().width() : 800;
+    return std::max(200, std::min(screenWidth - 480, 1000) - 200);
 }
 
 // A long text in up to three parts: its first paragraph (or first line) as
@@ -155,20 +177,32 @@ LongText SplitLong(const QString& text)
     return parts;
 }
 
-QLabel* WrappingLabel(const QString& name, const QString& text, QWidget* parent)
+QLabel* WrappingLabel(const QString& name, const QString& text, int width, QWidget* parent)
 {
-    auto* label = new QLabel(Breakable(text), parent);
+    auto* label = new QLabel(parent);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setText(Breakable(text, label->fontMetrics(), width));
     return label;
 }
 
-// A long text: the message at the top, the details in a read-only area that
-// scrolls, and the closing paragraph below that area, beside the buttons, so
-// that the question is in view at once whatever the details' length; in a
-// box sized to the screen. Long lines wrap, paths included.
+// The widest line of text in the font's pixels.
+int WidestLine(const QString& text, const QFontMetrics& metrics)
+{
+    int widest = 0;
+    for (const QString& line : text.split('\n'))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+// A long text: the message at the top, the details in a read-only area and
+// the closing paragraph below that area, beside the buttons, so that the
+// question is in view at once whatever the details' length. The box is as
+// large as its text needs within the screen; what does not fit scrolls:
+// the details, or the message when it is all there is. Long lines wrap,
+// paths at their "/" and names only where they are wider than the box.
 core::DialogButton ShowLongBox(QMessageBox::Icon icon, const QString& title, const QString& text,
                                const core::DialogButtons& shown)
 {
@@ -177,24 +211,67 @@ core::DialogButton ShowLongBox(QMessageBox::Icon icon, const QString& title, con
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("LongMessageBox"));
     dialog.setWindowTitle(title);
+    const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+
     auto* layout = new QVBoxLayout(&dialog);
     auto* top = new QHBoxLayout;
     layout->addLayout(top);
     auto* iconLabel = new QLabel(&dialog);
     iconLabel->setPixmap(QMessageBox::standardIcon(icon));
     top->addWidget(iconLabel, 0, Qt::AlignTop);
-    top->addWidget(WrappingLabel(QStringLiteral("MessageText"), parts.message, &dialog), 1);
+    auto* messageArea = new QScrollArea(&dialog);
+    messageArea->setObjectName(QStringLiteral("MessageArea"));
+    messageArea->setFrameShape(QFrame::NoFrame);
+    messageArea->setWidgetResizable(true);
+    messageArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    top->addWidget(messageArea, 1);
+
+    // The width: the widest line, within 900 pixels and the screen.
+    const QMargins margins = layout->contentsMargins();
+    const int scrollBar = dialog.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int beside = margins.left() + margins.right() + iconLabel->sizeHint().width() + top->spacing();
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QFontMetrics labelMetrics = dialog.fontMetrics();
+    const int textWidth = std::max({WidestLine(parts.message, labelMetrics), WidestLine(parts.closing, labelMetrics),
+                                    WidestLine(parts.details, QFontMetrics(fixed)) + 2 * scrollBar});
+    const int maxWidth = std::min(900, available.width() - kWindowFrameAllowance.width());
+    const int width = std::clamp(beside + textWidth + scrollBar + 8, std::min(400, maxWidth), maxWidth);
+    // Room for the label when the area's scroll bar shows.
+    const int labelWidth = width - beside - scrollBar - 4;
+
+    QLabel* message = WrappingLabel(QStringLiteral("MessageText"), parts.message, labelWidth, messageArea);
+    messageArea->setWidget(message);
+    const int messageHeight = message->heightForWidth(labelWidth);
+    messageArea->setMaximumHeight(messageHeight);
+    messageArea->setMinimumHeight(std::min(messageHeight, 3 * labelMetrics.lineSpacing()));
+    int wanted = margins.top() + margins.bottom() + std::max(messageHeight, iconLabel->sizeHint().height());
     if (!parts.details.isEmpty()) {
         auto* details = new QPlainTextEdit(parts.details, &dialog);
         details->setObjectName(QStringLiteral("MessageDetails"));
         details->setReadOnly(true);
         details->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         details->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        details->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        details->setFont(fixed);
+        details->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         layout->addWidget(details, 1);
+        // As high as its wrapped lines (with one to spare), leaving room for
+        // a scroll bar.
+        QTextDocument document;
+        document.setDefaultFont(fixed);
+        document.setPlainText(parts.details);
+        document.setTextWidth(width - margins.left() - margins.right() - 2 * details->frameWidth() - scrollBar);
+        const int detailsHeight = static_cast<int>(document.size().height()) + 2 * details->frameWidth() +
+                                  QFontMetrics(fixed).lineSpacing();
+        details->setMaximumHeight(detailsHeight);
+        details->setMinimumHeight(std::min(detailsHeight, 5 * QFontMetrics(fixed).lineSpacing()));
+        wanted += layout->spacing() + detailsHeight;
     }
-    if (!parts.closing.isEmpty())
-        layout->addWidget(WrappingLabel(QStringLiteral("MessageClosing"), parts.closing, &dialog));
+    if (!parts.closing.isEmpty()) {
+        QLabel* closing = WrappingLabel(QStringLiteral("MessageClosing"), parts.closing, width - beside, &dialog);
+        layout->addWidget(closing);
+        wanted += layout->spacing() + closing->heightForWidth(width - margins.left() - margins.right());
+    }
     auto* box = new QDialogButtonBox(&dialog);
     layout->addWidget(box);
     core::DialogButton answer = ClosedAnswer(shown);
@@ -212,16 +289,17 @@ core::DialogButton ShowLongBox(QMessageBox::Icon icon, const QString& title, con
         if (first == nullptr)
             first = made;
     }
+    wanted += layout->spacing() + box->sizeHint().height();
     // Return presses the first button; Escape rejects the box, which answers
     // the first button too.
     first->setDefault(true);
     first->setFocus();
-    const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
-    const QSize available = screen != nullptr ? screen->availableGeometry().size() : QSize(800, 600);
-    const int width = std::min(900, available.width() * 4 / 5);
-    const int height = parts.details.isEmpty() ? std::max(layout->totalHeightForWidth(width), dialog.sizeHint().height())
-                                               : 600;
-    dialog.resize(width, std::min(height, available.height() * 4 / 5));
+    const QSize size = FitIntoScreen(QSize(width, wanted), available);
+    // The message scrolls only when the box cannot hold it and there are no
+    // details to take the space from.
+    const bool messageScrolls = size.height() < wanted && parts.details.isEmpty();
+    messageArea->setVerticalScrollBarPolicy(messageScrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    dialog.resize(size);
     dialog.exec();
     return answer;
 }
@@ -232,8 +310,8 @@ core::DialogButton ShowBox(QMessageBox::Icon icon, const QString& title, const s
     core::DialogButtons shown = buttons.empty() ? core::DialogButtons{core::DialogButton::OK} : buttons;
     if (IsLong(QString::fromStdString(text)))
         return ShowLongBox(icon, title, QString::fromStdString(text), shown);
-    QMessageBox box(icon, title, Breakable(QString::fromStdString(text)), QMessageBox::NoButton,
-                    QApplication::activeWindow());
+    QMessageBox box(icon, title, QString(), QMessageBox::NoButton, QApplication::activeWindow());
+    box.setText(Breakable(QString::fromStdString(text), box.fontMetrics(), MessageBoxTextWidth(box.parentWidget())));
     std::vector<std::pair<QPushButton*, core::DialogButton>> made;
     for (const core::DialogButton button : shown) {
         const QString custom = CustomText(button);

@@ -68,7 +68,8 @@ TEST_P(SortButton, ShowsItsOrdersCaptionsAndFirstRow)
     EXPECT_EQ(mask.State().CurrentImagePath, Picture(c.first));
     EXPECT_EQ(view.picture, Picture(c.first));
     EXPECT_EQ(view.shown.at("SortIndexEdit"), "1");
-    EXPECT_EQ(editView.buttons, CheckMoveButtons(1, 3));
+    // The first of three rows of different quotations, every picture there.
+    EXPECT_EQ(editView.buttons, (MoveButtons{false, false, true, true, true, false, false, false}));
     edit.ForeButtonClick();
     EXPECT_EQ(job.form->SheetRow, c.second);
 }

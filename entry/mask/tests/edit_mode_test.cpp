@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace entry {
 namespace {
@@ -17,21 +21,66 @@ using testing_support::DialogRecorder;
 using testing_support::Exists;
 using testing_support::ReadFile;
 
-TEST(CheckMoveButtons, FirstMatchingLineOfTheTableWins)
+// The move buttons shown at a row, for rows of these quotations (sorted as
+// given, so the position is the sheet row) whose pictures are missing on
+// the rows listed.
+struct MoveButtonsCase {
+    std::vector<std::string> quotations;
+    std::set<std::uint32_t> missing;
+    std::uint32_t position;
+    MoveButtons expected;  // First Back Fore Last, item forward/back, error forward/back
+};
+
+void PrintTo(const MoveButtonsCase& c, std::ostream* os)
 {
-    constexpr bool o = true, x = false;
-    const struct {
-        std::uint32_t p, n;
-        MoveButtons expected;
-    } cases[] = {
-        {1, 10, {x, x, o, o, o, x, o, x}},  {2, 10, {x, o, o, o, o, x, o, x}}, {5, 10, {o, o, o, o, o, o, o, o}},
-        {9, 10, {o, o, o, x, x, o, x, o}},  {10, 10, {o, o, x, x, x, o, x, o}}, {1, 1, {x, x, o, o, o, x, o, x}},
-        {1, 2, {x, x, o, o, o, x, o, x}},   {2, 2, {x, o, o, o, o, x, o, x}},  // p = 2 before p = n
-        {0, 0, {}},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(CheckMoveButtons(c.p, c.n), c.expected) << c.p << " of " << c.n;
+    *os << "position " << c.position << " of " << c.quotations.size() << " rows, pictures missing on rows:";
+    for (const std::uint32_t row : c.missing)
+        *os << ' ' << row;
+    if (c.missing.empty())
+        *os << " none";
 }
+
+class MoveButtonsAtARow : public EditModeTest, public ::testing::WithParamInterface<MoveButtonsCase> {};
+
+TEST_P(MoveButtonsAtARow, AreEnabledExactlyWhenTheirMoveHasARowToGoTo)
+{
+    const MoveButtonsCase& c = GetParam();
+    MakeQuotations(c.quotations, c.missing);
+    job.defs.settings.IsAdministrator = true;
+    edit.EditRadioButtonClick();
+    ASSERT_TRUE(edit.GotoButtonClick(std::to_string(c.position)));
+    ASSERT_EQ(job.form->RowPosition, c.position);
+    EXPECT_EQ(editView.buttons, c.expected);
+}
+
+constexpr bool o = true, x = false;
+INSTANTIATE_TEST_SUITE_P(
+    EditMode, MoveButtonsAtARow,
+    ::testing::Values(
+        // One row: nowhere to go.
+        MoveButtonsCase{{"A"}, {}, 1, {x, x, x, x, x, x, x, x}},
+        MoveButtonsCase{{"A"}, {1}, 1, {x, x, x, x, x, x, x, x}},
+        // Two rows.
+        MoveButtonsCase{{"A", "B"}, {}, 1, {x, x, o, o, o, x, x, x}},
+        MoveButtonsCase{{"A", "B"}, {}, 2, {o, o, x, x, x, o, x, x}},
+        MoveButtonsCase{{"A", "B"}, {1, 2}, 1, {x, x, o, o, o, x, o, x}},
+        MoveButtonsCase{{"A", "B"}, {1, 2}, 2, {o, o, x, x, x, o, x, o}},
+        MoveButtonsCase{{"A", "B"}, {1}, 2, {o, o, x, x, x, o, x, o}},
+        MoveButtonsCase{{"A", "B"}, {2}, 1, {x, x, o, o, o, x, o, x}},
+        MoveButtonsCase{{"A", "A"}, {}, 1, {x, x, o, o, x, x, x, x}},
+        // Three rows.
+        MoveButtonsCase{{"A", "B", "C"}, {}, 1, {x, x, o, o, o, x, x, x}},
+        MoveButtonsCase{{"A", "B", "C"}, {}, 2, {o, o, o, o, o, o, x, x}},
+        MoveButtonsCase{{"A", "B", "C"}, {}, 3, {o, o, x, x, x, o, x, x}},
+        MoveButtonsCase{{"A", "B", "C"}, {1, 3}, 1, {x, x, o, o, o, x, o, x}},
+        MoveButtonsCase{{"A", "B", "C"}, {1, 3}, 2, {o, o, o, o, o, o, o, o}},
+        MoveButtonsCase{{"A", "B", "C"}, {1, 3}, 3, {o, o, x, x, x, o, x, o}},
+        MoveButtonsCase{{"A", "B", "C"}, {1}, 3, {o, o, x, x, x, o, x, o}},
+        MoveButtonsCase{{"A", "B", "C"}, {3}, 1, {x, x, o, o, o, x, o, x}},
+        MoveButtonsCase{{"A", "B", "C"}, {2}, 2, {o, o, o, o, o, o, x, x}},
+        MoveButtonsCase{{"A", "A", "B"}, {}, 1, {x, x, o, o, o, x, x, x}},
+        MoveButtonsCase{{"A", "A", "B"}, {}, 2, {o, o, o, o, o, x, x, x}},
+        MoveButtonsCase{{"A", "B", "B"}, {}, 2, {o, o, o, o, x, o, x, x}}));
 
 TEST_F(EditModeTest, EnteringEditModeOnRowOrderShowsQuotationOrderFromItsFirstRow)
 {
@@ -54,7 +103,8 @@ TEST_F(EditModeTest, EnteringEditModeOnRowOrderShowsQuotationOrderFromItsFirstRo
     EXPECT_EQ(mask.State().CurrentImagePath, Picture(2));
     EXPECT_TRUE(mask.State().RowImageFound);
     EXPECT_EQ(view.picture, Picture(2));
-    EXPECT_EQ(editView.buttons, CheckMoveButtons(1, 3));
+    // At the first of three rows of different quotations, every picture there.
+    EXPECT_EQ(editView.buttons, (MoveButtons{false, false, true, true, true, false, false, false}));
 
     edit.DateTimeButtonClick();
     EXPECT_EQ(editView.captions.sortedBy, "Date & Time");
@@ -523,6 +573,19 @@ TEST_F(EditModeTest, EditImageOpensTheShownRowsPictureAndShowsItAgain)
     edit.EditImageClick();
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0], "/usr/bin/graphics " + Picture(1));
+    EXPECT_EQ(view.picture, Picture(1));
+}
+
+TEST_F(EditModeTest, EditImageWithoutAGraphicsProgramSaysWhichIsMissingAndWhereToChooseIt)
+{
+    MakeQuotations({"Q1"});
+    job.defs.settings.GraphicsProgrammPath.clear();
+    edit.EditRadioButtonClick();
+    testing_support::MessageRecorder messages;
+    edit.EditImageClick();
+    EXPECT_EQ(messages.messages(), std::vector<std::string>{"The graphics program was not started: none is set.\n"
+                                                            "Choose it under Configuration in KorvaneEntry's main "
+                                                            "window."});
     EXPECT_EQ(view.picture, Picture(1));
 }
 

@@ -192,6 +192,31 @@ TEST_F(Commands, UpdateNotesOpenInTheEditor)
     EXPECT_EQ(started_, (std::vector<Started>{{"mousepad", {"/base/Help/Updates.txt"}}}));
 }
 
+// Without the program set, nothing starts (no file dialog first either) and
+// the user reads which program is missing and where to choose it.
+TEST_F(Commands, AProgramNotSetIsNamedAndNothingStarts)
+{
+    GiveJobs(1);
+    defs_.folders.UpdateNotesFile = "/base/Help/Updates.txt";
+    dialogs_.answers = {"/data/a.xls"};
+    const struct {
+        void (MainCommands::*command)();
+        const char* told;
+    } cases[] = {
+        {&MainCommands::EditExcelFile, "The spreadsheet program was not started: none is set."
+                                       "\nChoose it under Configuration in KorvaneEntry's main window."},
+        {&MainCommands::ShowUpdateNotes, "The editor was not started: none is set."
+                                         "\nChoose it under Configuration in KorvaneEntry's main window."},
+    };
+    for (const auto& c : cases) {
+        testing_support::MessageRecorder messages;
+        (commands_.*c.command)();
+        EXPECT_EQ(messages.messages(), std::vector<std::string>{c.told});
+    }
+    EXPECT_TRUE(started_.empty());
+    EXPECT_TRUE(dialogs_.opened.empty());
+}
+
 TEST(WorkbookDialogFolder, UsesTheCoworkerOnlyAsOneSafeFolderName)
 {
     const struct {

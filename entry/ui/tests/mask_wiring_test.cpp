@@ -153,6 +153,52 @@ private slots:
         QCOMPARE(mask.Wiring().LastHandler(), std::string("MaterialComboBoxChange"));
     }
 
+    // The find unit typed restarts the figures at "01"; the user then goes
+    // to Figure 1 and types the figure's number, which replaces the preset.
+    void figure1TakesTheFocusWithItsPresetSelected_data()
+    {
+        QTest::addColumn<bool>("byMouse");
+        QTest::newRow("mouse click") << true;
+        QTest::newRow("Tab") << false;
+    }
+
+    void figure1TakesTheFocusWithItsPresetSelected()
+    {
+        QFETCH(bool, byMouse);
+        testing_support::DialogRecorder dialogs;
+        MaskJob job;
+        job.defs.jobs.CurrentJob.CountMode = entry::ComplexCount;
+        entry::TMask mask(job.defs, *job.form);
+        mask.show();
+        QApplication::setActiveWindow(&mask);
+        QVERIFY(QTest::qWaitForWindowActive(&mask));
+        QLineEdit* findUnit = Edit(mask, "KomplexEdit");
+        QLineEdit* figure = Edit(mask, "Abb1Edit");
+        QTest::mouseClick(findUnit, Qt::LeftButton);
+        QVERIFY(findUnit->hasFocus());
+        findUnit->selectAll();
+        QTest::keyClicks(findUnit, "12");
+        if (byMouse) {
+            // Behind the text, where a click leaves the cursor at its end.
+            QTest::mouseClick(figure, Qt::LeftButton, {}, QPoint(figure->width() - 8, figure->height() / 2));
+        } else {
+            // Tab from the control before Figure 1 in the tab order.
+            QWidget* before = figure->previousInFocusChain();
+            while (!(before->focusPolicy() & Qt::TabFocus) || !before->isVisible() || !before->isEnabled())
+                before = before->previousInFocusChain();
+            before->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(before, Qt::Key_Tab);
+        }
+        QVERIFY(figure->hasFocus());
+        QCOMPARE(findUnit->text(), QString("0012"));
+        QCOMPARE(figure->text(), QString("01"));
+        QCOMPARE(figure->selectedText(), QString("01"));
+
+        QTest::keyClicks(figure, "3");
+        QCOMPARE(figure->text(), QString("3"));
+        QVERIFY(dialogs.dialogs().empty());
+    }
+
     void cultureListTakesOnlyItsEntries()
     {
         testing_support::DialogRecorder dialogs;

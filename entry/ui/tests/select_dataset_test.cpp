@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -152,6 +153,7 @@ private slots:
     void panelClickSizesTheColumns();
     void everyColumnShowsItsCaptionWhole();
     void closeButtonClosesAndChoosesNothing();
+    void closeButtonKeepsAMarginToTheDialogsEdges();
 };
 
 void SelectDataSetTest::clickedJobGoesFirst_data()
@@ -294,6 +296,26 @@ void SelectDataSetTest::closeButtonClosesAndChoosesNothing()
     QVERIFY(program.dialogs.dialogs().empty());
     QVERIFY(!program.defs.jobs.JobsChanged);
     QCOMPARE(Order(program.StoredJobs()), (QList<int>{1, 2, 3}));
+}
+
+void SelectDataSetTest::closeButtonKeepsAMarginToTheDialogsEdges()
+{
+    Program program(3);
+    bool looked = false;
+    QVERIFY(program.SelectFromHistory([&](TSelectDataSet& dialog) {
+        looked = true;
+        auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("CloseButtons"));
+        QVERIFY(buttons != nullptr);
+        QPushButton* close = buttons->button(QDialogButtonBox::Close);
+        const QRect button(close->mapTo(&dialog, QPoint(0, 0)), close->size());
+        const int margin = dialog.style()->pixelMetric(QStyle::PM_LayoutBottomMargin);
+        QVERIFY(margin > 0);
+        QVERIFY2(dialog.height() - 1 - button.bottom() >= margin,
+                 qPrintable(QStringLiteral("%1 of %2").arg(button.bottom()).arg(dialog.height())));
+        QVERIFY(dialog.width() - 1 - button.right() >= dialog.style()->pixelMetric(QStyle::PM_LayoutRightMargin));
+        QVERIFY(testing_support::ClickCloseButton(dialog));
+    }));
+    QVERIFY(looked);
 }
 
 QTEST_MAIN(SelectDataSetTest)

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTest>
 
 using entry_testing::ClickOn;
@@ -181,17 +182,18 @@ private slots:
         QVERIFY(dialogs.dialogs().empty());
     }
 
-    // The eight move buttons at each kind of position of 10 rows, as the
-    // user finds them after going to the row.
+    // The eight move buttons at each kind of position of 10 rows of
+    // different quotations, every picture there, as the user finds them
+    // after going to the row.
     void theMoveButtonsFollowThePosition_data()
     {
         QTest::addColumn<int>("position");
         QTest::addColumn<QList<bool>>("enabled");  // First Back Fore Last, item fwd/back, error fwd/back
-        QTest::newRow("first") << 1 << QList<bool>{false, false, true, true, true, false, true, false};
-        QTest::newRow("second") << 2 << QList<bool>{false, true, true, true, true, false, true, false};
-        QTest::newRow("middle") << 5 << QList<bool>{true, true, true, true, true, true, true, true};
-        QTest::newRow("last but one") << 9 << QList<bool>{true, true, true, false, false, true, false, true};
-        QTest::newRow("last") << 10 << QList<bool>{true, true, false, false, false, true, false, true};
+        QTest::newRow("first") << 1 << QList<bool>{false, false, true, true, true, false, false, false};
+        QTest::newRow("second") << 2 << QList<bool>{true, true, true, true, true, true, false, false};
+        QTest::newRow("middle") << 5 << QList<bool>{true, true, true, true, true, true, false, false};
+        QTest::newRow("last but one") << 9 << QList<bool>{true, true, true, true, true, true, false, false};
+        QTest::newRow("last") << 10 << QList<bool>{true, true, false, false, false, true, false, false};
     }
 
     void theMoveButtonsFollowThePosition()
@@ -240,6 +242,69 @@ private slots:
         ClickOn(mask, "GoNextError");
         QCOMPARE(job.form->SheetRow, 3u);
         QCOMPARE(mask.Control("SortIndexEdit")->property("text").toString(), QString("3"));
+        QVERIFY(dialogs.dialogs().empty());
+    }
+
+    // The moves to the end rows from the row next to them, with the pictures
+    // of both end rows missing: each button is there to click and reaches
+    // its row.
+    void theEndRowsAreReachedFromTheirNeighbours_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("reached");
+        for (const int rows : {2, 3}) {
+            const int before = rows - 1;  // the row before the last
+            const struct {
+                int position;
+                const char* button;
+                int reached;
+            } moves[] = {{2, "FirstButton", 1}, {2, "GoLastError", 1}, {2, "BackButton", 1},
+                         {before, "LastButton", rows}, {before, "GoNextError", rows}, {before, "ForeButton", rows},
+                         {1, "GoNextError", rows}, {rows, "GoLastError", 1}};
+            QSet<QString> tags;  // of two rows, some moves are the same
+            for (const auto& move : moves) {
+                const QString tag = QString("%1 rows, %2 from row %3").arg(rows).arg(move.button).arg(move.position);
+                if (!tags.contains(tag))
+                    QTest::newRow(qPrintable(tag)) << rows << move.position << QString(move.button) << move.reached;
+                tags.insert(tag);
+            }
+        }
+    }
+
+    void theEndRowsAreReachedFromTheirNeighbours()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, position);
+        QFETCH(QString, button);
+        QFETCH(int, reached);
+        testing_support::DialogRecorder dialogs;
+        MaskJob job;
+        job.defs.settings.IsAdministrator = true;
+        entry::TMask mask(job.defs, *job.form);
+        std::vector<std::map<std::string, std::string>> quotations;
+        for (int i = 1; i <= rows; ++i)
+            quotations.push_back({{"ZitatEdit", "Q" + std::to_string(i)}, {"Abb1Edit", std::to_string(10 + i)}});
+        entry_testing::AddPictureRows(job, mask, quotations);
+        for (const std::uint32_t end : {1u, static_cast<std::uint32_t>(rows)}) {
+            entry::DATASET row;
+            QVERIFY(job.form->WorksheetToRow(end, row));
+            QVERIFY(std::filesystem::remove(entry_testing::PictureOf(job, row)));
+        }
+        mask.show();
+        ClickOn(mask, "EditRadioButton");
+        entry_testing::GoToRecord(mask, position);
+        QCOMPARE(job.form->SheetRow, static_cast<std::uint32_t>(position));
+
+        ClickOn(mask, button.toUtf8().constData());
+        QCOMPARE(job.form->SheetRow, static_cast<std::uint32_t>(reached));
+        QCOMPARE(mask.Control("SortIndexEdit")->property("text").toString(), QString::number(reached));
+        // At an end row, the moves beyond it are not offered.
+        const char* beyond[2][4] = {{"FirstButton", "BackButton", "GoLastItem", "GoLastError"},
+                                    {"LastButton", "ForeButton", "GoNextItem", "GoNextError"}};
+        for (const char* name : beyond[reached == 1 ? 0 : 1])
+            QVERIFY2(!entry_testing::Usable(mask, name), name);
         QVERIFY(dialogs.dialogs().empty());
     }
 

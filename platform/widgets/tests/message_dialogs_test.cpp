@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -134,6 +135,20 @@ QString LongPath()
            QStringLiteral("Kleinfunde_Keramik_Randscherben_mit_Stempeldekor_und_Graffito_aus_der_Verfuellung_des_"
                           "Grabens_im_Nordprofil_Fundnummer_2024_0815_0001") +
            QStringLiteral("/P1.gif");
+}
+
+// A name longer than a line of a path's pieces, but narrower than a box.
+const QString LongName = QStringLiteral("A_rather_long_picture_name_cut_from_plate_T001_number_2.gif");
+
+// A message naming 90 pictures in one paragraph, more than a screen holds,
+// the long name among them.
+QString NinetyNames()
+{
+    QString text = QStringLiteral("Several new pictures were saved in the Temp folder, and Replace stores one; nothing "
+                                  "was changed. Leave the one to store in the Temp folder and click InputMode again: ");
+    for (int i = 1; i <= 90; ++i)
+        text += (i == 1 ? QString() : QStringLiteral(", ")) + (i == 45 ? LongName : QStringLiteral("Picture_from_plate_T001_of_the_trench_in_the_north_profile_below_the_wall_%1.gif").arg(i));
+    return text;
 }
 
 class MessageDialogsTest : public QObject {
@@ -276,6 +291,61 @@ private slots:
             }
             QCOMPARE(places, 1);
             QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(box->frameGeometry()));
+        });
+        core::ShowMessageDialog(text.toStdString(), core::DialogType::Information, {core::DialogButton::OK});
+        QVERIFY(looked);
+    }
+
+    void aLongListOfNamesScrollsWithEveryNameInReach()
+    {
+        platform::MessageDialogs dialogs(QStringLiteral("Test"));
+        bool looked = false;
+        LookAtNextBox([&looked](QWidget* box) {
+            looked = true;
+            const auto* message = box->findChild<QLabel*>(QStringLiteral("MessageText"));
+            const auto* area = box->findChild<QScrollArea*>(QStringLiteral("MessageArea"));
+            QVERIFY(message != nullptr && area != nullptr);
+            QCOMPARE(Read(message), NinetyNames());
+            // The names wrap at their blanks: the long one is whole.
+            QVERIFY(message->text().contains(LongName));
+            // The whole text in the area, every line of it in reach by scrolling.
+            QCOMPARE(area->widget(), message);
+            QVERIFY(message->height() >= message->heightForWidth(message->width()));
+            QVERIFY(area->verticalScrollBar()->maximum() > 0);
+            QVERIFY(area->verticalScrollBar()->maximum() >= message->height() - area->viewport()->height());
+            QVERIFY(area->isVisible());
+            QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(box->frameGeometry()));
+        });
+        core::ShowMessageDialog(NinetyNames().toStdString(), core::DialogType::Error, {core::DialogButton::OK});
+        QVERIFY(looked);
+    }
+
+    // Texts too long for a message box that have few lines: a box no larger
+    // than they need, nothing to scroll.
+    void aLongBoxOfFewLinesIsAsSmallAsItsText_data()
+    {
+        QTest::addColumn<QString>("text");
+        const QString sentence = QStringLiteral("The row was kept in the workbook; correct it in edit mode, then "
+                                                "save it again so that the picture and the row agree. ")
+                                     .repeated(2);
+        QTest::newRow("one long line") << sentence;
+        QTest::newRow("two lines") << QStringLiteral("Field Abb1 is empty.\n") + sentence;
+    }
+
+    void aLongBoxOfFewLinesIsAsSmallAsItsText()
+    {
+        QFETCH(QString, text);
+        platform::MessageDialogs dialogs(QStringLiteral("Test"));
+        bool looked = false;
+        LookAtNextBox([&looked](QWidget* box) {
+            looked = true;
+            QCOMPARE(QString::fromLatin1(box->metaObject()->className()), QStringLiteral("QDialog"));
+            const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+            QVERIFY2(box->height() < screen.height() / 3, qPrintable(QString::number(box->height())));
+            QVERIFY(box->width() <= 900);
+            for (const QAbstractScrollArea* area : box->findChildren<QAbstractScrollArea*>())
+                QCOMPARE(area->verticalScrollBar()->maximum(), 0);
+            QVERIFY(screen.contains(box->frameGeometry()));
         });
         core::ShowMessageDialog(text.toStdString(), core::DialogType::Information, {core::DialogButton::OK});
         QVERIFY(looked);
