@@ -383,17 +383,17 @@ void WebUpdateFormTest::heldUpCheckEndsAtOnceAndInstallsNothing()
     const auto before = Snapshot(f.installation.prefix);
     DialogRecorder dialogs;
     f.form.show();
-    if (path.endsWith("bin/KorvaneEntry")) {
-        WhenShown<Tselcomp>(
-            [](Tselcomp* selection) { QTest::mouseClick(selection->OkButton, Qt::LeftButton); });
-    }
-    // Once the server holds the request up, the user ends the check.
+    // The user takes the files offered, and once the server holds the
+    // request up, ends the check.
     QTimer user;
     user.setInterval(10);
+    bool ended = false;
     QObject::connect(&user, &QTimer::timeout, [&] {
-        if (f.site.server.CountRequests(path) == 0)
+        if (auto* selection = dynamic_cast<Tselcomp*>(QApplication::activeModalWidget()))
+            return QTest::mouseClick(selection->OkButton, Qt::LeftButton);
+        if (ended || f.site.server.CountRequests(path) == 0 || stop == Stop::TimeLimit)
             return;
-        user.stop();
+        ended = true;
         if (stop == Stop::Escape)
             QTest::keyClick(&f.form, Qt::Key_Escape);
         else if (stop == Stop::CancelButton)
