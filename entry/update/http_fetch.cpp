@@ -11,7 +11,7 @@ namespace entry::update {
 namespace {
 
 constexpr int TransferTimeoutMs = 60000;
-constexpr char CancelledText[] = "The request was cancelled.";
+constexpr char RequestCancelledText[] = "The request was cancelled.";
 
 struct LaterDelete {
     void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
@@ -23,6 +23,15 @@ QNetworkRequest Request(const QUrl& url)
     request.setTransferTimeout(TransferTimeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     return request;
+}
+
+// "2 seconds", "10 minutes".
+std::string DurationText(std::chrono::milliseconds duration)
+{
+    using namespace std::chrono;
+    const bool inMinutes = duration >= 1min && duration % 1min == 0ms;
+    const long long count = inMinutes ? duration / 1min : (duration + 999ms) / 1s;
+    return std::to_string(count) + (inMinutes ? " minute" : " second") + (count == 1 ? "" : "s");
 }
 
 }  // namespace
@@ -70,7 +79,7 @@ FetchResult HttpClient::Finish(QNetworkReply* started, QIODevice* sink, qint64 m
     FetchResult result;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (stopped_)
-        result.error = CancelledText;
+        result.error = RequestCancelledText;
     else if (!failure.empty())
         result.error = failure;
     else if (reply->error() != QNetworkReply::NoError)
@@ -86,14 +95,14 @@ FetchResult HttpClient::Fetch(const QUrl& url, QIODevice& sink, qint64 maxBytes,
                               const std::function<void(qint64)>& progress)
 {
     if (stopped_)
-        return {false, CancelledText};
+        return {false, RequestCancelledText};
     return Finish(network_.get(Request(url)), &sink, maxBytes, progress);
 }
 
 FetchResult HttpClient::Post(const QUrl& url, const QByteArray& data)
 {
     if (stopped_)
-        return {false, CancelledText};
+        return {false, RequestCancelledText};
     QNetworkRequest request = Request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
     return Finish(network_.post(request, data), nullptr, 0, {});
@@ -104,14 +113,6 @@ void HttpClient::Stop()
     stopped_ = true;
     if (current_)
         current_->abort();
-}
-
-std::string DurationText(std::chrono::milliseconds duration)
-{
-    using namespace std::chrono;
-    const bool inMinutes = duration >= 1min && duration % 1min == 0ms;
-    const long long count = inMinutes ? duration / 1min : (duration + 999ms) / 1s;
-    return std::to_string(count) + (inMinutes ? " minute" : " second") + (count == 1 ? "" : "s");
 }
 
 std::string ShownAddress(const QUrl& url)

@@ -52,9 +52,6 @@ private:
     bool stopped_ = false;
 };
 
-// "2 seconds", "10 minutes": a time limit as a message names it.
-std::string DurationText(std::chrono::milliseconds duration);
-
 // The address as it may appear in a log or a message: without user name and
 // password.
 std::string ShownAddress(const QUrl& url);
