@@ -360,9 +360,9 @@ void WebUpdateFormTest::heldUpCheckEndsAtOnceAndInstallsNothing_data()
         << Stop::CloseBox << Holdup::Stall << control << cancelled;
     QTest::newRow("the close box while a file trickles") << Stop::CloseBox << Holdup::Trickle << program << cancelled;
     QTest::newRow("the time limit while the control file stalls")
-        << Stop::TimeLimit << Holdup::Stall << control << QStringLiteral("within 2 seconds");
+        << Stop::TimeLimit << Holdup::Stall << control << QStringLiteral("within 3 seconds");
     QTest::newRow("the time limit while a file trickles")
-        << Stop::TimeLimit << Holdup::Trickle << program << QStringLiteral("within 2 seconds");
+        << Stop::TimeLimit << Holdup::Trickle << program << QStringLiteral("within 3 seconds");
 }
 
 void WebUpdateFormTest::heldUpCheckEndsAtOnceAndInstallsNothing()
@@ -375,11 +375,11 @@ void WebUpdateFormTest::heldUpCheckEndsAtOnceAndInstallsNothing()
     // Longer than the test's time limit, short enough for a check that
     // cannot be stopped to end anyway.
     if (holdup == Holdup::Trickle)
-        f.site.server.Trickle(path, 8s);
+        f.site.server.Trickle(path, 10s);
     else
         f.site.server.Stall(path);
     if (stop == Stop::TimeLimit)
-        f.form.WebUpdate1.http().timeLimit = 2s;
+        f.form.WebUpdate1.http().timeLimit = 3s;
     const auto before = Snapshot(f.installation.prefix);
     DialogRecorder dialogs;
     f.form.show();

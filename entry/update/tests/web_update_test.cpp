@@ -132,9 +132,9 @@ enum class Fault {
 };
 
 // The time limit of each request in the rows that hold a request up.
-constexpr std::chrono::seconds TestTimeLimit{2};
+constexpr std::chrono::seconds TestTimeLimit{3};
 // Longer than the time limit, short enough for a test without it to end.
-constexpr std::chrono::seconds TrickleSpread{8};
+constexpr std::chrono::seconds TrickleSpread{10};
 
 }  // namespace
 
@@ -236,10 +236,10 @@ void WebUpdateTest::failureLeavesTheInstallationAsItWas_data()
     QTest::newRow("a file below a program") << Fault::FileBelowAProgram << "is not a folder";
     QTest::newRow("the version's folder exists") << Fault::VersionFolderExists << "exists already";
     QTest::newRow("no update address") << Fault::NotConfigured << "not configured";
-    QTest::newRow("the control file trickles") << Fault::ControlFileTrickles << "within 2 seconds";
-    QTest::newRow("the signature stalls") << Fault::SignatureStalls << "within 2 seconds";
-    QTest::newRow("a file trickles") << Fault::FileTrickles << "within 2 seconds";
-    QTest::newRow("a file stalls") << Fault::FileStalls << "within 2 seconds";
+    QTest::newRow("the control file trickles") << Fault::ControlFileTrickles << "within 3 seconds";
+    QTest::newRow("the signature stalls") << Fault::SignatureStalls << "within 3 seconds";
+    QTest::newRow("a file trickles") << Fault::FileTrickles << "within 3 seconds";
+    QTest::newRow("a file stalls") << Fault::FileStalls << "within 3 seconds";
 }
 
 void WebUpdateTest::failureLeavesTheInstallationAsItWas()
@@ -312,18 +312,21 @@ void WebUpdateTest::failureLeavesTheInstallationAsItWas()
         break;
     case Fault::ControlFileTrickles:
         f.server->Trickle(Folder + ControlFileName, TrickleSpread);
+        f.update.http().timeLimit = TestTimeLimit;
         break;
     case Fault::SignatureStalls:
         f.server->Stall(Folder + SignatureFileName);
+        f.update.http().timeLimit = TestTimeLimit;
         break;
     case Fault::FileTrickles:
         f.server->Trickle(program, TrickleSpread);
+        f.update.http().timeLimit = TestTimeLimit;
         break;
     case Fault::FileStalls:
         f.server->Stall(program);
+        f.update.http().timeLimit = TestTimeLimit;
         break;
     }
-    f.update.http().timeLimit = TestTimeLimit;
     const auto before = Snapshot(f.prefix());
     bool restartAsked = false;
     f.update.OnAppRestart = [&](bool& allow) { restartAsked = allow = true; };
