@@ -4,6 +4,7 @@
 #include "entry/ui/update_dialogs.h"
 #include "platform/translation.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,6 +28,7 @@ constexpr platform::FormText Texts[] = {
     {"Button1", "Check for Updates", "Nach Updates suchen"},
     {"Button2", "Set proxy info", "Proxy einstellen"},
     {"Button3", "Exit", "Beenden"},
+    {"CancelButton", "Cancel", "Abbrechen"},
     {"IDS_12", "No new version available", "Keine neue Version verfügbar"},
     {"IDS_13", "Update discontinued", "Aktualisierung abgebrochen"},
     {"IDS_14", "Shutting down application to update executable files ?",
@@ -60,9 +62,12 @@ TWebUpdateForm1::TWebUpdateForm1(platform::Registry& machine, QWidget* parent)
     Button1 = new QPushButton(this);
     Button2 = new QPushButton(this);
     Button3 = new QPushButton(this);
+    CancelButton = new QPushButton(this);
+    CancelButton->setEnabled(false);
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
     connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
+    connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButtonClick(); });
 
     auto* top = new QHBoxLayout;
     top->addWidget(picture);
@@ -71,7 +76,7 @@ TWebUpdateForm1::TWebUpdateForm1(platform::Registry& machine, QWidget* parent)
     progress->addWidget(ProgressBar1);
     top->addLayout(progress, 1);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* button : {Button1, Button2, Button3})
+    for (QPushButton* button : {Button1, Button2, CancelButton, Button3})
         buttons->addWidget(button);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -105,12 +110,14 @@ void TWebUpdateForm1::Retranslate()
     Button1->setText(Text("Button1"));
     Button2->setText(Text("Button2"));
     Button3->setText(Text("Button3"));
+    CancelButton->setText(Text("CancelButton"));
 }
 
 void TWebUpdateForm1::SetRunning(bool running)
 {
     for (QPushButton* button : {Button1, Button2, Button3})
         button->setEnabled(!running);
+    CancelButton->setEnabled(running);
 }
 
 void TWebUpdateForm1::Button1Click()
@@ -122,9 +129,13 @@ void TWebUpdateForm1::Button1Click()
                                                   update::SystemVersionText(),
                                                   update::DevelopmentToolText(machine_, DevelopmentToolKeys));
     ProgressBar1->setValue(0);
+    cancelled_ = false;
+    closeAfterRun_ = false;
     SetRunning(true);
     WebUpdate1.DoUpdate();
     SetRunning(false);
+    if (closeAfterRun_)
+        close();
 }
 
 void TWebUpdateForm1::Button2Click()
@@ -142,12 +153,20 @@ void TWebUpdateForm1::Button3Click()
     close();
 }
 
+void TWebUpdateForm1::CancelButtonClick()
+{
+    if (!WebUpdate1.Busy())
+        return;
+    cancelled_ = true;
+    WebUpdate1.Cancel();
+}
+
 void TWebUpdateForm1::WebUpdate1Status(const std::string& text, int code)
 {
     StatusBar1->showMessage(QString::fromStdString(text));
     if (code == update::StatusNoNewVersion)
         core::ShowMessageDialog(platform::Tr(Form, "IDS_12"), core::DialogType::Information, {core::DialogButton::OK});
-    else if (code == update::StatusDiscontinued)
+    else if (code == update::StatusDiscontinued && !cancelled_)
         core::ShowMessageDialog(text + "\n" + platform::Tr(Form, "IDS_13"), core::DialogType::Information,
                                 {core::DialogButton::OK});
 }
@@ -184,8 +203,19 @@ void TWebUpdateForm1::WebUpdate1AppDoClose()
 
 void TWebUpdateForm1::reject()
 {
-    if (!WebUpdate1.Busy())
+    if (WebUpdate1.Busy())
+        CancelButtonClick();
+    else
         QDialog::reject();
+}
+
+void TWebUpdateForm1::closeEvent(QCloseEvent* event)
+{
+    if (!WebUpdate1.Busy())
+        return QDialog::closeEvent(event);
+    closeAfterRun_ = true;
+    CancelButtonClick();
+    event->ignore();
 }
 
 }  // namespace entry

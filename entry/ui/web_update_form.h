@@ -1,7 +1,9 @@
 #pragma once
 // "Updater for KorvaneEntry": checks the update server for a newer version,
 // shows the download's progress and status, lets the user choose the files
-// and the restart, and edits the proxy of this run. The work is done by the
+// and the restart, and edits the proxy of this run. While a check runs, its
+// Cancel (and Escape) ends it at once and the dialog says so; closing the
+// window ends it the same way and then closes. The work is done by the
 // windowless updater WebUpdate1 (entry/update/web_update.h), whose events
 // this dialog answers.
 
@@ -32,10 +34,12 @@ public:
     QPushButton* Button1;  // Check for Updates
     QPushButton* Button2;  // Set proxy info
     QPushButton* Button3;  // Exit
+    QPushButton* CancelButton;  // only while a check runs
 
     void Button1Click();
     void Button2Click();
     void Button3Click();
+    void CancelButtonClick();
 
     void WebUpdate1Status(const std::string& text, int code);
     void WebUpdate1FileProgress(const std::string& file, qint64 size, qint64 position);
@@ -44,8 +48,10 @@ public:
     void WebUpdate1AppDoClose();
 
 protected:
-    // Not while an update runs: it waits for the server inside the dialog.
+    // While an update runs: Cancel.
     void reject() override;
+    // While an update runs: Cancel, and the dialog closes once it has ended.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void Retranslate();
@@ -56,6 +62,10 @@ private:
     // anew.
     std::string basePostData_;
     int languageHook_ = 0;
+    // The user ended the run under way: its end is shown in the status bar
+    // alone; closeAfterRun_: the window closes when it has ended.
+    bool cancelled_ = false;
+    bool closeAfterRun_ = false;
 };
 
 }  // namespace entry

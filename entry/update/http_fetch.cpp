@@ -4,12 +4,14 @@
 #include <QIODevice>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <memory>
 
 namespace entry::update {
 namespace {
 
 constexpr int TransferTimeoutMs = 60000;
+constexpr char RequestCancelledText[] = "The request was cancelled.";
 
 struct LaterDelete {
     void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
@@ -23,11 +25,23 @@ QNetworkRequest Request(const QUrl& url)
     return request;
 }
 
+// "2 seconds", "10 minutes".
+std::string DurationText(std::chrono::milliseconds duration)
+{
+    using namespace std::chrono;
+    const bool inMinutes = duration >= 1min && duration % 1min == 0ms;
+    const long long count = inMinutes ? duration / 1min : (duration + 999ms) / 1s;
+    return std::to_string(count) + (inMinutes ? " minute" : " second") + (count == 1 ? "" : "s");
+}
+
+}  // namespace
+
 // Waits for reply; sink (when given) receives the body.
-FetchResult Finish(QNetworkReply* started, QIODevice* sink, qint64 maxBytes,
-                   const std::function<void(qint64)>& progress)
+FetchResult HttpClient::Finish(QNetworkReply* started, QIODevice* sink, qint64 maxBytes,
+                               const std::function<void(qint64)>& progress)
 {
     const std::unique_ptr<QNetworkReply, LaterDelete> reply(started);
+    current_ = reply.get();
     std::string failure;
     qint64 received = 0;
     const auto take = [&] {
@@ -45,17 +59,28 @@ FetchResult Finish(QNetworkReply* started, QIODevice* sink, qint64 maxBytes,
             progress(received);
     };
     QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, [&] {
+        failure = "The transfer did not finish within " + DurationText(timeLimit) + ".";
+        reply->abort();
+    });
     if (sink)
         QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, take);
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
+    if (!reply->isFinished()) {
+        limit.start(timeLimit);
         loop.exec();
+    }
+    current_ = nullptr;
     if (sink && reply->error() == QNetworkReply::NoError)
         take();
 
     FetchResult result;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (!failure.empty())
+    if (stopped_)
+        result.error = RequestCancelledText;
+    else if (!failure.empty())
         result.error = failure;
     else if (reply->error() != QNetworkReply::NoError)
         result.error = reply->errorString().toStdString();
@@ -66,19 +91,28 @@ FetchResult Finish(QNetworkReply* started, QIODevice* sink, qint64 maxBytes,
     return result;
 }
 
-}  // namespace
-
-FetchResult Fetch(QNetworkAccessManager& network, const QUrl& url, QIODevice& sink, qint64 maxBytes,
-                  const std::function<void(qint64)>& progress)
+FetchResult HttpClient::Fetch(const QUrl& url, QIODevice& sink, qint64 maxBytes,
+                              const std::function<void(qint64)>& progress)
 {
-    return Finish(network.get(Request(url)), &sink, maxBytes, progress);
+    if (stopped_)
+        return {false, RequestCancelledText};
+    return Finish(network_.get(Request(url)), &sink, maxBytes, progress);
 }
 
-FetchResult Post(QNetworkAccessManager& network, const QUrl& url, const QByteArray& data)
+FetchResult HttpClient::Post(const QUrl& url, const QByteArray& data)
 {
+    if (stopped_)
+        return {false, RequestCancelledText};
     QNetworkRequest request = Request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-    return Finish(network.post(request, data), nullptr, 0, {});
+    return Finish(network_.post(request, data), nullptr, 0, {});
+}
+
+void HttpClient::Stop()
+{
+    stopped_ = true;
+    if (current_)
+        current_->abort();
 }
 
 std::string ShownAddress(const QUrl& url)

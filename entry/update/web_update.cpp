@@ -91,9 +91,10 @@ public:
 private:
     void Status(const std::string& text, int code);
     void Log(const std::string& text);
+    // A failure after a cancel is the cancel's.
     int Fail(const std::string& reason)
     {
-        Status(reason, StatusDiscontinued);
+        Status(u_.http_.Stopped() ? CancelledText : reason, StatusDiscontinued);
         return StatusDiscontinued;
     }
     bool UseProxy(std::string& error);
@@ -143,7 +144,7 @@ bool WebUpdate::Run::FetchSmall(const QUrl& url, qint64 maxBytes, QByteArray& by
     Log("GET " + ShownAddress(url));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    const FetchResult result = Fetch(u_.network_, url, buffer, maxBytes);
+    const FetchResult result = u_.http_.Fetch(url, buffer, maxBytes);
     error = result.error;
     return result.ok;
 }
@@ -174,7 +175,7 @@ void WebUpdate::Run::PostUpdateInformation()
         return;
     }
     Log("POST " + ShownAddress(url));
-    const FetchResult result = Post(u_.network_, url, QByteArray::fromStdString(u_.postData));
+    const FetchResult result = u_.http_.Post(url, QByteArray::fromStdString(u_.postData));
     Status(result.ok ? "The update information was sent."
                      : "The update information could not be sent: " + result.error,
            StatusInfo);
@@ -246,7 +247,7 @@ int WebUpdate::Run::Go()
         if (!file.open(QIODevice::WriteOnly))
             return Fail("The download of " + name + " cannot be stored: " + file.errorString().toStdString());
         const qint64 size = qint64(entry->size);
-        const FetchResult result = Fetch(u_.network_, url, file, size, [&](qint64 position) {
+        const FetchResult result = u_.http_.Fetch(url, file, size, [&](qint64 position) {
             if (u_.OnFileProgress)
                 u_.OnFileProgress(name, size, position);
         });
@@ -261,6 +262,8 @@ int WebUpdate::Run::Go()
         staged.push_back({name, path, entry->executable});
     }
 
+    if (u_.http_.Stopped())
+        return Fail(CancelledText);
     Status("Installing version " + offered, StatusInfo);
     error = InstallVersion(u_.installation, offered, staged);
     if (!error.empty())
@@ -271,7 +274,7 @@ int WebUpdate::Run::Go()
     PostUpdateInformation();
 
     bool allow = false;
-    if (u_.OnAppRestart)
+    if (u_.OnAppRestart && !u_.http_.Stopped())
         u_.OnAppRestart(allow);
     if (allow) {
         SetPendingRestart(CurrentProgram(u_.installation));
@@ -299,7 +302,14 @@ int WebUpdate::DoUpdate()
         explicit Busy(bool& f) : flag(f) { flag = true; }
         ~Busy() { flag = false; }
     } busy(busy_);
+    http_.Resume();
     return Run(*this).Go();
+}
+
+void WebUpdate::Cancel()
+{
+    if (busy_)
+        http_.Stop();
 }
 
 }  // namespace entry::update

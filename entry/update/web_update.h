@@ -14,6 +14,7 @@
 // current. Every status is logged in WUPDATE.LOG; the proxy password never
 // is.
 
+#include "entry/update/http_fetch.h"
 #include "entry/update/installation.h"
 #include "entry/update/update_settings.h"
 
@@ -29,6 +30,7 @@ namespace entry::update {
 inline constexpr char ControlFolderPath[] = "/Software/Update/KorvaneEntry";
 inline constexpr char ControlFilePath[] = "/Software/Update/KorvaneEntry/KorvaneEntry.INF";
 inline constexpr char UpdateLogName[] = "WUPDATE.LOG";
+inline constexpr char CancelledText[] = "The update was cancelled; nothing was installed.";
 
 // The status codes of OnStatus.
 enum UpdateStatus : int {
@@ -78,14 +80,21 @@ public:
     // the outcome: one of the codes above but StatusInfo, which answers a
     // call made while a run is going on.
     int DoUpdate();
+    // Ends the run under way at once: its request is aborted, nothing is
+    // installed, no restart is offered, and the run ends with
+    // StatusDiscontinued and CancelledText.
+    void Cancel();
 
     bool Busy() const { return busy_; }
     QNetworkAccessManager& network() { return network_; }
+    // Its time limit is that of each request.
+    HttpClient& http() { return http_; }
 
 private:
     class Run;
 
     QNetworkAccessManager network_;
+    HttpClient http_{network_};
     bool busy_ = false;
 };
 

@@ -1,8 +1,9 @@
 // The update dialog offscreen: opened from the main window's "Check for
 // Updates", a check against a server of the test's own on 127.0.0.1, the
 // proxy dialog's Ok and Cancel, the ticks of the file choice, the restart
-// question answered No, the post data of two checks and the messages of the
-// status codes.
+// question answered No, the post data of two checks, the messages of the
+// status codes, and a check held up by a slow or silent server ended by
+// Cancel, Escape, the close box or its time limit.
 
 #include "entry/ui/web_update_form.h"
 
@@ -24,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -33,7 +36,9 @@ using entry::Tproxy;
 using entry::Tselcomp;
 using entry::TWebUpdateForm1;
 using testing_support::DialogRecorder;
+using update_testing::Snapshot;
 using namespace entry::update;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -125,7 +130,15 @@ private:
     core::FileVersionSource previousVersion_;
 };
 
+// How a check held up by the server ends.
+enum class Stop { Escape, CancelButton, CloseBox, TimeLimit };
+// How the server holds it up.
+enum class Holdup { Trickle, Stall };
+
 }  // namespace
+
+Q_DECLARE_METATYPE(Stop)
+Q_DECLARE_METATYPE(Holdup)
 
 class WebUpdateFormTest : public QObject {
     Q_OBJECT
@@ -139,6 +152,8 @@ private slots:
     void updateInstallsAndRestartNoKeepsTheProgram();
     void secondCheckSendsThePostFieldsOnce();
     void failureSaysUpdateDiscontinued();
+    void heldUpCheckEndsAtOnceAndInstallsNothing_data();
+    void heldUpCheckEndsAtOnceAndInstallsNothing();
 };
 
 void WebUpdateFormTest::initTestCase()
@@ -324,6 +339,90 @@ void WebUpdateFormTest::failureSaysUpdateDiscontinued()
     QVERIFY(text.size() > 20 && text.substr(text.size() - 20) == "\nUpdate discontinued");
     QVERIFY(f.form.StatusBar1->currentMessage().contains(QStringLiteral("cannot be fetched")));
     QVERIFY(!std::filesystem::exists(f.installation.prefix + "/versions/5.0.0.10"));
+}
+
+void WebUpdateFormTest::heldUpCheckEndsAtOnceAndInstallsNothing_data()
+{
+    QTest::addColumn<Stop>("stop");
+    QTest::addColumn<Holdup>("holdup");
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QString>("reason");
+    const QByteArray control = Folder + ControlFileName;
+    const QByteArray signature = Folder + SignatureFileName;
+    const QByteArray program = Folder + "bin/KorvaneEntry";
+    const QString cancelled = QString::fromLatin1(CancelledText);
+    QTest::newRow("Escape while the control file trickles") << Stop::Escape << Holdup::Trickle << control << cancelled;
+    QTest::newRow("Escape while a file stalls") << Stop::Escape << Holdup::Stall << program << cancelled;
+    QTest::newRow("Cancel while the signature stalls")
+        << Stop::CancelButton << Holdup::Stall << signature << cancelled;
+    QTest::newRow("Cancel while a file trickles") << Stop::CancelButton << Holdup::Trickle << program << cancelled;
+    QTest::newRow("the close box while the control file stalls")
+        << Stop::CloseBox << Holdup::Stall << control << cancelled;
+    QTest::newRow("the close box while a file trickles") << Stop::CloseBox << Holdup::Trickle << program << cancelled;
+    QTest::newRow("the time limit while the control file stalls")
+        << Stop::TimeLimit << Holdup::Stall << control << QStringLiteral("within 3 seconds");
+    QTest::newRow("the time limit while a file trickles")
+        << Stop::TimeLimit << Holdup::Trickle << program << QStringLiteral("within 3 seconds");
+}
+
+void WebUpdateFormTest::heldUpCheckEndsAtOnceAndInstallsNothing()
+{
+    QFETCH(Stop, stop);
+    QFETCH(Holdup, holdup);
+    QFETCH(QByteArray, path);
+    QFETCH(QString, reason);
+    Fixture f;
+    // Longer than the test's time limit, short enough for a check that
+    // cannot be stopped to end anyway.
+    if (holdup == Holdup::Trickle)
+        f.site.server.Trickle(path, 10s);
+    else
+        f.site.server.Stall(path);
+    if (stop == Stop::TimeLimit)
+        f.form.WebUpdate1.http().timeLimit = 3s;
+    const auto before = Snapshot(f.installation.prefix);
+    DialogRecorder dialogs;
+    f.form.show();
+    // The user takes the files offered, and once the server holds the
+    // request up, ends the check.
+    QTimer user;
+    user.setInterval(10);
+    bool ended = false;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (auto* selection = dynamic_cast<Tselcomp*>(QApplication::activeModalWidget()))
+            return QTest::mouseClick(selection->OkButton, Qt::LeftButton);
+        if (ended || f.site.server.CountRequests(path) == 0 || stop == Stop::TimeLimit)
+            return;
+        ended = true;
+        if (stop == Stop::Escape)
+            QTest::keyClick(&f.form, Qt::Key_Escape);
+        else if (stop == Stop::CancelButton)
+            QTest::mouseClick(f.form.CancelButton, Qt::LeftButton);
+        else if (stop == Stop::CloseBox)
+            f.form.windowHandle()->close();
+    });
+    user.start();
+    QTest::mouseClick(f.form.Button1, Qt::LeftButton);
+
+    // Ended before the server ended its answer.
+    QCOMPARE(f.site.server.CountRequests(path), 1);
+    QCOMPARE(f.site.server.CountEndedAnswers(path), 0);
+    const QString status = f.form.StatusBar1->currentMessage();
+    QVERIFY2(status.contains(reason), qPrintable(status));
+    if (stop == Stop::TimeLimit) {
+        QCOMPARE(dialogs.dialogs().size(), std::size_t{1});
+        QVERIFY(QString::fromStdString(dialogs.dialogs()[0].text).contains(reason));
+        QVERIFY(QString::fromStdString(dialogs.dialogs()[0].text).endsWith(QStringLiteral("\nUpdate discontinued")));
+    } else {
+        // The user knows why: the status bar says it, no message box.
+        QCOMPARE(dialogs.dialogs().size(), std::size_t{0});
+    }
+    QCOMPARE(f.form.isVisible(), stop != Stop::CloseBox);
+    QVERIFY(f.form.Button1->isEnabled());
+    QVERIFY(!f.form.CancelButton->isEnabled());
+    QVERIFY(Snapshot(f.installation.prefix) == before);
+    QVERIFY(!std::filesystem::exists(f.installation.prefix + "/versions/5.0.0.10"));
+    QVERIFY(!PendingRestart());
 }
 
 QTEST_MAIN(WebUpdateFormTest)

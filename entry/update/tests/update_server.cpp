@@ -7,6 +7,7 @@
 #include <QSslServer>
 #include <QSslSocket>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 #include <filesystem>
 #include <fstream>
@@ -135,6 +136,16 @@ void UpdateServer::CutShort(const QByteArray& path)
     cutShort_.append(path);
 }
 
+void UpdateServer::Trickle(const QByteArray& path, std::chrono::milliseconds spread)
+{
+    trickle_.insert(path, spread);
+}
+
+void UpdateServer::Stall(const QByteArray& path)
+{
+    stall_.append(path);
+}
+
 void UpdateServer::RequireProxyAuthorization(const QByteArray& value)
 {
     proxyAuthorization_ = value;
@@ -145,6 +156,14 @@ int UpdateServer::CountRequests(const QByteArray& suffix) const
     int count = 0;
     for (const ReceivedRequest& request : requests_)
         count += request.target.endsWith(suffix) ? 1 : 0;
+    return count;
+}
+
+int UpdateServer::CountEndedAnswers(const QByteArray& suffix) const
+{
+    int count = 0;
+    for (const QByteArray& path : ended_)
+        count += path.endsWith(suffix) ? 1 : 0;
     return count;
 }
 
@@ -167,11 +186,38 @@ void UpdateServer::Answer(QTcpSocket* socket, const ReceivedRequest& request)
     } else {
         status = "404 Not Found";
     }
-    const bool cut = status.startsWith("200") && cutShort_.contains(path);
+    const bool served = status.startsWith("200");
+    if (served && stall_.contains(path)) {
+        QTimer::singleShot(StallLimit, socket, [this, socket, path] {
+            ended_.append(path);
+            socket->disconnectFromHost();
+        });
+        return;
+    }
+    const bool cut = served && cutShort_.contains(path);
     socket->write("HTTP/1.1 " + status + "\r\nContent-Length: " + QByteArray::number(body.size()) +
                   "\r\nConnection: close\r\n" + extra + "\r\n");
+    if (served && trickle_.contains(path) && !body.isEmpty())
+        return TrickleBody(socket, path, body, trickle_.value(path) / body.size());
     socket->write(cut ? body.left(body.size() / 2) : body);
+    ended_.append(path);
     socket->disconnectFromHost();
+}
+
+void UpdateServer::TrickleBody(QTcpSocket* socket, const QByteArray& path, const QByteArray& body,
+                               std::chrono::milliseconds interval)
+{
+    auto* timer = new QTimer(socket);
+    auto sent = std::make_shared<qsizetype>(0);
+    connect(timer, &QTimer::timeout, socket, [this, socket, timer, path, body, sent] {
+        socket->write(body.mid((*sent)++, 1));
+        if (*sent == body.size()) {
+            timer->stop();
+            ended_.append(path);
+            socket->disconnectFromHost();
+        }
+    });
+    timer->start(interval);
 }
 
 void WriteNewSigningKey(const std::string& path)

@@ -2,7 +2,7 @@
 // Test fixtures of the updater: an HTTP server on 127.0.0.1 (port chosen by
 // the system) that serves fixed answers and records the requests, optionally
 // as a proxy that wants Basic authorization or over TLS with a given
-// certificate; Ed25519 and TLS keys made at run time; a versioned
+// certificate, or that answers a path slowly or never (for a bounded time); Ed25519 and TLS keys made at run time; a versioned
 // installation in a temporary folder and a snapshot of a folder tree.
 
 #include <QByteArray>
@@ -14,6 +14,7 @@
 #include <QString>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -44,23 +45,38 @@ public:
     // Answers path with its full Content-Length but only half the body, then
     // closes the connection.
     void CutShort(const QByteArray& path);
+    // Answers path one byte at a time, the bytes spread evenly over spread,
+    // each well within a minute of the one before.
+    void Trickle(const QByteArray& path, std::chrono::milliseconds spread);
+    // Reads the request for path and answers nothing; the connection closes
+    // after StallLimit (or with the server).
+    void Stall(const QByteArray& path);
+    static constexpr std::chrono::seconds StallLimit{15};
     // Answers 407 to each request without this Proxy-Authorization value.
     void RequireProxyAuthorization(const QByteArray& value);
 
     const QList<ReceivedRequest>& requests() const { return requests_; }
     // The requests whose path ends with suffix.
     int CountRequests(const QByteArray& suffix) const;
+    // The answers to them that the server has ended: the whole answer sent,
+    // or a stall ended by StallLimit.
+    int CountEndedAnswers(const QByteArray& suffix) const;
 
 private:
     class Connection;
     void Answer(QTcpSocket* socket, const ReceivedRequest& request);
+    void TrickleBody(QTcpSocket* socket, const QByteArray& path, const QByteArray& body,
+                     std::chrono::milliseconds interval);
 
     std::unique_ptr<QTcpServer> server_;
     bool tls_ = false;
     QMap<QByteArray, QByteArray> files_;
     QList<QByteArray> cutShort_;
+    QMap<QByteArray, std::chrono::milliseconds> trickle_;
+    QList<QByteArray> stall_;
     QByteArray proxyAuthorization_;
     QList<ReceivedRequest> requests_;
+    QList<QByteArray> ended_;
 };
 
 // Writes a new Ed25519 private key in PEM form to path.

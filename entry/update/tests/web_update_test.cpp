@@ -1,8 +1,8 @@
 // The updater against a server of the test's own on 127.0.0.1: a newer
 // version installed beside the running one and made current, every failure
-// leaving the installation as it was, the file choice, a check-only
-// installation, the post data, the proxy and a server whose certificate does
-// not verify.
+// leaving the installation as it was (a server that sends too slowly or not
+// at all among them), the file choice, a check-only installation, the post
+// data, the proxy and a server whose certificate does not verify.
 
 #include "core/version_strings.h"
 #include "entry/update/restart_request.h"
@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QSslSocket>
 #include <QTest>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -116,13 +117,24 @@ enum class Fault {
     TamperedFile,
     WrongKey,
     MissingSignature,
+    EmptySignature,
+    HashDiffersInLastDigits,
     NameOutside,
     ServerClosesMidDownload,
     FileLargerThanListed,
     FileBelowAProgram,
     VersionFolderExists,
     NotConfigured,
+    ControlFileTrickles,
+    SignatureStalls,
+    FileTrickles,
+    FileStalls,
 };
+
+// The time limit of each request in the rows that hold a request up.
+constexpr std::chrono::seconds TestTimeLimit{3};
+// Longer than the time limit, short enough for a test without it to end.
+constexpr std::chrono::seconds TrickleSpread{10};
 
 }  // namespace
 
@@ -215,12 +227,19 @@ void WebUpdateTest::failureLeavesTheInstallationAsItWas_data()
     QTest::newRow("a tampered file") << Fault::TamperedFile << "SHA-256 differs";
     QTest::newRow("a wrong key") << Fault::WrongKey << "signature of the control file";
     QTest::newRow("a missing signature") << Fault::MissingSignature << "cannot be fetched";
+    QTest::newRow("an empty signature") << Fault::EmptySignature << "signature of the control file";
+    QTest::newRow("a signed hash that differs in its last digits")
+        << Fault::HashDiffersInLastDigits << "SHA-256 differs";
     QTest::newRow("a name leading out") << Fault::NameOutside << "../x";
     QTest::newRow("the server closes mid-download") << Fault::ServerClosesMidDownload << "cannot be downloaded";
     QTest::newRow("a file larger than listed") << Fault::FileLargerThanListed << "more than the 11 bytes";
     QTest::newRow("a file below a program") << Fault::FileBelowAProgram << "is not a folder";
     QTest::newRow("the version's folder exists") << Fault::VersionFolderExists << "exists already";
     QTest::newRow("no update address") << Fault::NotConfigured << "not configured";
+    QTest::newRow("the control file trickles") << Fault::ControlFileTrickles << "within 3 seconds";
+    QTest::newRow("the signature stalls") << Fault::SignatureStalls << "within 3 seconds";
+    QTest::newRow("a file trickles") << Fault::FileTrickles << "within 3 seconds";
+    QTest::newRow("a file stalls") << Fault::FileStalls << "within 3 seconds";
 }
 
 void WebUpdateTest::failureLeavesTheInstallationAsItWas()
@@ -249,6 +268,20 @@ void WebUpdateTest::failureLeavesTheInstallationAsItWas()
     case Fault::MissingSignature:
         f.server->Remove(Folder + SignatureFileName);
         break;
+    case Fault::EmptySignature:
+        f.server->Serve(Folder + SignatureFileName, "");
+        break;
+    case Fault::HashDiffersInLastDigits: {
+        // The program as published, listed by a signed control file whose
+        // hash differs from the program's only in its last two digits.
+        std::string hash = *FileSha256(f.work.path().toStdString() + "/publish-5.0.0.10/bin/KorvaneEntry");
+        for (std::size_t i = hash.size() - 2; i < hash.size(); ++i)
+            hash[i] = hash[i] == '0' ? '1' : '0';
+        const ControlFile control{{5, 0, 0, 10}, {{"bin/KorvaneEntry", 11, hash, true}}};
+        const std::string text = FormatControlFile(control);
+        f.ServeControl(text, EncodeBase64(f.key->Sign(text)));
+        break;
+    }
     case Fault::NameOutside: {
         ControlFile control{{5, 0, 0, 10}, {{"../x", 5, *FileSha256("/dev/null"), false}}};
         const std::string text = FormatControlFile(control);
@@ -276,6 +309,22 @@ void WebUpdateTest::failureLeavesTheInstallationAsItWas()
         break;
     case Fault::NotConfigured:
         f.update.settings.address.clear();
+        break;
+    case Fault::ControlFileTrickles:
+        f.server->Trickle(Folder + ControlFileName, TrickleSpread);
+        f.update.http().timeLimit = TestTimeLimit;
+        break;
+    case Fault::SignatureStalls:
+        f.server->Stall(Folder + SignatureFileName);
+        f.update.http().timeLimit = TestTimeLimit;
+        break;
+    case Fault::FileTrickles:
+        f.server->Trickle(program, TrickleSpread);
+        f.update.http().timeLimit = TestTimeLimit;
+        break;
+    case Fault::FileStalls:
+        f.server->Stall(program);
+        f.update.http().timeLimit = TestTimeLimit;
         break;
     }
     const auto before = Snapshot(f.prefix());
