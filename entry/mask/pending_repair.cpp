@@ -1,5 +1,6 @@
 #include "entry/mask/pending_repair.h"
 
+#include "core/desktop_trash.h"
 #include "core/safe_files.h"
 #include "entry/images/form_image_rows.h"
 #include "entry/images/image_moves.h"
@@ -476,7 +477,14 @@ void RepairRun::Commit(const Repair& repair)
     const PendingOperation& operation = *repair.operation;
     const bool completed = repair.decision == Decision::Finish || repair.decision == Decision::InFile;
     Text line;
-    for (const PendingStep& step : operation.steps) {
+    for (std::size_t i = 0; i < operation.steps.size(); ++i) {
+        const PendingStep& step = operation.steps[i];
+        // A trash move that did not happen may have left the info of its
+        // entry in the trash: the picture is still where it was.
+        if (step.kind == Kind::Trash && repair.decision != Decision::InFile && i >= repair.done) {
+            for (const std::string& info : core::RemoveTrashInfoLeftFor(step.from))
+                Log(operation, "trash entry cut short removed", info, "");
+        }
         if (completed && step.kind == Kind::SetAside && Present(step.to)) {
             const std::error_code error = core::RemoveRegularFile(step.to);
             Log(operation, error ? "delete failed (" + error.message() + ")" : "deleted", step.to, "");
