@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -184,6 +185,46 @@ TEST_F(DesktopTrashTest, AFailedMoveLeavesNoInfoAndATakenNameGetsANumber)
     EXPECT_EQ(second, dir / "data/Trash/files/a.2.gif");
     EXPECT_EQ(ReadFile(second), "second");
     ExpectWholeInfo(dir / "data/Trash/info/a.2.gif.trashinfo", picture);
+}
+
+// A picture on another file system than the home's goes to the trash at the
+// top of its own file system, never copied into the home's.
+TEST(DesktopTrashElsewhere, APictureOnAnotherFileSystemGoesToTheTrashOfItsOwn)
+{
+    const std::string other = testing_support::SecondFileSystem();
+    if (other.empty())
+        GTEST_SKIP() << testing_support::kNoSecondFileSystem;
+    testing_support::TempDir home;
+    ScopedEnv homeVariable{"HOME", home.path()};
+    ScopedEnv dataHome{"XDG_DATA_HOME", home / "data"};
+    testing_support::TempDir dir(other);
+    const std::string picture = dir / "b.gif";
+    WriteFile(picture, "picture");
+    DesktopTrash trash;
+    std::error_code error;
+    const std::string place = trash.MoveToTrash(picture, error);
+    ASSERT_FALSE(error) << error.message();
+    struct stat pictureFolder {}, placeFolder {};
+    ASSERT_EQ(::stat(dir.path().c_str(), &pictureFolder), 0);
+    ASSERT_EQ(::stat(std::filesystem::path(place).parent_path().c_str(), &placeFolder), 0);
+    EXPECT_EQ(placeFolder.st_dev, pictureFolder.st_dev);
+    const std::filesystem::path files = std::filesystem::path(place).parent_path();
+    const std::string uid = std::to_string(::geteuid());
+    EXPECT_TRUE(files.parent_path().filename() == ".Trash-" + uid ||
+                (files.parent_path().filename() == uid && files.parent_path().parent_path().filename() == ".Trash"))
+        << place;
+    EXPECT_FALSE(Exists(home / "data/Trash/files/b.gif"));
+    const std::string infoFile =
+        (files.parent_path() / "info" / (std::filesystem::path(place).filename().string() + ".trashinfo")).string();
+    ExpectWholeInfo(infoFile, picture);
+
+    EXPECT_FALSE(trash.Restore(place, picture));
+    EXPECT_EQ(ReadFile(picture), "picture");
+    EXPECT_FALSE(Exists(infoFile));
+    // The trash's folders go again when nothing else is in them.
+    std::error_code ignored;
+    for (const auto& folder : {files, files.parent_path() / "info", files.parent_path()})
+        std::filesystem::remove(folder, ignored);
 }
 
 }  // namespace

@@ -67,6 +67,27 @@ protected:
         return opened;
     }
 
+    // A Divide of row 2 in the journal: the piece goes to a hidden name
+    // beside the original, the original to the trash, and the piece to the
+    // original's name. Answers the hidden name.
+    std::string JournalDivide(const std::string& original, const std::string& piece)
+    {
+        const std::string landing = fs::path(original).parent_path().string() + "/." +
+                                    fs::path(original).filename().string() + ".storing-1-0";
+        PendingOperation plan{"Divide",
+                              2,
+                              RowChange::Write,
+                              {{PendingStep::Kind::Move, piece, landing},
+                               {PendingStep::Kind::Trash, original, ""},
+                               {PendingStep::Kind::Move, landing, original}},
+                              {},
+                              {}};
+        EXPECT_TRUE(job.form->WorksheetToRow(2, plan.before));
+        plan.values = plan.before;
+        EXPECT_FALSE(job.form->Journal().Begin(plan));
+        return landing;
+    }
+
     std::unique_ptr<TXLSForm> reopened;
     std::vector<std::string> repairLog;
 };
@@ -320,19 +341,7 @@ TEST_F(PendingRepair, AFinishedDivideIsToldWithThePicturesTheUserKnows)
     MakeQuotations({"Q1", "Q2"});
     const std::string original = Picture(2);
     const std::string piece = job.PutGif("piece.gif");
-    const std::string landing = fs::path(original).parent_path().string() + "/." +
-                                fs::path(original).filename().string() + ".storing-1-0";
-    PendingOperation plan{"Divide",
-                          2,
-                          RowChange::Write,
-                          {{PendingStep::Kind::Move, piece, landing},
-                           {PendingStep::Kind::Trash, original, ""},
-                           {PendingStep::Kind::Move, landing, original}},
-                          {},
-                          {}};
-    ASSERT_TRUE(job.form->WorksheetToRow(2, plan.before));
-    plan.values = plan.before;
-    ASSERT_FALSE(job.form->Journal().Begin(plan));
+    const std::string landing = JournalDivide(original, piece);
     // The program ended after the original went to the trash.
     fs::rename(piece, landing);
     std::error_code error;
@@ -358,19 +367,7 @@ TEST_F(PendingRepair, AHalfDoneDivideIsTakenBackAndTheRepairIsLogged)
     const std::string piece = job.PutGif("piece.gif");
     // The piece landed beside the original; the original was still to go to
     // the trash when the program ended.
-    const std::string landing = fs::path(original).parent_path().string() + "/." +
-                                fs::path(original).filename().string() + ".storing-1-0";
-    PendingOperation plan{"Divide",
-                          2,
-                          RowChange::Write,
-                          {{PendingStep::Kind::Move, piece, landing},
-                           {PendingStep::Kind::Trash, original, ""},
-                           {PendingStep::Kind::Move, landing, original}},
-                          {},
-                          {}};
-    ASSERT_TRUE(job.form->WorksheetToRow(2, plan.before));
-    plan.values = plan.before;
-    ASSERT_FALSE(job.form->Journal().Begin(plan));
+    const std::string landing = JournalDivide(original, piece);
     fs::rename(piece, landing);
     const std::string disk = Disk();
 
