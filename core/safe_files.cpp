@@ -3,6 +3,7 @@
 #include "core/case_fold.h"
 #include "core/current_folder.h"
 #include "core/fd_io.h"
+#include "core/file_steps.h"
 
 #include <atomic>
 #include <cerrno>
@@ -44,39 +45,7 @@ FileStepHook& Hook()
     return hook;
 }
 
-FileStepHook CurrentHook()
-{
-    std::lock_guard lock(HookMutex());
-    return Hook();
-}
-
-// Does one file step: announces it to the hook, lets the hook fail it, runs
-// `op` (a system call answering -1 with errno set on failure) and announces
-// that it succeeded. Answers what `op` answered, or -1 with the hook's errno.
-template <typename Op>
-int Step(std::string_view name, std::string_view path, std::string_view to, Op op)
-{
-    const FileStepHook hook = CurrentHook();
-    if (hook) {
-        if (const int refused = hook(FileStep{name, path, to, false})) {
-            errno = refused;
-            return -1;
-        }
-    }
-    const int result = op();
-    if (result >= 0 && hook) {
-        const int saved = errno;
-        hook(FileStep{name, path, to, true});
-        errno = saved;
-    }
-    return result;
-}
-
-template <typename Op>
-int Step(std::string_view name, std::string_view path, Op op)
-{
-    return Step(name, path, {}, op);
-}
+using detail::Step;
 
 int RenameNoReplace(const char* from, const char* to)
 {
@@ -577,6 +546,16 @@ std::error_code RemoveRegularFile(const std::string& path)
         return LastErrno();
     return {};
 }
+
+namespace detail {
+
+FileStepHook CurrentFileStepHook()
+{
+    std::lock_guard lock(HookMutex());
+    return Hook();
+}
+
+}  // namespace detail
 
 FileStepHook SetFileStepHook(FileStepHook hook)
 {

@@ -94,11 +94,14 @@ std::error_code RemoveRegularFile(const std::string& path);
 // One step of the primitives above, announced to the hook before it is done
 // and again after it succeeded. The steps and their paths:
 //   "create"      AtomicWriteFile / AtomicReplaceFile / CopyFileNoReplace
-//                 create the temporary file `path` next to the target
-//   "write"       they write the temporary file `path` (AtomicReplaceFile:
-//                 the caller's writer runs)
+//                 create the temporary file `path` next to the target;
+//                 MoveToTrash (desktop_trash.h) creates the info file `path`
+//                 of the trash entry
+//   "write"       they write the temporary file or the info file `path`
+//                 (AtomicReplaceFile: the caller's writer runs)
 //   "flush"       fsync of the file `path`: the temporary file of a save or
-//                 a copy, or the copy a move across file systems made
+//                 a copy, the copy a move across file systems made, or a
+//                 trash entry's info file
 //   "rename"      `path` is renamed to `to`: a save's temporary file over its
 //                 target, or a move or a copy's temporary file to its name
 //                 (with RENAME_NOREPLACE)
@@ -110,10 +113,11 @@ std::error_code RemoveRegularFile(const std::string& path);
 //                 file `to`
 //   "unlink"      the source `path` of a move is removed after its link or
 //                 copy, a copy's temporary file `path` after its link, or
-//                 RemoveRegularFile deletes `path`
+//                 RemoveRegularFile deletes `path` (also a trash entry's
+//                 info file)
 //   "rmdir"       RemoveEmptiedFolders removes the empty folder `path`
 //   "sync-folder" fsync of the folder `path` after a rename, copy or link
-//                 into it
+//                 into it, or after a trash entry's info file was made in it
 struct FileStep {
     std::string_view name;
     std::string_view path;

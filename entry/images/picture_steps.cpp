@@ -60,13 +60,13 @@ StepLog PictureLog()
 PictureSteps::PictureSteps(Trash& trash, StepLog log, std::string imagesFolder, std::string operation,
                            std::uint32_t row)
     : trash_(&trash), log_(std::move(log)), imagesFolder_(std::move(imagesFolder)), operation_(std::move(operation)),
-      row_(row)
+      rows_("row " + std::to_string(row))
 {
 }
 
 PictureSteps::PictureSteps(StepLog log, std::string imagesFolder, std::string operation, std::uint32_t row)
     : trash_(nullptr), log_(std::move(log)), imagesFolder_(std::move(imagesFolder)), operation_(std::move(operation)),
-      row_(row)
+      rows_("row " + std::to_string(row))
 {
 }
 
@@ -84,11 +84,18 @@ std::string LoggedCells(std::span<const std::string> cells)
     return text;
 }
 
+void PictureSteps::SetRows(const std::vector<std::uint32_t>& rows)
+{
+    rows_ = rows.empty() ? "no row" : rows.size() == 1 ? "row " : "rows ";
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows_ += (i == 0 ? "" : ", ") + std::to_string(rows[i]);
+}
+
 void PictureSteps::Log(const std::string& step, const std::string& from, const std::string& to)
 {
     if (!log_)
         return;
-    std::string line = operation_ + "; " + step + "; " + from + "; " + to + "; row " + std::to_string(row_);
+    std::string line = operation_ + "; " + step + "; " + from + "; " + to + "; " + rows_;
     if (!cells_.empty()) {
         line += "; cells" + cells_;
         cells_.clear();

@@ -4,7 +4,7 @@
 // that a failure of a later step can put every picture back: moves are
 // reversed, pictures come back from the trash, pictures set aside keep
 // their names. Nothing is ever replaced. Every step is written to the step
-// log as "operation; step; from; to; row", the first one after SetRowCells
+// log as "operation; step; from; to; row N", the first one after SetRowCells
 // followed by "; cells" and the cells.
 
 #include "entry/images/image_moves.h"
@@ -49,14 +49,17 @@ public:
     PictureSteps(const PictureSteps&) = delete;
     PictureSteps& operator=(const PictureSteps&) = delete;
 
-    // The row named in the log lines from now on.
-    void SetRow(std::uint32_t row) { row_ = row; }
+    // The rows named in the log lines from now on: "row 3", "rows 1, 2" or,
+    // for none, "no row".
+    void SetRows(const std::vector<std::uint32_t>& rows);
     // The cells of the row the operation takes away (LoggedCells), written
     // with the next log line.
     void SetRowCells(std::string cells) { cells_ = std::move(cells); }
     // A log line of the operation without a picture ("operation; step; ; ;
     // row"), with the cells set.
     void Note(const std::string& step) { Log(step, "", ""); }
+    // The same for a step done outside these steps (a copy), with its paths.
+    void Note(const std::string& step, const std::string& from, const std::string& to) { Log(step, from, to); }
 
     // Moves the picture from one full path to another without replacing
     // (MoveImage: the target's folders are created).
@@ -96,7 +99,7 @@ private:
     StepLog log_;
     std::string imagesFolder_;
     std::string operation_;
-    std::uint32_t row_;
+    std::string rows_;  // "row 3"
     std::string cells_;
     std::vector<Step> steps_;
 };

@@ -153,7 +153,7 @@ public:
     Run(ImageIndex& index, Trash& trash, PendingJournal& journal, const StepLog& log,
         const std::function<void(const std::string&)>& crashLog, const std::function<bool(std::uint32_t)>& busy,
         const KeepRequest& request)
-        : index_(index), trash_(trash), journal_(journal), log_(log), crashLog_(crashLog), busy_(busy),
+        : index_(index), trash_(trash), journal_(journal), crashLog_(crashLog), busy_(busy),
           request_(request),
           steps_(trash, log, index.ImagesFolder(), KeepOperationName(request.operation), 0)
     {
@@ -178,16 +178,13 @@ private:
     void TakeBack(std::size_t i, std::vector<std::string>& notBack);
     void SaveOrTakeBack();
     void Report() const;
-    void Log(const std::string& step, const std::string& from, const std::string& to) const
-    {
-        if (log_)
-            log_(std::string(Name()) + "; " + step + "; " + from + "; " + to + "; ");
-    }
+    // The rows that follow the item, which its lines in the picture log name.
+    std::vector<std::uint32_t> RowsOf(std::size_t i) const;
+    void Log(const std::string& step, const std::string& from, const std::string& to) { steps_.Note(step, from, to); }
 
     ImageIndex& index_;
     Trash& trash_;
     PendingJournal& journal_;
-    const StepLog& log_;
     const std::function<void(const std::string&)>& crashLog_;
     const std::function<bool(std::uint32_t)>& busy_;
     const KeepRequest& request_;
@@ -276,6 +273,16 @@ ItemPlan Run::PlanItem(const std::string& source, std::vector<std::string>& brea
         }
     }
     return item;
+}
+
+std::vector<std::uint32_t> Run::RowsOf(std::size_t i) const
+{
+    std::vector<std::uint32_t> rows;
+    for (const PicturePlan& plan : items_[i].pictures) {
+        for (const RowRewrite& row : plan.rows)
+            rows.push_back(row.position);
+    }
+    return rows;
 }
 
 bool Run::AnyRows() const
@@ -372,11 +379,7 @@ bool Run::WriteRows(std::size_t i)
             return false;
         }
     }
-    outcome_.items[i].rows.clear();
-    for (const PicturePlan& plan : item.pictures) {
-        for (const RowRewrite& row : plan.rows)
-            outcome_.items[i].rows.push_back(row.position);
-    }
+    outcome_.items[i].rows = RowsOf(i);
     outcome_.items[i].rowsRewritten = static_cast<std::uint32_t>(outcome_.items[i].rows.size());
     return true;
 }
@@ -426,6 +429,7 @@ void Run::SaveOrTakeBack()
         for (auto plan = items_[i].pictures.rbegin(); plan != items_[i].pictures.rend(); ++plan)
             RevertPicturePlan(index_, *plan);
         const std::size_t before = notBack.size();
+        steps_.SetRows(RowsOf(i));
         TakeBack(i, notBack);
         if (notBack.size() == before) {
             kept.result = KeptResult::TakenBack;
@@ -492,15 +496,20 @@ KeepOutcome Run::Perform()
         kept.source = source;
         kept.target = items_.back().target;
     }
-    // A new name the rows cannot hold as it is: a row keeps its text as
+    // A new path the rows cannot hold as it is: a row keeps its text as
     // UTF-8, so a byte that is no part of a UTF-8 character would turn into
     // another character there, and the row would name a file that is not
     // there; no name the suite makes holds a control character or a line
-    // break.
-    if (!Is(KeepOperation::Delete) &&
-        (!core::IsValidUtf8(request_.destination) || core::HasControlCharacter(request_.destination))) {
-        core::ShowMessageDialog(std::string(Name()) + ": nothing was changed. The name \"" +
-                                    Shown(request_.destination) +
+    // break. A move or copy gives the item its own name in the destination,
+    // so each item's whole new path is checked.
+    const auto unsafe = [](const std::string& path) {
+        return !core::IsValidUtf8(path) || core::HasControlCharacter(path);
+    };
+    const auto refused = std::find_if(items_.begin(), items_.end(),
+                                      [&](const ItemPlan& item) { return unsafe(item.target); });
+    if (!Is(KeepOperation::Delete) && (unsafe(request_.destination) || refused != items_.end())) {
+        const std::string& name = unsafe(request_.destination) ? request_.destination : refused->target;
+        core::ShowMessageDialog(std::string(Name()) + ": nothing was changed. The name \"" + Shown(name) +
                                     "\" is not valid UTF-8 or holds a control character or line break, so it "
                                     "cannot be shown or written into a row safely. Choose another name.",
                                 core::DialogType::Error, {core::DialogButton::OK});
@@ -563,6 +572,7 @@ KeepOutcome Run::Perform()
             kept.result = KeptResult::Skipped;
             continue;
         }
+        steps_.SetRows(RowsOf(i));
         MoveOutcome step = item.refused ? MoveOutcome{MoveResult::Failed, item.refused} : FileStep(i);
         if (step.result == MoveResult::TargetExists) {
             kept.result = KeptResult::Skipped;

@@ -20,8 +20,9 @@ public:
 };
 
 // The freedesktop.org trash of the user (~/.local/share/Trash for files of
-// the home's file system, a .Trash-<uid> folder at the top of other file
-// systems), through Qt.
+// the home's file system, a trash at the top of other file systems), through
+// the core's trash primitive (core/desktop_trash.h): an entry's info is
+// written whole before the file moves.
 class DesktopTrash : public Trash {
 public:
     std::string MoveToTrash(const std::string& path, std::error_code& error) override;

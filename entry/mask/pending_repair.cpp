@@ -1,5 +1,6 @@
 #include "entry/mask/pending_repair.h"
 
+#include "core/desktop_trash.h"
 #include "core/safe_files.h"
 #include "entry/images/form_image_rows.h"
 #include "entry/images/image_moves.h"
@@ -469,6 +470,30 @@ bool RepairRun::Steps(const Repair& repair, Text& problem)
     return true;
 }
 
+// The steps as the user knows the pictures: a move to a hidden place that a
+// later move takes on from there (a Divide's piece waiting beside the
+// original) is one move from where the picture was to where it ends.
+std::vector<PendingStep> AsTheUserKnowsThem(const std::vector<PendingStep>& steps)
+{
+    std::vector<PendingStep> shown;
+    std::map<std::string, std::string> waiting;  // hidden place -> where the picture was
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        PendingStep step = steps[i];
+        if (const auto was = waiting.find(step.from); was != waiting.end() && step.kind == Kind::Move)
+            step.from = was->second;
+        const bool movedOn = step.kind == Kind::Move &&
+                             std::any_of(steps.begin() + static_cast<std::ptrdiff_t>(i) + 1, steps.end(),
+                                         [&](const PendingStep& later) {
+                                             return later.kind == Kind::Move && later.from == step.to;
+                                         });
+        if (movedOn)
+            waiting[step.to] = step.from;
+        else
+            shown.push_back(std::move(step));
+    }
+    return shown;
+}
+
 // After the save: pictures the user chose to delete go, emptied folders
 // too, and the user learns what happened.
 void RepairRun::Commit(const Repair& repair)
@@ -476,7 +501,14 @@ void RepairRun::Commit(const Repair& repair)
     const PendingOperation& operation = *repair.operation;
     const bool completed = repair.decision == Decision::Finish || repair.decision == Decision::InFile;
     Text line;
-    for (const PendingStep& step : operation.steps) {
+    for (std::size_t i = 0; i < operation.steps.size(); ++i) {
+        const PendingStep& step = operation.steps[i];
+        // A trash move that did not happen may have left the info of its
+        // entry in the trash: the picture is still where it was.
+        if (step.kind == Kind::Trash && repair.decision != Decision::InFile && i >= repair.done) {
+            for (const std::string& info : core::RemoveTrashInfoLeftFor(step.from))
+                Log(operation, "trash entry cut short removed", info, "");
+        }
         if (completed && step.kind == Kind::SetAside && Present(step.to)) {
             const std::error_code error = core::RemoveRegularFile(step.to);
             Log(operation, error ? "delete failed (" + error.message() + ")" : "deleted", step.to, "");
@@ -499,7 +531,7 @@ void RepairRun::Commit(const Repair& repair)
     case Decision::Finish:
         Head(text, operation);
         text.Add(", finished:", ", abgeschlossen:");
-        for (const PendingStep& step : operation.steps) {
+        for (const PendingStep& step : AsTheUserKnowsThem(operation.steps)) {
             if (step.kind == Kind::Move)
                 line.Add(" " + step.from + " -> " + step.to + ";", " " + step.from + " -> " + step.to + ";");
             else if (step.kind == Kind::Copy)
@@ -528,13 +560,23 @@ void RepairRun::Commit(const Repair& repair)
         }
         line.Add(" the rows are as before.", " die Zeilen sind wie vorher.");
         break;
-    case Decision::NotStarted:
+    case Decision::NotStarted: {
         Head(text, operation);
         text.Add(", had not begun:", ", hatte nicht begonnen:");
-        if (!operation.steps.empty())
-            line.Add(" the picture is still at " + operation.steps.front().from + ".",
-                     " das Bild liegt noch unter " + operation.steps.front().from + ".");
+        std::vector<std::string> pictures;
+        for (const PendingStep& step : AsTheUserKnowsThem(operation.steps)) {
+            if (std::find(pictures.begin(), pictures.end(), step.from) == pictures.end())
+                pictures.push_back(step.from);
+        }
+        std::string list;
+        for (const std::string& picture : pictures)
+            list += (list.empty() ? "" : ", ") + picture;
+        if (pictures.size() == 1)
+            line.Add(" the picture is still at " + list + ".", " das Bild liegt noch unter " + list + ".");
+        else if (pictures.size() > 1)
+            line.Add(" the pictures are still at " + list + ".", " die Bilder liegen noch unter " + list + ".");
         break;
+    }
     }
     text.Add(line.english, line.german);
     done_.Add(text.english, text.german);

@@ -216,6 +216,50 @@ INSTANTIATE_TEST_SUITE_P(
                     UnsafeNameCase{"Tab", "\t", "\\x09"}),
     [](const testing::TestParamInfo<UnsafeNameCase>& param) { return std::string(param.param.name); });
 
+// A move or copy gives each item its own name in the destination: a file
+// whose own name holds a line break or a tab (made outside) is refused as a
+// new name would be, and with it the whole request.
+struct UnsafeOwnNameCase {
+    const char* name;
+    KeepOperation operation;
+    std::string inName;  // put into the moved file's own name
+    const char* shown;   // how the message shows it
+};
+
+void PrintTo(const UnsafeOwnNameCase& c, std::ostream* out) { *out << c.name; }
+
+class UnsafeOwnName : public RowKeeperTest, public testing::WithParamInterface<UnsafeOwnNameCase> {};
+
+TEST_P(UnsafeOwnName, RefusesTheRequestAndLeavesFilesAndRowsAsTheyWere)
+{
+    const UnsafeOwnNameCase& c = GetParam();
+    const std::string odd = FolderOf(pictures[0]) + "/P007.3" + c.inName + "0.Q1.gif";
+    testing_support::WriteFile(odd, "made outside");
+    const std::string workbookBefore = core::ReadWholeFile(Workbook());
+    const auto outcome = k.Perform(c.operation, {pictures[1], odd}, other);
+    ASSERT_EQ(outcome.items.size(), 2u);
+    for (const auto& item : outcome.items)
+        EXPECT_EQ(item.result, KeptResult::Failed);
+    EXPECT_TRUE(fs::exists(odd));
+    EXPECT_TRUE(fs::exists(pictures[1]));
+    EXPECT_TRUE(fs::is_empty(other));
+    EXPECT_EQ(core::ReadWholeFile(Workbook()), workbookBefore);
+    EXPECT_EQ(k.Picture(2), pictures[1]);
+    EXPECT_FALSE(fs::exists(Journal()));
+    ASSERT_EQ(dialogs.dialogs().size(), 1u);
+    const std::string& text = dialogs.dialogs()[0].text;
+    EXPECT_NE(text.find("nothing was changed"), std::string::npos) << text;
+    EXPECT_NE(text.find(other + "/P007.3" + c.shown + "0.Q1.gif"), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, UnsafeOwnName,
+    testing::Values(UnsafeOwnNameCase{"MoveOfANameWithALineBreak", KeepOperation::Move, "\n", "\\x0A"},
+                    UnsafeOwnNameCase{"MoveOfANameWithATab", KeepOperation::Move, "\t", "\\x09"},
+                    UnsafeOwnNameCase{"CopyOfANameWithALineBreak", KeepOperation::Copy, "\n", "\\x0A"},
+                    UnsafeOwnNameCase{"CopyOfANameWithATab", KeepOperation::Copy, "\t", "\\x09"}),
+    [](const testing::TestParamInfo<UnsafeOwnNameCase>& param) { return std::string(param.param.name); });
+
 // Names in UTF-8 beyond ASCII are names like any other.
 TEST_F(RowKeeperTest, ARenameToANameWithUmlautsCarriesItIntoTheRow)
 {
@@ -276,6 +320,85 @@ INSTANTIATE_TEST_SUITE_P(
                       [](const std::string& picture) { return FolderOf(picture) + "/P008b.21.Q1.gif"; },
                       {{37, "8.0"}, {40, "21.0"}}}),
     [](const testing::TestParamInfo<TypedCellCase>& param) { return std::string(param.param.name); });
+
+// ---- The picture log ----
+
+struct LoggedRowsCase {
+    const char* name;
+    // The request, from the pictures and the find unit beside theirs.
+    KeepRequest (*request)(const std::vector<std::string>& pictures, const std::string& other);
+    // The picture log's lines, from the same.
+    std::vector<std::string> (*lines)(const std::vector<std::string>& pictures, const std::string& other);
+};
+
+void PrintTo(const LoggedRowsCase& c, std::ostream* out) { *out << c.name; }
+
+// A site folder beside the picture's.
+std::string OtherSite(const std::string& picture)
+{
+    return FolderOf(FolderOf(FolderOf(picture))) + "/Othersite";
+}
+
+class LoggedRows : public RowKeeperTest, public testing::WithParamInterface<LoggedRowsCase> {};
+
+// Each step in the picture log names the rows that follow the item, or says
+// that none does.
+TEST_P(LoggedRows, NameTheRowsThatFollowTheItem)
+{
+    const LoggedRowsCase& c = GetParam();
+    testing_support::WriteFile(FolderOf(pictures[0]) + "/P099.99.Q1.gif", "no row");
+    const auto outcome = k.Keeper().Perform(c.request(pictures, other));
+    for (const auto& item : outcome.items)
+        EXPECT_EQ(item.result, KeptResult::Done);
+    EXPECT_EQ(k.log, c.lines(pictures, other));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, LoggedRows,
+    testing::Values(
+        LoggedRowsCase{"MoveOfTwoPictures",
+                       [](const std::vector<std::string>& p, const std::string& other) {
+                           return KeepRequest{KeepOperation::Move, {p[1], p[2]}, other};
+                       },
+                       [](const std::vector<std::string>& p, const std::string& other) {
+                           return std::vector<std::string>{
+                               "Move; move; " + p[1] + "; " + other + "/" + NameOf(p[1]) + "; row 2",
+                               "Move; move; " + p[2] + "; " + other + "/" + NameOf(p[2]) + "; row 3"};
+                       }},
+        LoggedRowsCase{"Rename",
+                       [](const std::vector<std::string>& p, const std::string&) {
+                           return KeepRequest{KeepOperation::Rename, {p[0]}, FolderOf(p[0]) + "/P008b.21.Q1.gif"};
+                       },
+                       [](const std::vector<std::string>& p, const std::string&) {
+                           return std::vector<std::string>{"Rename; move; " + p[0] + "; " + FolderOf(p[0]) +
+                                                           "/P008b.21.Q1.gif; row 1"};
+                       }},
+        LoggedRowsCase{"Copy",
+                       [](const std::vector<std::string>& p, const std::string& other) {
+                           return KeepRequest{KeepOperation::Copy, {p[2]}, other};
+                       },
+                       [](const std::vector<std::string>& p, const std::string& other) {
+                           return std::vector<std::string>{"Copy; copy; " + p[2] + "; " + other + "/" + NameOf(p[2]) +
+                                                           "; row 3"};
+                       }},
+        LoggedRowsCase{"MoveOfAFolder",
+                       [](const std::vector<std::string>& p, const std::string&) {
+                           fs::create_directories(OtherSite(p[0]));
+                           return KeepRequest{KeepOperation::Move, {FolderOf(p[0])}, OtherSite(p[0])};
+                       },
+                       [](const std::vector<std::string>& p, const std::string&) {
+                           return std::vector<std::string>{"Move; move; " + FolderOf(p[0]) + "; " + OtherSite(p[0]) +
+                                                           "/" + NameOf(FolderOf(p[0])) + "; rows 1, 2, 3"};
+                       }},
+        LoggedRowsCase{"MoveOfAPictureNoRowNames",
+                       [](const std::vector<std::string>& p, const std::string& other) {
+                           return KeepRequest{KeepOperation::Move, {FolderOf(p[0]) + "/P099.99.Q1.gif"}, other};
+                       },
+                       [](const std::vector<std::string>& p, const std::string& other) {
+                           return std::vector<std::string>{"Move; move; " + FolderOf(p[0]) + "/P099.99.Q1.gif; " +
+                                                           other + "/P099.99.Q1.gif; no row"};
+                       }}),
+    [](const testing::TestParamInfo<LoggedRowsCase>& param) { return std::string(param.param.name); });
 
 // ---- Items that would break a row: one question, default No ----
 

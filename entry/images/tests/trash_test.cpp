@@ -1,11 +1,21 @@
 #include "entry/images/trash.h"
 
+#include "core/desktop_trash.h"
+#include "core/safe_files.h"
 #include "core/tests/test_support.h"
 #include "platform/tests/scoped_env.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <algorithm>
 #include <filesystem>
+#include <set>
+#include <vector>
 
 namespace entry {
 namespace {
@@ -57,6 +67,164 @@ TEST_F(DesktopTrashTest, RestoreNeverReplacesAFileAtThePicturesPlace)
     EXPECT_TRUE(trash.Restore(place, picture));
     EXPECT_EQ(ReadFile(picture), "newer");
     EXPECT_EQ(ReadFile(place), "picture");
+}
+
+// ---- The order of the steps: the info whole first, then the file ----
+
+// The names below the folder, sorted.
+std::vector<std::string> Names(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The info a whole entry of the picture holds.
+void ExpectWholeInfo(const std::string& info, const std::string& path)
+{
+    const std::string text = ReadFile(info);
+    EXPECT_TRUE(text.starts_with("[Trash Info]\nPath=" + path + "\nDeletionDate=")) << text;
+    EXPECT_EQ(text.size(), std::string("[Trash Info]\nPath=" + path + "\nDeletionDate=2026-12-18T03:04:05\n").size())
+        << text;
+}
+
+struct TrashCrashCase {
+    const char* name;
+    const char* picture;  // its name in the images folder
+    const char* encoded;  // the name as the info's Path= holds it
+};
+
+void PrintTo(const TrashCrashCase& c, std::ostream* out) { *out << c.name; }
+
+class DesktopTrashCrash : public testing::TestWithParam<TrashCrashCase> {};
+
+// Ended at any step of its move to the trash, a picture is either still in
+// place, with at most an info left that names it (which the repair of an
+// operation removes), or in the trash with its whole info; never in the
+// trash without one.
+TEST_P(DesktopTrashCrash, AnyStepLeavesThePictureInPlaceOrAWholeEntry)
+{
+    const TrashCrashCase& c = GetParam();
+    std::set<std::string> seen;
+    for (long crashAt = 1;; ++crashAt) {
+        SCOPED_TRACE("ended at step " + std::to_string(crashAt));
+        testing_support::TempDir dir;
+        ScopedEnv home{"HOME", dir.path()};
+        ScopedEnv dataHome{"XDG_DATA_HOME", dir / "data"};
+        std::filesystem::create_directories(dir / "Images");
+        const std::string picture = dir / ("Images/" + std::string(c.picture));
+        WriteFile(picture, "picture");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            long steps = 0;
+            core::SetFileStepHook([&](const core::FileStep&) {
+                if (++steps == crashAt)
+                    ::_exit(1);
+                return 0;
+            });
+            std::error_code error;
+            DesktopTrash().MoveToTrash(picture, error);
+            ::_exit(error ? 2 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        ASSERT_NE(WEXITSTATUS(status), 2);
+        const std::string files = dir / "data/Trash/files";
+        const std::string info = dir / "data/Trash/info";
+        if (Exists(picture)) {
+            EXPECT_EQ(Names(files), std::vector<std::string>{});
+            core::RemoveTrashInfoLeftFor(picture);
+            EXPECT_EQ(Names(info), std::vector<std::string>{});
+            seen.insert("in place");
+        } else {
+            EXPECT_EQ(Names(files), std::vector<std::string>{c.picture});
+            EXPECT_EQ(ReadFile(files + "/" + c.picture), "picture");
+            ASSERT_EQ(Names(info), std::vector<std::string>{std::string(c.picture) + ".trashinfo"});
+            ExpectWholeInfo(info + "/" + c.picture + ".trashinfo", dir / ("Images/" + std::string(c.encoded)));
+            // The trash keeps what it holds.
+            core::RemoveTrashInfoLeftFor(picture);
+            EXPECT_EQ(Names(info), std::vector<std::string>{std::string(c.picture) + ".trashinfo"});
+            seen.insert("in the trash");
+        }
+        if (WEXITSTATUS(status) == 0 || HasFailure())
+            break;  // the move finished before the step, or one step's failures are enough
+    }
+    EXPECT_EQ(seen, (std::set<std::string>{"in place", "in the trash"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, DesktopTrashCrash,
+                         testing::Values(TrashCrashCase{"Plain", "a.gif", "a.gif"},
+                                         TrashCrashCase{"WithABlankAndAnUmlaut", "a \xC3\xBC%.gif",
+                                                        "a%20%C3%BC%25.gif"}),
+                         [](const testing::TestParamInfo<TrashCrashCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
+TEST_F(DesktopTrashTest, AFailedMoveLeavesNoInfoAndATakenNameGetsANumber)
+{
+    // a.gif is in the trash already: the next a.gif is a.2.gif there.
+    WriteFile(picture, "second");
+    {
+        core::ScopedFileStepHook refuse([](const core::FileStep& step) {
+            return !step.after && step.name == "rename" ? EACCES : 0;
+        });
+        std::error_code error;
+        EXPECT_EQ(trash.MoveToTrash(picture, error), "");
+        EXPECT_EQ(error, std::errc::permission_denied);
+    }
+    EXPECT_EQ(ReadFile(picture), "second");
+    EXPECT_EQ(Names(dir / "data/Trash/info"), std::vector<std::string>{"a.gif.trashinfo"});
+
+    std::error_code error;
+    const std::string second = trash.MoveToTrash(picture, error);
+    EXPECT_EQ(second, dir / "data/Trash/files/a.2.gif");
+    EXPECT_EQ(ReadFile(second), "second");
+    ExpectWholeInfo(dir / "data/Trash/info/a.2.gif.trashinfo", picture);
+}
+
+// A picture on another file system than the home's goes to the trash at the
+// top of its own file system, never copied into the home's.
+TEST(DesktopTrashElsewhere, APictureOnAnotherFileSystemGoesToTheTrashOfItsOwn)
+{
+    const std::string other = testing_support::SecondFileSystem();
+    if (other.empty())
+        GTEST_SKIP() << testing_support::kNoSecondFileSystem;
+    testing_support::TempDir home;
+    ScopedEnv homeVariable{"HOME", home.path()};
+    ScopedEnv dataHome{"XDG_DATA_HOME", home / "data"};
+    testing_support::TempDir dir(other);
+    const std::string picture = dir / "b.gif";
+    WriteFile(picture, "picture");
+    DesktopTrash trash;
+    std::error_code error;
+    const std::string place = trash.MoveToTrash(picture, error);
+    ASSERT_FALSE(error) << error.message();
+    struct stat pictureFolder {}, placeFolder {};
+    ASSERT_EQ(::stat(dir.path().c_str(), &pictureFolder), 0);
+    ASSERT_EQ(::stat(std::filesystem::path(place).parent_path().c_str(), &placeFolder), 0);
+    EXPECT_EQ(placeFolder.st_dev, pictureFolder.st_dev);
+    const std::filesystem::path files = std::filesystem::path(place).parent_path();
+    const std::string uid = std::to_string(::geteuid());
+    EXPECT_TRUE(files.parent_path().filename() == ".Trash-" + uid ||
+                (files.parent_path().filename() == uid && files.parent_path().parent_path().filename() == ".Trash"))
+        << place;
+    EXPECT_FALSE(Exists(home / "data/Trash/files/b.gif"));
+    const std::string infoFile =
+        (files.parent_path() / "info" / (std::filesystem::path(place).filename().string() + ".trashinfo")).string();
+    ExpectWholeInfo(infoFile, picture);
+
+    EXPECT_FALSE(trash.Restore(place, picture));
+    EXPECT_EQ(ReadFile(picture), "picture");
+    EXPECT_FALSE(Exists(infoFile));
+    // The trash's folders go again when nothing else is in them.
+    std::error_code ignored;
+    for (const auto& folder : {files, files.parent_path() / "info", files.parent_path()})
+        std::filesystem::remove(folder, ignored);
 }
 
 }  // namespace

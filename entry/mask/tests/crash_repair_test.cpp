@@ -9,6 +9,7 @@
 // is exactly as before the operation or exactly as after it, so nothing is
 // lost.
 
+#include "core/desktop_trash.h"
 #include "core/safe_files.h"
 #include "entry/images/image_path.h"
 #include "entry/images/tests/folder_trash.h"
@@ -16,6 +17,7 @@
 #include "entry/mask/edit_mode.h"
 #include "entry/mask/pending_repair.h"
 #include "entry/mask/tests/edit_mode_fixture.h"
+#include "platform/tests/scoped_env.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +28,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace entry {
@@ -316,6 +319,13 @@ protected:
 
     JobState Open(const std::string& base)
     {
+        // The same user opens the job again: the repair sees the desktop's
+        // trash the operation used.
+        std::optional<ScopedEnv> home, dataHome;
+        if (GetParam().desktopTrash) {
+            home.emplace("HOME", base);
+            dataHome.emplace("XDG_DATA_HOME", base + "/xdg");
+        }
         EnterKorvaneDefs defs;
         defs.settings.ParamsPath = base + "/Params";
         defs.settings.ProjectName = "Awaren";
@@ -363,6 +373,20 @@ protected:
         // The trash holds no picture a row names.
         for (const auto& [path, content] : state.tree)
             EXPECT_EQ(state.trash.count(content), 0u) << path;
+        // Every entry of the desktop's trash is whole: each file with its
+        // info, which names where it was and when it was deleted, and no
+        // info without its file.
+        const std::string desktopTrash = fs::path(DesktopTrashFiles(base)).parent_path().string();
+        for (const auto& [path, content] : Files(desktopTrash + "/files", false)) {
+            const std::string info = testing_support::ReadFile(desktopTrash + "/info/" +
+                                                               fs::path(path).filename().string() + ".trashinfo");
+            EXPECT_NE(info.find("\nPath=" + core::TrashInfoPath(base + "/Images/")), std::string::npos) << path;
+            EXPECT_NE(info.find("\nDeletionDate="), std::string::npos) << path;
+        }
+        for (const auto& [info, content] : Files(desktopTrash + "/info", false)) {
+            const std::string name = fs::path(info).filename().string();
+            EXPECT_TRUE(fs::exists(desktopTrash + "/files/" + name.substr(0, name.size() - 10))) << info;
+        }
         // Nothing hidden is left: no copy, no picture set aside, no
         // temporary file of a save or of the journal.
         for (const std::string& folder : {base, base + "/Temp/"})
@@ -502,7 +526,19 @@ INSTANTIATE_TEST_SUITE_P(
 #ifdef KORVANE_DESKTOP_TRASH
         ,
         CrashCase{"DeleteThroughTheDesktopTrash", false, [](World& w) { return w.MakeRows(3) && w.EditRow(2); },
-                  [](World& w) { w.edit.DelButtonClick(); }, true}
+                  [](World& w) { w.edit.DelButtonClick(); }, true},
+        CrashCase{"DivideThroughTheDesktopTrash", false,
+                  [](World& w) {
+                      return w.MakeRows(3) && w.EditRow(2) &&
+                             w.Start(&EditModeController::SeparateImageClick, InputStart::Divide);
+                  },
+                  [](World& w) { w.mask.SaveButtonClick(w.view.shown); }, true},
+        CrashCase{"ReplaceThroughTheDesktopTrash", false,
+                  [](World& w) {
+                      return w.MakeRows(2) && w.EditRow(2) &&
+                             w.Start(&EditModeController::ReplaceImageClick, InputStart::Replace);
+                  },
+                  [](World& w) { w.mask.SaveButtonClick(w.Typed({{"KomplexEdit", "13"}})); }, true}
 #endif
         ),
     [](const auto& test) { return std::string(test.param.name); });

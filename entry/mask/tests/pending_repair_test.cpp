@@ -67,6 +67,27 @@ protected:
         return opened;
     }
 
+    // A Divide of row 2 in the journal: the piece goes to a hidden name
+    // beside the original, the original to the trash, and the piece to the
+    // original's name. Answers the hidden name.
+    std::string JournalDivide(const std::string& original, const std::string& piece)
+    {
+        const std::string landing = fs::path(original).parent_path().string() + "/." +
+                                    fs::path(original).filename().string() + ".storing-1-0";
+        PendingOperation plan{"Divide",
+                              2,
+                              RowChange::Write,
+                              {{PendingStep::Kind::Move, piece, landing},
+                               {PendingStep::Kind::Trash, original, ""},
+                               {PendingStep::Kind::Move, landing, original}},
+                              {},
+                              {}};
+        EXPECT_TRUE(job.form->WorksheetToRow(2, plan.before));
+        plan.values = plan.before;
+        EXPECT_FALSE(job.form->Journal().Begin(plan));
+        return landing;
+    }
+
     std::unique_ptr<TXLSForm> reopened;
     std::vector<std::string> repairLog;
 };
@@ -173,6 +194,170 @@ TEST_F(PendingRepair, ARowThatIsNotTheOneTheJournalNamesStopsTheOpen)
         << told[0];
 }
 
+// ---- A row that no longer matches the journal ----
+
+// The journal's plan for rows 1..3 of the workbook, from the rows as they
+// are; `changed` is row 1 as the operation writes it.
+using RowPlan = PendingOperation (*)(const DATASET& before, const DATASET& changed);
+
+struct MismatchCase {
+    const char* name;
+    RowPlan plan;
+};
+
+void PrintTo(const MismatchCase& c, std::ostream* out) { *out << c.name; }
+
+class RowNoLongerMatching : public PendingRepair, public testing::WithParamInterface<MismatchCase> {};
+
+// The operation's picture moved, the row still to be written; but the
+// workbook's row 1 now names another picture (changed by hand): the repair
+// leaves that row as it is, says so, and keeps the journal.
+TEST_P(RowNoLongerMatching, IsLeftAsItIsAndNamedAndTheOpenFails)
+{
+    MakeQuotations({"Q1", "Q2", "Q3"});
+    const std::string picture = Picture(1);
+    DATASET before;
+    ASSERT_TRUE(job.form->WorksheetToRow(1, before));
+    DATASET changed = before;
+    changed.Cell[40] = "90";
+    const std::string moved = PictureOf(changed);
+    ASSERT_NE(moved, picture);
+    ASSERT_TRUE(job.form->Copy2ExcelAsString(0, "Q9", 53, 1));
+    ASSERT_TRUE(job.form->SaveExcelFile());
+    PendingOperation plan = GetParam().plan(before, changed);
+    plan.steps = {{PendingStep::Kind::Move, picture, moved}};
+    ASSERT_FALSE(job.form->Journal().Begin(plan));
+    fs::create_directories(fs::path(moved).parent_path());
+    ASSERT_FALSE(core::MoveFileNoReplace(picture, moved));
+    const std::string disk = Disk();
+
+    std::vector<std::string> told;
+    EXPECT_FALSE(OpenAgain(&told));
+    EXPECT_EQ(Disk(), disk);
+    EXPECT_EQ(ColumnOnDisk(53)[0], "Q9");
+    EXPECT_EQ(ColumnOnDisk(40)[0], "10");
+    EXPECT_TRUE(Exists(Journal()));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("row 1: the workbook's row 1 is not the one the operation changed (its picture: " +
+                           picture + ")"),
+              std::string::npos)
+        << told[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RowNoLongerMatching,
+    testing::Values(MismatchCase{"WrittenWhole",
+                                 [](const DATASET& before, const DATASET& changed) {
+                                     PendingOperation plan{"ChangeCulture", 0, RowChange::None, {}, {}, {}};
+                                     plan.rowWrites = {{1, before, changed}};
+                                     return plan;
+                                 }},
+                    MismatchCase{"FollowingItsPicture",
+                                 [](const DATASET& before, const DATASET& changed) {
+                                     PendingOperation plan{"Move", 0, RowChange::None, {}, {}, {}};
+                                     plan.pathRows = {{1, before, changed}};
+                                     return plan;
+                                 }}),
+    [](const testing::TestParamInfo<MismatchCase>& param) { return std::string(param.param.name); });
+
+// ---- What the message of the repair names ----
+
+// The plan of an operation over several pictures, from the pictures of rows
+// 1..3 and the find unit folder beside theirs.
+using SeveralPlan = PendingOperation (*)(const std::vector<std::string>& pictures, const std::string& other);
+
+struct NotBegunCase {
+    const char* name;
+    SeveralPlan plan;
+    std::vector<std::size_t> named;  // the pictures (0 = row 1's) the message names
+    const char* head;
+};
+
+void PrintTo(const NotBegunCase& c, std::ostream* out) { *out << c.name; }
+
+class NotBegun : public PendingRepair, public testing::WithParamInterface<NotBegunCase> {};
+
+TEST_P(NotBegun, NamesEveryPictureOfTheOperation)
+{
+    MakeQuotations({"Q1", "Q2", "Q3"});
+    const std::vector<std::string> pictures = {Picture(1), Picture(2), Picture(3)};
+    const std::string other = fs::path(pictures[0]).parent_path().parent_path().string() + "/0013b";
+    ASSERT_FALSE(job.form->Journal().Begin(GetParam().plan(pictures, other)));
+    const auto tree = Tree();
+
+    std::vector<std::string> told;
+    ASSERT_TRUE(OpenAgain(&told));
+    EXPECT_EQ(Tree(), tree);
+    EXPECT_FALSE(Exists(Journal()));
+    std::string list;
+    for (const std::size_t i : GetParam().named)
+        list += (list.empty() ? "" : ", ") + pictures[i];
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find(std::string(GetParam().head) + ", had not begun: the pictures are still at " + list + "."),
+              std::string::npos)
+        << told[0];
+}
+
+PendingStep MoveInto(const std::string& picture, const std::string& folder)
+{
+    return {PendingStep::Kind::Move, picture, folder + "/" + fs::path(picture).filename().string()};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, NotBegun,
+    testing::Values(
+        NotBegunCase{"ChangeCultureOfRows1And3",
+                     [](const std::vector<std::string>& p, const std::string& other) {
+                         PendingOperation plan{"ChangeCulture", 0, RowChange::None, {}, {}, {}};
+                         plan.steps = {MoveInto(p[0], other), MoveInto(p[2], other)};
+                         plan.rowWrites = {{1, {}, {}}, {3, {}, {}}};
+                         return plan;
+                     },
+                     {0, 2}, "Change Culture, rows 1, 3"},
+        NotBegunCase{"MoveOfThreePictures",
+                     [](const std::vector<std::string>& p, const std::string& other) {
+                         PendingOperation plan{"Move", 0, RowChange::None, {}, {}, {}};
+                         plan.steps = {MoveInto(p[0], other), MoveInto(p[1], other), MoveInto(p[2], other)};
+                         plan.pathRows = {{1, {}, {}}, {2, {}, {}}, {3, {}, {}}};
+                         return plan;
+                     },
+                     {0, 1, 2}, "Move, rows 1, 2, 3"},
+        NotBegunCase{"CopyOfTwoPictures",
+                     [](const std::vector<std::string>& p, const std::string& other) {
+                         PendingOperation plan{"Copy", 0, RowChange::None, {}, {}, {}};
+                         plan.steps = {MoveInto(p[1], other), MoveInto(p[2], other)};
+                         for (PendingStep& step : plan.steps)
+                             step.kind = PendingStep::Kind::Copy;
+                         plan.pathRows = {{2, {}, {}}, {3, {}, {}}};
+                         return plan;
+                     },
+                     {1, 2}, "Copy, rows 2, 3"}),
+    [](const testing::TestParamInfo<NotBegunCase>& param) { return std::string(param.param.name); });
+
+// A Divide stores the piece beside the original under a hidden name first;
+// the message names the piece and the original, never that hidden name.
+TEST_F(PendingRepair, AFinishedDivideIsToldWithThePicturesTheUserKnows)
+{
+    MakeQuotations({"Q1", "Q2"});
+    const std::string original = Picture(2);
+    const std::string piece = job.PutGif("piece.gif");
+    const std::string landing = JournalDivide(original, piece);
+    // The program ended after the original went to the trash.
+    fs::rename(piece, landing);
+    std::error_code error;
+    ASSERT_FALSE(trash.MoveToTrash(original, error).empty());
+
+    std::vector<std::string> told;
+    ASSERT_TRUE(OpenAgain(&told));
+    EXPECT_EQ(ReadFile(original), entry_testing::TinyGif(3, 2));
+    EXPECT_FALSE(Exists(landing));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("Divide, row 2, finished: " + original + " -> trash; " + piece + " -> " + original + ";"),
+              std::string::npos)
+        << told[0];
+    EXPECT_EQ(told[0].find(".storing-"), std::string::npos) << told[0];
+}
+
 TEST_F(PendingRepair, AHalfDoneDivideIsTakenBackAndTheRepairIsLogged)
 {
     MakeQuotations({"Q1", "Q2"});
@@ -182,19 +367,7 @@ TEST_F(PendingRepair, AHalfDoneDivideIsTakenBackAndTheRepairIsLogged)
     const std::string piece = job.PutGif("piece.gif");
     // The piece landed beside the original; the original was still to go to
     // the trash when the program ended.
-    const std::string landing = fs::path(original).parent_path().string() + "/." +
-                                fs::path(original).filename().string() + ".storing-1-0";
-    PendingOperation plan{"Divide",
-                          2,
-                          RowChange::Write,
-                          {{PendingStep::Kind::Move, piece, landing},
-                           {PendingStep::Kind::Trash, original, ""},
-                           {PendingStep::Kind::Move, landing, original}},
-                          {},
-                          {}};
-    ASSERT_TRUE(job.form->WorksheetToRow(2, plan.before));
-    plan.values = plan.before;
-    ASSERT_FALSE(job.form->Journal().Begin(plan));
+    const std::string landing = JournalDivide(original, piece);
     fs::rename(piece, landing);
     const std::string disk = Disk();
 
