@@ -21,7 +21,18 @@ struct NameCase {
     std::string prefix, plate, plateLetter, figure1, figure1Letter, rangeSign, figure2, figure2Letter;
 };
 
-void PrintTo(const NameCase& c, std::ostream* out) { *out << c.name; }
+// A long text as its start and its length in bytes.
+std::string Shown(const std::string& text)
+{
+    if (text.size() <= 40)
+        return text;
+    std::size_t start = 12;
+    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
+        --start;
+    return text.substr(0, start) + "..(" + std::to_string(text.size()) + " bytes)";
+}
+
+void PrintTo(const NameCase& c, std::ostream* out) { *out << Shown(c.name); }
 
 class ImageNames : public testing::TestWithParam<NameCase> {};
 
@@ -88,7 +99,7 @@ struct SplitCase {
     std::string key, number, letter;
 };
 
-void PrintTo(const SplitCase& c, std::ostream* out) { *out << "\"" << c.key << "\""; }
+void PrintTo(const SplitCase& c, std::ostream* out) { *out << "\"" << Shown(c.key) << "\""; }
 
 class FindUnitKeys : public testing::TestWithParam<SplitCase> {};
 
