@@ -35,15 +35,6 @@ bool SplitLeadingDigits(std::string_view s, std::string& digits, std::string& re
     return SplitNumber(s, digits, rest);
 }
 
-bool SplitLetterNumber(std::string_view s, std::string& first, std::string& digits, std::string& rest)
-{
-    const std::string text(s);
-    std::string head = text.substr(0, CharacterLength(text, 0));
-    SplitNumber(std::string_view(text).substr(head.size()), digits, rest);
-    first = std::move(head);
-    return true;
-}
-
 bool SplitRange(std::string_view s, std::string& aDigits, std::string& aRest, std::string& bDigits,
                 std::string& bRest, std::string& sep)
 {

@@ -3,8 +3,8 @@
 // such as "3-5" or "3,4") split into digits and suffix, and fixed-width
 // numbers padded with leading zeros so that text order equals number order.
 // A digit is one of "0" to "9". Lengths count characters, not UTF-8 bytes: a
-// first character or a cut suffix never ends inside a character. The
-// splitting routines always answer true.
+// cut suffix never ends inside a character. The splitting routines always
+// answer true.
 
 #include <cstdint>
 #include <string>
@@ -20,10 +20,6 @@ inline constexpr std::size_t MaxRestLength = 100;
 bool SplitNumber(std::string_view s, std::string& digits, std::string& rest);
 // The same routine under the name the surplus-image check uses.
 bool SplitLeadingDigits(std::string_view s, std::string& digits, std::string& rest);
-
-// first := the first character of s (empty for an empty s); digits and rest
-// := SplitNumber of the remainder.
-bool SplitLetterNumber(std::string_view s, std::string& first, std::string& digits, std::string& rest);
 
 // Splits a range "a,b" or "a-b": the separator is the first "," or, only when
 // s holds none, the first "-". When it is found and is not the last character

@@ -148,14 +148,17 @@ void ReadTemplateLines(const std::string& name, std::int32_t& count, TemplateLin
 void ReplaceInLines(std::int32_t count, TemplateLineTable& lines, const std::string& value,
                     const std::string& placeholder)
 {
-    const bool refused = core::HasControlCharacter(value);
+    const bool control = core::HasControlCharacter(value);
+    // In a pattern an "=" would end the pattern when the file is read back.
+    const bool equals = value.find('=') != std::string::npos;
     for (std::int32_t i = 1; i <= count; ++i) {
         TemplateLine& line = lines[static_cast<std::size_t>(i)];
-        if (line.Pattern.find(placeholder) == std::string::npos && line.Folder.find(placeholder) == std::string::npos)
+        const bool inPattern = line.Pattern.find(placeholder) != std::string::npos;
+        if (!inPattern && line.Folder.find(placeholder) == std::string::npos)
             continue;
-        if (refused) {
+        if (control || (equals && inPattern)) {
             if (line.LeftOut.empty())
-                line.LeftOut = "the value of " + placeholder + " holds a control character";
+                line.LeftOut = "the value of " + placeholder + " holds " + (control ? "a control character" : "\"=\"");
             continue;
         }
         if (value.empty() && WithoutLeadingBlanks(line.Folder).starts_with(placeholder))

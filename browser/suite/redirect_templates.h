@@ -75,7 +75,9 @@ void ReadTemplateLines(const std::string& name, std::int32_t& count, TemplateLin
 // Replaces every placeholder by value in the pattern and the folder of lines
 // 1..count (core::ReplaceAll, so a value holding the placeholder is put in
 // once). A value with a control character is not put in: the lines holding
-// the placeholder are left out.
+// the placeholder are left out; so are the lines holding it in their pattern
+// when the value holds an "=", which would split the line there when the
+// file is read back.
 void ReplaceInLines(std::int32_t count, TemplateLineTable& lines, const std::string& value,
                     const std::string& placeholder);
 

@@ -5,7 +5,7 @@
 
 using namespace core;
 
-TEST(NumberPadding, SplitNumberAndLetterNumber)
+TEST(NumberPadding, SplitNumberTakesLeadingDigitsAndCutsTheRest)
 {
     struct Case {
         std::string s, digits, rest;
@@ -35,18 +35,6 @@ TEST(NumberPadding, SplitNumberAndLetterNumber)
     SplitNumber(shared, shared, rest);
     EXPECT_EQ(shared, "12");
     EXPECT_EQ(rest, "ab");
-
-    std::string first, digits;
-    EXPECT_TRUE(SplitLetterNumber("T12b", first, digits, rest));
-    EXPECT_EQ(first + "|" + digits + "|" + rest, "T|12|b");
-    EXPECT_TRUE(SplitLetterNumber("", first, digits, rest));
-    EXPECT_EQ(first + "|" + digits + "|" + rest, "||");
-    // The first character is a whole character, not its first UTF-8 byte.
-    for (const auto& [s, expected] : std::vector<std::pair<std::string, std::string>>{
-             {"Ä12b", "Ä|12|b"}, {"ő3", "ő|3|"}, {"€", "€||"}, {"\xC4" "12", "\xC4|12|"}}) {
-        EXPECT_TRUE(SplitLetterNumber(s, first, digits, rest));
-        EXPECT_EQ(first + "|" + digits + "|" + rest, expected) << s;
-    }
 }
 
 TEST(NumberPadding, SplitRangeCommaWinsOverDash)

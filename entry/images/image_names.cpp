@@ -3,6 +3,7 @@
 #include "entry/images/image_path.h"
 
 #include "core/current_folder.h"
+#include "core/number_padding.h"
 #include "core/safe_files.h"
 
 #include <sys/stat.h>
@@ -111,7 +112,7 @@ int FindUnitFolderLevels(int sitePathMode) { return sitePathMode == 2 ? 7 : 8; }
 
 int ParseImageName(const std::string& fileName, IMAGEDATASET& rec)
 {
-    const ImageFileName parts = ParseImageFileName(fileName);
+    const ImageFileName parts = ParseImageFileName(fileName, FigureSplit::CommaFirst);
     rec.Prefix = parts.prefix;
     rec.Plate = parts.plate;
     rec.PlateLetter = parts.plateLetter;
@@ -157,9 +158,7 @@ int ParseImageDirectory(const std::string& folder, IMAGEDATASET& rec, int sitePa
 
 void SplitFindUnitKey(const std::string& key, std::string& number, std::string& letter)
 {
-    const auto digits = std::find_if(key.begin(), key.end(), [](char c) { return c < '0' || c > '9'; });
-    number.assign(key.begin(), digits);
-    letter.assign(digits, key.end());
+    core::SplitNumber(key, number, letter);
 }
 
 void PadPlateNumber(std::string& plate)

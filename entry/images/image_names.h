@@ -31,11 +31,11 @@ std::optional<std::string> ImageRelativePath(const std::string& imagesFolder, co
 int FindUnitFolderLevels(int sitePathMode);
 
 // The name fields of rec from a picture's file name, as ParseImageFileName
-// splits it: Prefix (every leading character that is no digit), Plate (the
-// digits after it, padded by PadPlateNumber when the plate letter is empty),
-// PlateLetter, Figure[1] and FigureLetter[1], RangeSign, Figure[2] and
-// FigureLetter[2]. The quotation and the extension are not taken. Answers the
-// number of "." in the name.
+// splits it with FigureSplit::CommaFirst: Prefix (every leading character
+// that is no digit), Plate (the digits after it, padded by PadPlateNumber
+// when the plate letter is empty), PlateLetter, Figure[1] and
+// FigureLetter[1], RangeSign, Figure[2] and FigureLetter[2]. The quotation
+// and the extension are not taken. Answers the number of "." in the name.
 int ParseImageName(const std::string& fileName, IMAGEDATASET& rec);
 
 // The folder fields of rec from a folder path relative to the images folder,
@@ -45,8 +45,9 @@ int ParseImageName(const std::string& fileName, IMAGEDATASET& rec);
 // are emptied. Answers the number of "/" in the path.
 int ParseImageDirectory(const std::string& folder, IMAGEDATASET& rec, int sitePathMode);
 
-// number := the leading digits of key, letter := the rest ("0012a" -> "0012"
-// and "a"; "0012" -> "0012" and ""; "a12" -> "" and "a12").
+// number := the leading digits of key, letter := the rest, at most 100
+// characters (core::SplitNumber: "0012a" -> "0012" and "a"; "0012" -> "0012"
+// and ""; "a12" -> "" and "a12").
 void SplitFindUnitKey(const std::string& key, std::string& number, std::string& letter);
 
 // A plate of digits loses its leading zeros and gets "0" in front up to

@@ -166,21 +166,7 @@ std::string ComposedImagePath::NormalisedPath() const
     return NormalisedImagePath(FullPath());
 }
 
-namespace {
-
-// Splits text into its leading digits and the rest.
-void SplitDigits(std::string_view text, std::string& digits, std::string& rest)
-{
-    std::size_t n = 0;
-    while (n < text.size() && text[n] >= '0' && text[n] <= '9')
-        ++n;
-    digits = std::string(text.substr(0, n));
-    rest = std::string(text.substr(n));
-}
-
-}  // namespace
-
-ImageFileName ParseImageFileName(const std::string& name)
+ImageFileName ParseImageFileName(const std::string& name, FigureSplit split)
 {
     ImageFileName parts;
     const auto firstDot = name.find('.');
@@ -189,7 +175,7 @@ ImageFileName ParseImageFileName(const std::string& name)
     while (prefixEnd < first.size() && !(first[prefixEnd] >= '0' && first[prefixEnd] <= '9'))
         ++prefixEnd;
     parts.prefix = std::string(first.substr(0, prefixEnd));
-    SplitDigits(first.substr(prefixEnd), parts.plate, parts.plateLetter);
+    core::SplitLeadingDigits(first.substr(prefixEnd), parts.plate, parts.plateLetter);
     if (firstDot == std::string::npos)
         return parts;
 
@@ -197,13 +183,18 @@ ImageFileName ParseImageFileName(const std::string& name)
     const std::string_view figures =
         std::string_view(name).substr(firstDot + 1, secondDot == std::string::npos ? std::string::npos
                                                                                    : secondDot - firstDot - 1);
-    auto sign = figures.find('-');
-    if (sign == std::string_view::npos)
-        sign = figures.find(',');
-    SplitDigits(figures.substr(0, sign), parts.figure1, parts.figure1Letter);
-    if (sign != std::string_view::npos) {
-        parts.rangeSign = std::string(1, figures[sign]);
-        SplitDigits(figures.substr(sign + 1), parts.figure2, parts.figure2Letter);
+    if (split == FigureSplit::CommaFirst) {
+        core::SplitRange(figures, parts.figure1, parts.figure1Letter, parts.figure2, parts.figure2Letter,
+                         parts.rangeSign);
+    } else {
+        auto sign = figures.find('-');
+        if (sign == std::string_view::npos)
+            sign = figures.find(',');
+        core::SplitLeadingDigits(figures.substr(0, sign), parts.figure1, parts.figure1Letter);
+        if (sign != std::string_view::npos) {
+            parts.rangeSign = std::string(1, figures[sign]);
+            core::SplitLeadingDigits(figures.substr(sign + 1), parts.figure2, parts.figure2Letter);
+        }
     }
     if (secondDot == std::string::npos)
         return parts;

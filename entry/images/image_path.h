@@ -81,9 +81,21 @@ struct ImageFileName {
     std::string quotation;     // between the second "." and the extension
 };
 
+// Where the figure part of a name is split into the two figures of a range.
+enum class FigureSplit {
+    // At its first "-", or at its first "," when it holds no "-": the split
+    // of the surplus-picture report.
+    DashFirst,
+    // As core::SplitRange splits a range: at its first ",", or at its first
+    // "-" when it holds no ",", and never at its last character: the split
+    // that reads a picture's name back into its row.
+    CommaFirst,
+};
+
 // Splits name at "."; a name with fewer than three parts gives only what it
-// holds. The figure part is split at "-" (or else ",") into two figures, each
-// into its leading digits and its letter rest.
-ImageFileName ParseImageFileName(const std::string& name);
+// holds. The figure part is split into two figures as `split` says. The plate
+// and each figure are split by core::SplitLeadingDigits into their digits and
+// their letter rest (at most 100 characters).
+ImageFileName ParseImageFileName(const std::string& name, FigureSplit split = FigureSplit::DashFirst);
 
 }  // namespace entry

@@ -210,14 +210,26 @@ TEST_F(RedirectTemplates, ValuesArePutInOnceAndNeverMoveTheSplit)
     core::SuiteSettings.MainDirPerm = "/p/%MainDirPerm%";
     core::SuiteSettings.MainDirKorvane = "k=v";
     core::SuiteSettings.MainDirTemp = "/t\n*.Evil=/";
-    Inputs("*.Own=%MainDirPerm%\n%MainDirKorvane%.K=/k\n*.T=%MainDirTemp%\n*.After=/a\n", "");
+    Inputs("*.Own=%MainDirPerm%\n%MainDirKorvane%.K=/k\n*.T=%MainDirTemp%\n*.F=/f/%MainDirKorvane%\n*.After=/a\n",
+           "");
 
     const std::string text = Expand();
-    // An empty template gives one empty line per data set.
-    EXPECT_EQ(text, Entry("*.Own", "/p/%MainDirPerm%") + Entry("k=v.K", "/k") + Entry("*.After", "/a") + "\n\n");
-    EXPECT_EQ(log->Texts(), std::vector<std::string>{
-                                "Redirect line left out, the value of %MainDirTemp% holds a control character: "
-                                "*.T=%MainDirTemp%"});
+    // An empty template gives one empty line per data set. An "=" in a
+    // folder stays there: only the first "=" of a line splits it.
+    EXPECT_EQ(text, Entry("*.Own", "/p/%MainDirPerm%") + Entry("*.F", "/f/k=v") + Entry("*.After", "/a") + "\n\n");
+    EXPECT_EQ(log->Texts(),
+              (std::vector<std::string>{
+                  "Redirect line left out, the value of %MainDirKorvane% holds \"=\": %MainDirKorvane%.K=/k",
+                  "Redirect line left out, the value of %MainDirTemp% holds a control character: *.T=%MainDirTemp%"}));
+
+    // Read back, the file gives the entries as the template wrote them.
+    const std::uint16_t before = core::RedirectionCount;
+    LoadRedirection("Alpha.Redirect", 0);
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (std::size_t i = before + 1U; i <= core::RedirectionCount; ++i)
+        entries.emplace_back(core::RedirectionNames[i], core::RedirectionValues[i]);
+    EXPECT_EQ(entries, (std::vector<std::pair<std::string, std::string>>{
+                           {"*.Own", "/p/%MainDirPerm%"}, {"*.F", "/f/k=v"}, {"*.After", "/a"}}));
 }
 
 TEST_F(RedirectTemplates, AnEmptySettingAtTheStartOfAFolderDropsItsLine)

@@ -21,7 +21,18 @@ struct NameCase {
     std::string prefix, plate, plateLetter, figure1, figure1Letter, rangeSign, figure2, figure2Letter;
 };
 
-void PrintTo(const NameCase& c, std::ostream* out) { *out << c.name; }
+// A long text as its start and its length in bytes.
+std::string Shown(const std::string& text)
+{
+    if (text.size() <= 40)
+        return text;
+    std::size_t start = 12;
+    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
+        --start;
+    return text.substr(0, start) + "..(" + std::to_string(text.size()) + " bytes)";
+}
+
+void PrintTo(const NameCase& c, std::ostream* out) { *out << Shown(c.name); }
 
 class ImageNames : public testing::TestWithParam<NameCase> {};
 
@@ -52,6 +63,31 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"P.05.Q1.gif", "P", "", "", "05", "", "", "", ""},
                     NameCase{"12.05.Q1.gif", "", "012", "", "05", "", "", "", ""}));
 
+std::string Repeated(const std::string& text, int times)
+{
+    std::string result;
+    for (int i = 0; i < times; ++i)
+        result += text;
+    return result;
+}
+
+// A range is split at its first "," before any "-", never at its last
+// character, and a letter keeps at most 100 characters, whole UTF-8 ones.
+INSTANTIATE_TEST_SUITE_P(
+    RangesAndLongLetters, ImageNames,
+    testing::Values(
+        NameCase{"P007.03-04,06.Q1.gif", "P", "007", "", "03", "-04", ",", "06", ""},
+        NameCase{"P007.03,04-06.Q1.gif", "P", "007", "", "03", "", ",", "04", "-06"},
+        NameCase{"P007.05-.Q1.gif", "P", "007", "", "05", "-", "", "", ""},
+        NameCase{"P007.05" + std::string(150, 'x') + ".Q1.gif", "P", "007", "", "05", std::string(100, 'x'), "", "",
+                 ""},
+        NameCase{"P007.05" + Repeated("\xC3\xA4", 150) + ".Q1.gif", "P", "007", "", "05", Repeated("\xC3\xA4", 100),
+                 "", "", ""},
+        NameCase{"P007" + Repeated("\xE2\x82\xAC", 101) + ".05.Q1.gif", "P", "007", Repeated("\xE2\x82\xAC", 100),
+                 "05", "", "", "", ""},
+        NameCase{"P007.05,06" + Repeated("\xC3\xA9", 120) + ".Q1.gif", "P", "007", "", "05", "", ",", "06",
+                 Repeated("\xC3\xA9", 98)}));
+
 TEST(ImageNames, CountTheDotsOfTheName)
 {
     IMAGEDATASET rec;
@@ -63,7 +99,7 @@ struct SplitCase {
     std::string key, number, letter;
 };
 
-void PrintTo(const SplitCase& c, std::ostream* out) { *out << "\"" << c.key << "\""; }
+void PrintTo(const SplitCase& c, std::ostream* out) { *out << "\"" << Shown(c.key) << "\""; }
 
 class FindUnitKeys : public testing::TestWithParam<SplitCase> {};
 
@@ -74,12 +110,28 @@ TEST_P(FindUnitKeys, SplitIntoLeadingDigitsAndTheRest)
     SplitFindUnitKey(GetParam().key, number, letter);
     EXPECT_EQ(number, GetParam().number);
     EXPECT_EQ(letter, GetParam().letter);
+
+    // The find-unit folder of a picture's path splits the same way.
+    IMAGEDATASET rec;
+    ParseImageDirectory("W1/03/Q1/Awaren/Testsite/Flur 3/" + GetParam().key, rec, 2);
+    EXPECT_EQ(rec.FindUnitNumber, GetParam().number);
+    EXPECT_EQ(rec.FindUnitLetter, GetParam().letter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, FindUnitKeys,
                          testing::Values(SplitCase{"0012a", "0012", "a"}, SplitCase{"0012", "0012", ""},
                                          SplitCase{"a12", "", "a12"}, SplitCase{"Strf", "", "Strf"},
                                          SplitCase{"", "", ""}, SplitCase{"12a3", "12", "a3"}));
+
+// The letter keeps at most 100 characters, whole UTF-8 ones.
+INSTANTIATE_TEST_SUITE_P(
+    LongLetters, FindUnitKeys,
+    testing::Values(SplitCase{"0012" + std::string(150, 'x'), "0012", std::string(100, 'x')},
+                    SplitCase{"0012" + std::string(101, 'x'), "0012", std::string(100, 'x')},
+                    SplitCase{"0012" + std::string(100, 'x'), "0012", std::string(100, 'x')},
+                    SplitCase{"0012" + Repeated("\xC3\xA4", 150), "0012", Repeated("\xC3\xA4", 100)},
+                    SplitCase{"12a" + Repeated("\xE2\x82\xAC", 120), "12", "a" + Repeated("\xE2\x82\xAC", 99)},
+                    SplitCase{Repeated("\xF0\x9F\x8F\xBA", 101), "", Repeated("\xF0\x9F\x8F\xBA", 100)}));
 
 TEST(PlateNumbers, ArePaddedToThreeDigitsOnceTheirZerosAreGone)
 {
@@ -154,6 +206,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RoundTripCase{2, "W1/03/Q1/Awaren/Testsite/Flur 3/0012/Abb011.05.Q1.gif"},
                     RoundTripCase{2, "W1/03/Q1/Awaren/Testsite/Flur 3/0012a/P007ab.05-07b.Q1.gif"},
                     RoundTripCase{2, "W1/03/Q1/Awaren/Testsite/Flur 3/Strf/P123.05c,06.Q1.gif"},
+                    RoundTripCase{2, "W1/03/Q1/Awaren/Testsite/Flur 3/Strf/P123.03-04,06.Q1.gif"},
+                    RoundTripCase{2, "W1/03/Q1/Awaren/Testsite/Flur 3/Strf/P123.03,04-06b.Q1.gif"},
                     RoundTripCase{2, "Bearbeiter 2/10/Autor 1950/Merowinger/Fundort 7/Flur/0200f/P1234.40.Autor 1950.gif"},
                     RoundTripCase{0, "W1/03/Q1/Awaren/Testsite/Region/Flur 3/0012a/P007.05.Q1.gif"}));
 

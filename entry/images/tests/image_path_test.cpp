@@ -156,7 +156,11 @@ TEST(ParseImageFileName, IsTheInverseOfTheComposedName)
     struct Case {
         std::string name;
         ImageFileName parts;
+        FigureSplit split = FigureSplit::DashFirst;
     };
+    std::string umlauts;
+    for (int i = 0; i < 120; ++i)
+        umlauts += "\xC3\xA4";
     const Case cases[] = {
         {"P007.05.Q1.gif", {"P", "007", "", "05", "", "", "", "", "Q1"}},
         {"P007b.05a-07b.Q1.gif", {"P", "007", "b", "05", "a", "-", "07", "b", "Q1"}},
@@ -164,9 +168,18 @@ TEST(ParseImageFileName, IsTheInverseOfTheComposedName)
         {"Taf011x.03.Q.2.gif", {"Taf", "011", "x", "03", "", "", "", "", "Q.2"}},
         {"007.05.Q1.gif", {"", "007", "", "05", "", "", "", "", "Q1"}},
         {"P007", {"P", "007", "", "", "", "", "", "", ""}},
+        // The surplus report splits a range at "-" first, a row at "," first.
+        {"P007.03-04,06.Q1.gif", {"P", "007", "", "03", "", "-", "04", ",06", "Q1"}},
+        {"P007.03-04,06.Q1.gif", {"P", "007", "", "03", "-04", ",", "06", "", "Q1"}, FigureSplit::CommaFirst},
+        {"P007.05-.Q1.gif", {"P", "007", "", "05", "", "-", "", "", "Q1"}},
+        {"P007.05-.Q1.gif", {"P", "007", "", "05", "-", "", "", "", "Q1"}, FigureSplit::CommaFirst},
+        // A letter keeps at most 100 characters, whole UTF-8 ones.
+        {"P007.05" + std::string(150, 'x') + ".Q1.gif", {"P", "007", "", "05", std::string(100, 'x'), "", "", "", "Q1"}},
+        {"P007.05-06" + umlauts + ".Q1.gif", {"P", "007", "", "05", "", "-", "06", umlauts.substr(0, 200), "Q1"}},
+        {"P007" + umlauts + ".05.Q1.gif", {"P", "007", umlauts.substr(0, 200), "05", "", "", "", "", "Q1"}},
     };
     for (const auto& c : cases) {
-        const auto parts = ParseImageFileName(c.name);
+        const auto parts = ParseImageFileName(c.name, c.split);
         EXPECT_EQ(parts.prefix, c.parts.prefix) << c.name;
         EXPECT_EQ(parts.plate, c.parts.plate) << c.name;
         EXPECT_EQ(parts.plateLetter, c.parts.plateLetter) << c.name;

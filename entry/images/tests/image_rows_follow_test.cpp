@@ -176,6 +176,9 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCase{"W1/03/Q1/Awaren/Testsite/Flur 3/0012a/P7.5.Q1.gif", RowFollow::NotExpressible},
                     RefusedCase{"W1/03/Q1/Awaren/Testsite/Flur 3/0012a/P007.05.Q2.gif", RowFollow::NotExpressible},
                     RefusedCase{"W1/03/Q1/Awaren/Testsite/Flur 3/0012a/other.gif", RowFollow::NotExpressible},
+                    // A find-unit letter keeps 100 characters: the row cannot name this folder.
+                    RefusedCase{"W1/03/Q1/Awaren/Testsite/Flur 3/0012" + std::string(101, 'a') + "/P007.05.Q1.gif",
+                                RowFollow::NotExpressible},
                     RefusedCase{"/elsewhere/P007.05.Q1.gif", RowFollow::LeavesImages}));
 
 TEST_F(RowsFollowPictures, APictureNoRowNamesHasNothingToFollow)
