@@ -12,6 +12,7 @@ namespace {
 struct State {
     std::mutex mutex;
     std::map<std::string, std::vector<std::span<const FormText>>, std::less<>> forms;
+    std::vector<std::string> refused;
     int language = kEnglish;
     int nextHook = 1;
     std::vector<std::pair<int, std::function<void()>>> hooks;
@@ -30,15 +31,38 @@ int ValidLanguage(int language)
 
 }  // namespace
 
-void RegisterFormTexts(std::string_view form, std::span<const FormText> texts)
+bool RegisterFormTexts(std::string_view form, std::span<const FormText> texts)
 {
     std::lock_guard lock(S().mutex);
     auto& tables = S().forms[std::string(form)];
     const bool known = std::any_of(tables.begin(), tables.end(), [&](std::span<const FormText> table) {
         return table.data() == texts.data() && table.size() == texts.size();
     });
-    if (!known)
-        tables.push_back(texts);
+    if (known)
+        return true;
+    std::vector<std::string> clashes;
+    for (auto text = texts.begin(); text != texts.end(); ++text) {
+        const auto differs = [&](const FormText& other) {
+            return other.id == text->id && (other.english != text->english || other.german != text->german);
+        };
+        bool clash = std::any_of(texts.begin(), text, differs);
+        for (const auto& table : tables)
+            clash = clash || std::any_of(table.begin(), table.end(), differs);
+        if (clash)
+            clashes.push_back(std::string(form) + " " + std::string(text->id));
+    }
+    if (!clashes.empty()) {
+        S().refused.insert(S().refused.end(), clashes.begin(), clashes.end());
+        return false;
+    }
+    tables.push_back(texts);
+    return true;
+}
+
+std::vector<std::string> RefusedFormTexts()
+{
+    std::lock_guard lock(S().mutex);
+    return S().refused;
 }
 
 std::string TrIn(int language, std::string_view form, std::string_view id)

@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -28,10 +29,24 @@ struct FormText {
 };
 
 // Registers a table of a form. A form may have several tables (each module
-// registers the texts it uses); a lookup takes the first table, in order of
-// registration, that holds the id. Registering the same table again changes
-// nothing. The table must outlive the program (a static array).
-void RegisterFormTexts(std::string_view form, std::span<const FormText> texts);
+// registers the texts it uses), and an id of a form has one text: a table
+// that gives an id other texts than a table registered before (or than an
+// earlier line of itself) is refused as a whole, its clashes are added to
+// RefusedFormTexts and false is answered. Two tables may hold an id with the
+// same texts. Registering the same table again changes nothing. The table must
+// outlive the program (a static array).
+bool RegisterFormTexts(std::string_view form, std::span<const FormText> texts);
+
+// Registers a table when the program starts: one object at namespace scope
+// beside the table, so that every table of the libraries linked in is known
+// before the first window, and a clash shows in RefusedFormTexts however
+// rarely its texts are used.
+struct FormTextsAtStart {
+    FormTextsAtStart(std::string_view form, std::span<const FormText> texts) { RegisterFormTexts(form, texts); }
+};
+
+// "form id" of every id whose other texts had a table refused, in order.
+std::vector<std::string> RefusedFormTexts();
 
 // The text of id in the active language; the English text where the active
 // language has none; "" for an unknown form or id.

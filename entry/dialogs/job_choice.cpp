@@ -13,6 +13,7 @@ constexpr platform::FormText Texts[] = {
     {"IDS_12", "Selected DataSet does not exist. Please Retry",
      "Der gewählte Datensatz existiert nicht. Bitte noch einmal versuchen"},
 };
+const platform::FormTextsAtStart TextsAtStart{Form, Texts};
 
 // i as five digits with leading zeros.
 std::string LineNumber(int i)
@@ -25,7 +26,6 @@ std::string LineNumber(int i)
 
 std::string Text(std::string_view id)
 {
-    platform::RegisterFormTexts(Form, Texts);
     return platform::Tr(Form, id);
 }
 

@@ -22,12 +22,12 @@ constexpr platform::FormText Texts[] = {
     {"NotExecutable", "This file is not a program that can be run; the setting stays as it was:",
      "Diese Datei ist kein ausführbares Programm; die Einstellung bleibt, wie sie war:"},
 };
+const platform::FormTextsAtStart TextsAtStart{Form, Texts};
 
 constexpr char DefaultProgramFolder[] = "/usr/bin";
 
 std::string Text(std::string_view id)
 {
-    platform::RegisterFormTexts(Form, Texts);
     return platform::Tr(Form, id);
 }
 

@@ -20,11 +20,10 @@ constexpr platform::FormText Texts[] = {
      "A required parameter file cannot be used (see the previous message). Press ok to finish program!",
      "Eine benötigte Parameterdatei kann nicht verwendet werden (siehe die vorige Meldung). OK beendet das Programm!"},
 };
+const platform::FormTextsAtStart TextsAtStart{"TMask", Texts};
 
 std::string ListText(std::string_view id, int language)
 {
-    static const bool registered = (platform::RegisterFormTexts("TMask", Texts), true);
-    (void)registered;
     return platform::TrIn(language, "TMask", id);
 }
 

@@ -111,6 +111,7 @@ constexpr platform::FormText Texts[] = {
     {"Rename", "Rename", "Umbenennen"},
     {"ChangeCulture", "Change Culture", "Kultur ändern"},
 };
+const platform::FormTextsAtStart TextsAtStart{"TMask", Texts};
 
 // text with each "{name}" of the pairs replaced by its value.
 std::string Filled(std::string text, std::initializer_list<std::pair<std::string_view, std::string>> values)
@@ -136,8 +137,6 @@ std::string AsSentence(std::string text)
 
 void Register()
 {
-    static const bool registered = (platform::RegisterFormTexts("TMask", Texts), true);
-    (void)registered;
 }
 
 }  // namespace

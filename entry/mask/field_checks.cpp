@@ -38,6 +38,7 @@ constexpr platform::FormText kMaskTexts[] = {
     {"IDS_25", "Error 3", "Fehler 3"},
     {"IDS_28", "Error 4", "Fehler 4"},
 };
+const platform::FormTextsAtStart kMaskTextsAtStart{"TMask", kMaskTexts};
 
 constexpr std::string_view kIllegalCharacters = "\"*./:;<>?\\|";
 
@@ -82,8 +83,6 @@ std::string QuotedList(std::string_view characters)
 
 std::string MaskText(std::string_view id)
 {
-    static const bool registered = (platform::RegisterFormTexts("TMask", kMaskTexts), true);
-    (void)registered;
     return platform::Tr("TMask", id);
 }
 

@@ -63,6 +63,7 @@ constexpr platform::FormText Texts[] = {
      "Im Temp-Ordner wurde kein neues Bild gespeichert; nichts wurde geändert. Zum Wiederholen den Vorgang erneut "
      "wählen."},
 };
+const platform::FormTextsAtStart TextsAtStart{"TMask", Texts};
 
 // The fields' captions, by control name.
 constexpr platform::FormText Captions[] = {
@@ -98,20 +99,17 @@ constexpr platform::FormText Captions[] = {
     {"Field.SiteTypeComboBox", "Site type", "Fundortart"},
     {"Field.LandComboBox", "Country", "Land"},
 };
+const platform::FormTextsAtStart CaptionsAtStart{"TMask", Captions};
 
 }  // namespace
 
 std::string FieldCaption(std::string_view control)
 {
-    static const bool registered = (platform::RegisterFormTexts("TMask", Captions), true);
-    (void)registered;
     return platform::Tr("TMask", "Field." + std::string(control));
 }
 
 std::string MaskSaveText(std::string_view id)
 {
-    static const bool registered = (platform::RegisterFormTexts("TMask", Texts), true);
-    (void)registered;
     return platform::Tr("TMask", id);
 }
 

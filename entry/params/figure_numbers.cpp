@@ -17,11 +17,10 @@ constexpr platform::FormText kFigureTexts[] = {
     {"IDS_49", "Error with Figures:", "Fehler bei den Abbildungen: "},
     {"IDS_50", "Error with figure:", "Fehler bei den Abbildungen: "},
 };
+const platform::FormTextsAtStart kFigureTextsAtStart{"TMask", kFigureTexts};
 
 std::string FigureText(std::string_view id)
 {
-    static const bool registered = (platform::RegisterFormTexts("TMask", kFigureTexts), true);
-    (void)registered;
     return platform::Tr("TMask", id);
 }
 

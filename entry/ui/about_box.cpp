@@ -29,6 +29,7 @@ constexpr platform::FormText Texts[] = {
     {"Label2", "Write to the author", "Schreiben Sie dem Autor"},
     {"OKButton", "Ok", "Ok"},
 };
+const platform::FormTextsAtStart TextsAtStart{Form, Texts};
 
 constexpr const char* Description[] = {
     "KorvaneEntry is a DataEntry program ", "for Image Database Korvane, ", "designated for the Archaeologist. ",
@@ -47,7 +48,6 @@ QString Text(std::string_view id)
 TAboutBox::TAboutBox(QWidget* parent, UrlOpener opener)
     : QDialog(parent, Qt::Tool), opener_(std::move(opener))
 {
-    platform::RegisterFormTexts(Form, Texts);
     if (!opener_)
         opener_ = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     setFixedSize(328, 471);

@@ -39,6 +39,7 @@ QString Text(std::string_view id)
 constexpr platform::FormText ProgramDialogTexts[] = {
     {"OpenProgramDialog", "Choose Program", "Programm wählen"},
 };
+const platform::FormTextsAtStart ProgramDialogTextsAtStart{"TKEConfig", ProgramDialogTexts};
 
 // A mask for files with this extension in any letter case: ".tif" gives
 // "*.[tT][iI][fF]".
@@ -83,7 +84,6 @@ std::optional<std::string> QtCommandDialogs::ChooseScanFile(const std::string& i
 std::optional<std::string> QtProgramDialogs::ChooseProgram(const std::string& filterLabel,
                                                            const std::string& initialFolder)
 {
-    platform::RegisterFormTexts("TKEConfig", ProgramDialogTexts);
     return Choose(parent_, QString::fromStdString(platform::Tr("TKEConfig", "OpenProgramDialog")), initialFolder,
                   {QString::fromStdString(filterLabel) + QStringLiteral(" (*)")}, QFileDialog::ExistingFile, {});
 }

@@ -47,6 +47,7 @@ constexpr platform::FormText Texts[] = {
     {"RadioArabic", "Arabic", "Arabisch"},
     {"RadioTurkish", "Turkish", "Türkisch"},
 };
+const platform::FormTextsAtStart TextsAtStart{Form, Texts};
 
 // The radio buttons in the order of the language numbers 1..20.
 constexpr const char* LanguageButtons[platform::kLanguageCount] = {
@@ -66,7 +67,6 @@ QString Text(std::string_view id)
 TKEConfig::TKEConfig(Settings& settings, platform::Registry& user, ProgramDialogs& dialogs, QWidget* parent)
     : QDialog(parent), settings_(settings), user_(user), dialogs_(dialogs)
 {
-    platform::RegisterFormTexts(Form, Texts);
     setObjectName(QStringLiteral("KEConfig"));
     platform::ResizeWithinScreen(*this, QSize(621, 393));
     auto* layout = new QVBoxLayout(this);

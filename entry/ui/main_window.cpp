@@ -47,6 +47,7 @@ constexpr platform::FormText Texts[] = {
     {"OpenScanDialog", "Open Scanned Plate", "Gescannte Tafel öffnen"},
     {"IDS_3", ", KorvaneEntry: Version  ", ", KorvaneEntry: Version  "},
 };
+const platform::FormTextsAtStart TextsAtStart{Form, Texts};
 
 // Languages in the order of the language numbers 1..20.
 constexpr QLocale::Language LanguageNumbers[] = {
@@ -110,7 +111,6 @@ THauptFenster::THauptFenster(EnterKorvaneDefs& defs, platform::Registry& user, p
                              QLocale::Language systemLanguage, QWidget* parent)
     : QMainWindow(parent), defs_(defs), user_(user), systemLanguage_(InterfaceLanguageFor(systemLanguage))
 {
-    platform::RegisterFormTexts(Form, Texts);
     setObjectName(QString::fromLatin1("HauptFenster"));
     setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     const QSize clientSize(578, 373);

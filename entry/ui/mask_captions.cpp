@@ -79,13 +79,12 @@ constexpr platform::FormText Captions[] = {
     {"Label.SortIndexEdit", "Position", "Position"},
     {"Label.ThesaurusEdit", "Thesaurus", "Thesaurus"},
 };
+const platform::FormTextsAtStart CaptionsAtStart{"TMask", Captions};
 
 }  // namespace
 
 std::string MaskCaption(std::string_view name)
 {
-    static const bool registered = (platform::RegisterFormTexts("TMask", Captions), true);
-    (void)registered;
     constexpr std::string_view Label = "Label.";
     if (std::string caption = platform::Tr("TMask", name); !caption.empty() || !name.starts_with(Label))
         return caption;

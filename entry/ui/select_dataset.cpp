@@ -31,6 +31,7 @@ constexpr platform::FormText Texts[] = {
     {"IDS_5", "Scans", "Scans"},
     {"IDS_6", "Extension", "Endung"},
 };
+const platform::FormTextsAtStart TextsAtStart{Form, Texts};
 
 constexpr int Columns = 5;
 constexpr int ColumnWidths[Columns] = {50, 100, 400, 400, 60};
@@ -50,7 +51,6 @@ QString LineNumber(int row)
 
 TSelectDataSet::TSelectDataSet(JobHistoryTable& jobs, QWidget* parent) : QDialog(parent), jobs_(jobs)
 {
-    platform::RegisterFormTexts(Form, Texts);
     setObjectName(QStringLiteral("SelectDataSet"));
     setWindowTitle(Text("TSelectDataSet"));
     platform::ResizeWithinScreen(*this, QSize(1092, 392));

@@ -24,6 +24,7 @@ constexpr platform::FormText ProxyTexts[] = {
     {"Button1", "Ok", "Ok"},
     {"Button2", "Cancel", "Abbrechen"},
 };
+const platform::FormTextsAtStart ProxyTextsAtStart{ProxyForm, ProxyTexts};
 
 constexpr platform::FormText SelectionTexts[] = {
     {"Caption", "Selection", "Auswahl"},
@@ -31,6 +32,7 @@ constexpr platform::FormText SelectionTexts[] = {
     {"OkButton", "Ok", "Ok"},
     {"CancelButton", "Cancel", "Abbrechen"},
 };
+const platform::FormTextsAtStart SelectionTextsAtStart{SelectionForm, SelectionTexts};
 
 QString Text(std::string_view form, std::string_view id)
 {
@@ -51,7 +53,6 @@ QHBoxLayout* ButtonRow(QPushButton* ok, QPushButton* cancel)
 
 Tproxy::Tproxy(QWidget* parent) : QDialog(parent)
 {
-    platform::RegisterFormTexts(ProxyForm, ProxyTexts);
     setWindowTitle(Text(ProxyForm, "Caption"));
     Edit1 = new QLineEdit(this);
     Edit2 = new QLineEdit(this);
@@ -74,7 +75,6 @@ Tproxy::Tproxy(QWidget* parent) : QDialog(parent)
 
 Tselcomp::Tselcomp(QWidget* parent) : QDialog(parent)
 {
-    platform::RegisterFormTexts(SelectionForm, SelectionTexts);
     setWindowTitle(Text(SelectionForm, "Caption"));
     checklist = new QListWidget(this);
     OkButton = new QPushButton(Text(SelectionForm, "OkButton"), this);

@@ -34,6 +34,7 @@ constexpr platform::FormText Texts[] = {
     {"IDS_14", "Shutting down application to update executable files ?",
      "Programm beenden, um die Programmdateien zu aktualisieren?"},
 };
+const platform::FormTextsAtStart TextsAtStart{Form, Texts};
 
 // The registry keys of the development tools whose codes the post data
 // names. None of these tools exists on this system, so no key is named and
@@ -51,7 +52,6 @@ TWebUpdateForm1::TWebUpdateForm1(platform::Registry& machine, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), machine_(machine),
       basePostData_(WebUpdate1.postData)
 {
-    platform::RegisterFormTexts(Form, Texts);
     auto* picture = new QLabel(this);
     picture->setPixmap(style()->standardIcon(QStyle::SP_BrowserReload).pixmap(48, 48));
     Label1 = new QLabel(this);

@@ -29,11 +29,10 @@ constexpr platform::FormText kSortTexts[] = {
     {"IDS_14", "Complex", "Komplex"},
     {"IDS_17", "Date/Time", "Datum/Zeit"},
 };
+const platform::FormTextsAtStart kSortTextsAtStart{"TXLSForm", kSortTexts};
 
 std::string SortText(std::string_view id)
 {
-    static const bool registered = (platform::RegisterFormTexts("TXLSForm", kSortTexts), true);
-    (void)registered;
     return platform::Tr("TXLSForm", id);
 }
 

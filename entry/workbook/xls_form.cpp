@@ -33,11 +33,10 @@ namespace {
 constexpr platform::FormText kFormTexts[] = {
     {"IDS_21", "Excel File", "Excel-Datei"},
 };
+const platform::FormTextsAtStart kFormTextsAtStart{"TXLSForm", kFormTexts};
 
 std::string FormText(std::string_view id)
 {
-    static const bool registered = (platform::RegisterFormTexts("TXLSForm", kFormTexts), true);
-    (void)registered;
     return platform::Tr("TXLSForm", id);
 }
 

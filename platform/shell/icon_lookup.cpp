@@ -56,6 +56,7 @@ void IconLookup::SetProvider(std::unique_ptr<QAbstractFileIconProvider> provider
 {
     provider_ = std::move(provider);
     entries_.clear();
+    ++generation_;  // the answers of the old provider's lookups still running are dropped
 }
 
 const IconLookup::Entry* IconLookup::Answer(const QFileInfo& file) const
@@ -95,7 +96,8 @@ void IconLookup::LookUp(const QFileInfo& file)
     ++pending_;
     const std::shared_ptr<QAbstractFileIconProvider> provider = provider_;
     const QAbstractFileIconProvider* plain = plain_.get();
-    pool_.start([this, provider, plain, path, modified, size] {
+    const int generation = generation_;
+    pool_.start([this, provider, plain, generation, path, modified, size] {
         const QFileInfo info(path);
         QIcon icon;
         QString type;
@@ -110,14 +112,20 @@ void IconLookup::LookUp(const QFileInfo& file)
         if (type.isEmpty())
             type = plain->type(info);
         QMetaObject::invokeMethod(
-            this, [this, path, modified, size, icon, type] { Finished(path, modified, size, icon, type); },
+            this,
+            [this, generation, path, modified, size, icon, type] {
+                Finished(generation, path, modified, size, icon, type);
+            },
             Qt::QueuedConnection);
     });
 }
 
-void IconLookup::Finished(const QString& path, qint64 modified, qint64 size, const QIcon& icon, const QString& type)
+void IconLookup::Finished(int generation, const QString& path, qint64 modified, qint64 size, const QIcon& icon,
+                          const QString& type)
 {
     --pending_;
+    if (generation != generation_)
+        return;  // an answer of the provider replaced since
     Entry& entry = entries_[path];
     entry.modified = modified;
     entry.size = size;

@@ -33,7 +33,8 @@ public:
 
     // The provider the lookups go through (unless replaced, the one a file
     // system model has of itself: the desktop theme's icon of the file's
-    // type); it is called on a worker thread only.
+    // type); it is called on a worker thread only. Answers of the lookups of
+    // the provider before that are still running are dropped when they come.
     void SetProvider(std::unique_ptr<QAbstractFileIconProvider> provider);
 
     // Icons and types by the kind of entry alone, without a look at the file.
@@ -59,12 +60,15 @@ private:
         bool ready = false;
     };
     const Entry* Answer(const QFileInfo& file) const;
-    void Finished(const QString& path, qint64 modified, qint64 size, const QIcon& icon, const QString& type);
+    void Finished(int generation, const QString& path, qint64 modified, qint64 size, const QIcon& icon,
+                  const QString& type);
 
     std::unique_ptr<QAbstractFileIconProvider> plain_;
     std::shared_ptr<QAbstractFileIconProvider> provider_;
     QHash<QString, Entry> entries_;
     int pending_ = 0;
+    // Counts the providers set; an answer carries the count of its provider.
+    int generation_ = 0;
     QThreadPool pool_;
 };
 

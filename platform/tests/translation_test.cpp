@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <span>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -44,17 +47,61 @@ TEST_F(TranslationTest, LooksUpByLanguageAndFallsBackToEnglish)
 }
 
 constexpr std::array<platform::FormText, 2> kMoreTexts{{
-    {"IDS_1", "Shadowed", "Verdeckt"},
+    {"IDS_1", "Save", "Speichern"},  // the same texts as the first table's
     {"IDS_4", "Check", "Prüfen"},
 }};
 
 TEST_F(TranslationTest, SecondTableOfAFormAddsItsIdsWithoutReplacingTheFirst)
 {
-    platform::RegisterFormTexts("TTestForm", kMoreTexts);
-    platform::RegisterFormTexts("TTestForm", kTexts);  // again: no change of order
+    EXPECT_TRUE(platform::RegisterFormTexts("TTestForm", kMoreTexts));
+    EXPECT_TRUE(platform::RegisterFormTexts("TTestForm", kTexts));  // again: no change
     EXPECT_EQ(platform::TrIn(platform::kEnglish, "TTestForm", "IDS_1"), "Save");
     EXPECT_EQ(platform::TrIn(platform::kGerman, "TTestForm", "IDS_4"), "Prüfen");
     EXPECT_EQ(platform::TrIn(platform::kEnglish, "TTestForm", "IDS_2"), "Exit");
+    EXPECT_TRUE(platform::RefusedFormTexts().empty());
+}
+
+constexpr std::array<platform::FormText, 2> kOtherEnglish{{
+    {"IDS_5", "New", "Neu"},
+    {"IDS_1", "Shadowed", "Speichern"},
+}};
+constexpr std::array<platform::FormText, 2> kOtherGerman{{
+    {"IDS_5", "New", "Neu"},
+    {"IDS_2", "Exit", "Ende"},
+}};
+constexpr std::array<platform::FormText, 3> kTwiceInItself{{
+    {"IDS_5", "New", "Neu"},
+    {"IDS_6", "Open", "Öffnen"},
+    {"IDS_6", "Open", "Laden"},
+}};
+
+struct ClashCase {
+    const char* name;
+    std::span<const platform::FormText> table;
+    const char* refused;
+};
+
+// A table that gives a held id other texts is refused whole: the first
+// table's texts stay, none of the refused table's ids is found, and the clash
+// is named.
+TEST_F(TranslationTest, ATableGivingAnIdOtherTextsIsRefused)
+{
+    const ClashCase cases[] = {
+        {"another English text", kOtherEnglish, "TTestForm IDS_1"},
+        {"another German text", kOtherGerman, "TTestForm IDS_2"},
+        {"two texts in one table", kTwiceInItself, "TTestForm IDS_6"},
+    };
+    for (const ClashCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = platform::RefusedFormTexts().size();
+        EXPECT_FALSE(platform::RegisterFormTexts("TTestForm", c.table));
+        const std::vector<std::string> refused = platform::RefusedFormTexts();
+        ASSERT_EQ(refused.size(), before + 1);
+        EXPECT_EQ(refused.back(), c.refused);
+        EXPECT_EQ(platform::TrIn(platform::kEnglish, "TTestForm", "IDS_1"), "Save");
+        EXPECT_EQ(platform::TrIn(platform::kGerman, "TTestForm", "IDS_2"), "Exit");
+        EXPECT_EQ(platform::TrIn(platform::kEnglish, "TTestForm", "IDS_5"), "");
+    }
 }
 
 TEST_F(TranslationTest, ActiveLanguageDecidesAndEverySetCallsTheHooks)

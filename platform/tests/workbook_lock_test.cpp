@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -111,25 +112,47 @@ TEST(WorkbookLockTest, AnotherProcessIsRefusedUntilItEndsHoweverItEnds)
 
 // A program started by the holder (the graphics program) does not inherit
 // the lock: once the holder lets go, the workbook is free although the
-// program still runs.
+// program still runs. The program (cat) echoes a byte before the lock is let
+// go: the parent of a spawn goes on as soon as the child's exec has replaced
+// its memory, which is before the exec closes the child's close-on-exec
+// descriptors, so only an answer of the running program shows they are shut.
 TEST(WorkbookLockTest, AProgramStartedByTheHolderDoesNotKeepTheLock)
 {
     const TempDir dir;
     const std::string workbook = dir / "job.xls";
     WorkbookLock holder;
     ASSERT_EQ(holder.Acquire(workbook, "KorvaneEntry"), WorkbookLockResult::Locked);
+    int input[2];
+    int output[2];
+    ASSERT_EQ(::pipe2(input, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    ASSERT_EQ(::posix_spawn_file_actions_init(&actions), 0);
+    ::posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+    ::posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
     pid_t program = 0;
-    char sleepName[] = "sleep";
-    char seconds[] = "30";
-    char* argv[] = {sleepName, seconds, nullptr};
-    ASSERT_EQ(::posix_spawnp(&program, "sleep", nullptr, nullptr, argv, environ), 0);
+    char catName[] = "cat";
+    char* argv[] = {catName, nullptr};
+    const int spawned = ::posix_spawnp(&program, "cat", &actions, nullptr, argv, environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::close(input[0]);
+    ::close(output[1]);
+    ASSERT_EQ(spawned, 0);
+    char echo = 'x';
+    ASSERT_EQ(::write(input[1], &echo, 1), 1);
+    echo = 0;
+    ASSERT_EQ(::read(output[0], &echo, 1), 1);
+    ASSERT_EQ(echo, 'x');
 
     holder.Release();
     WorkbookLock other;
     EXPECT_EQ(other.Acquire(workbook, "KorvaneEntry"), WorkbookLockResult::Locked);
 
-    ::kill(program, SIGKILL);
-    ::waitpid(program, nullptr, 0);
+    ::close(input[1]);  // the end of its input ends the program
+    ::close(output[0]);
+    int status = 0;
+    EXPECT_EQ(::waitpid(program, &status, 0), program);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace

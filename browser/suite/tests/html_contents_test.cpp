@@ -113,6 +113,32 @@ TEST_F(HtmlContents, TitlePageGoldenText)
                   "</HTML>\n");
 }
 
+TEST_F(HtmlContents, EveryNameOnTheTitlePageIsWrittenAsText)
+{
+    const std::string name = "Anna <Ann> & \"Bea\"";
+    const std::string text = "Anna &lt;Ann&gt; &amp; &quot;Bea&quot;";
+    struct Case {
+        const char* field;
+        std::string core::PROJECTPARA::*name;
+    };
+    const Case cases[] = {
+        {"project", &core::PROJECTPARA::ProjectName},
+        {"author", &core::PROJECTPARA::FirstPersonName},
+        {"coordinator", &core::PROJECTPARA::SecondPersonName},
+    };
+    for (const Case& c : cases) {
+        const core::PROJECTPARA saved = core::ProjectPara;
+        core::ProjectPara.*c.name = name;
+        WriteHtmlTitlePage("Caption", "Title.HTML", "Set");
+        core::ProjectPara = saved;
+        const std::string page = Read("Title.HTML");
+        EXPECT_NE(page.find(text + "\n"), std::string::npos) << c.field;
+        EXPECT_EQ(page.find(name), std::string::npos) << c.field;
+    }
+    WriteHtmlTitlePage("Caption", "Title.HTML", name);
+    EXPECT_NE(Read("Title.HTML").find(text + "\n"), std::string::npos) << "data set";
+}
+
 TEST_F(HtmlContents, ALongCaptionBreaksBeforeItsLastBlankUpToCharacter20)
 {
     const std::pair<std::string, std::string> cases[] = {

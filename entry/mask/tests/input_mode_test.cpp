@@ -76,6 +76,29 @@ TEST_F(InputMode, LeavingEditModeSavesAndShowsTheNextRecord)
     EXPECT_TRUE(runs.empty());
 }
 
+// Data entry started again (File > Data Entry) while edit mode showed row 2:
+// the next Save stores a new row and leaves row 2 as it is.
+TEST_F(InputMode, DataEntryStartedAgainFromEditModeAppendsTheNextSave)
+{
+    const std::vector<DATASET> before = job.RowsOnDisk();
+    ASSERT_EQ(before.size(), 2u);
+
+    mask.EnterInputMode();
+    EXPECT_FALSE(mask.State().EditMode);
+    job.PutGif("cut07.gif");
+    auto fields = view.shown;
+    for (const auto& [control, text] : MaskJob::Fields({{"Abb1Edit", "07"}, {"KommentarEdit", "new find"}}))
+        fields[control] = text;
+    mask.SaveButtonClick(fields);
+
+    const std::vector<DATASET> after = job.RowsOnDisk();
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_EQ(after[0].Cell, before[0].Cell);
+    EXPECT_EQ(after[1].Cell, before[1].Cell);
+    EXPECT_EQ(after[2].Cell[35], "3");
+    EXPECT_TRUE(dialogs.dialogs().empty());
+}
+
 TEST_F(InputMode, DivideWhoseProgramDidNotStartChangesNothing)
 {
     mask.State().DivideChosen = true;

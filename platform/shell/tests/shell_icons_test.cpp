@@ -10,8 +10,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QPixmap>
 #include <QSemaphore>
@@ -35,36 +35,50 @@ struct Calls {
     int onGuiThread = 0;
 };
 
-// A provider that counts its lookups of entries and answers its own icon and
-// type; with a gate, each lookup waits for the gate first.
+// A provider that counts its lookups of entries and answers its own icon (of
+// its colour) and type; with a gate, each lookup off the GUI thread waits for
+// the gate first (one on the GUI thread is counted and goes on, so that a
+// view that looks up there shows in the count and is not stuck).
 class CountingProvider : public QAbstractFileIconProvider {
 public:
-    CountingProvider(Calls* calls, QSemaphore* gate = nullptr) : calls_(calls), gate_(gate)
+    CountingProvider(Calls* calls, QSemaphore* gate = nullptr, const QString& type = QStringLiteral("Counted type"),
+                     Qt::GlobalColor colour = Qt::red)
+        : calls_(calls), gate_(gate), type_(type)
     {
-        QPixmap red(16, 16);
-        red.fill(Qt::red);
-        icon_ = QIcon(red);
+        QPixmap pixmap(16, 16);
+        pixmap.fill(colour);
+        icon_ = QIcon(pixmap);
     }
     QIcon icon(IconType) const override { return icon_; }
     QIcon icon(const QFileInfo&) const override
     {
+        bool onGuiThread = false;
         {
             QMutexLocker lock(&calls_->mutex);
             ++calls_->lookups;
-            if (QThread::currentThread() == QCoreApplication::instance()->thread())
+            onGuiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+            if (onGuiThread)
                 ++calls_->onGuiThread;
         }
-        if (gate_ != nullptr)
-            gate_->tryAcquire(1, 30000);
+        if (gate_ != nullptr && !onGuiThread)
+            gate_->acquire();
         return icon_;
     }
-    QString type(const QFileInfo&) const override { return QStringLiteral("Counted type"); }
+    QString type(const QFileInfo&) const override { return type_; }
     const QIcon& Icon() const { return icon_; }
 
 private:
     Calls* calls_;
     QSemaphore* gate_;
+    QString type_;
     QIcon icon_;
+};
+
+// Opens the gate wide when the test ends, however it ends: the lookups
+// waiting at it finish and the lookup's end does not wait for them forever.
+struct GateOpener {
+    QSemaphore& gate;
+    ~GateOpener() { gate.release(1 << 20); }
 };
 
 enum class Kind { LargeIcons, List, Details, Tree };
@@ -191,27 +205,65 @@ private slots:
         Calls calls;
         QSemaphore gate;
         Shown shown(Kind::Details);
+        const GateOpener opener{gate};
         auto provider = std::make_unique<CountingProvider>(&calls, &gate);
         const QIcon answered = provider->Icon();
         shown.model->Icons()->SetProvider(std::move(provider));
-        QElapsedTimer elapsed;
-        elapsed.start();
         shown.Open(folder, kFolders + kFiles);
-        // The lookups wait at the gate; the view has painted and answers
-        // with the plain icon and type meanwhile.
+        // The lookups wait at the gate, which opens only below; the view has
+        // painted and answers with the plain icon and type meanwhile.
         const QModelIndex file = shown.model->IndexOf(folder + "/f0000.txt");
         QVERIFY(file.isValid());
         shown.view->scrollTo(file);
         shown.view->viewport()->repaint();
         QCOMPARE(shown.model->data(file.siblingAtColumn(2), Qt::DisplayRole).toString(), QString("TXT File"));
         QVERIFY(shown.model->data(file, Qt::DecorationRole).value<QIcon>().cacheKey() != answered.cacheKey());
-        QVERIFY(elapsed.elapsed() < 20000);
         QVERIFY(shown.model->Icons()->Busy());
+        {
+            QMutexLocker lock(&calls.mutex);
+            QCOMPARE(calls.onGuiThread, 0);
+        }
         gate.release(kFolders + kFiles);
         shown.WaitForLookups();
         const QModelIndex looked = shown.model->IndexOf(folder + "/f0000.txt");
         QCOMPARE(shown.model->data(looked.siblingAtColumn(2), Qt::DisplayRole).toString(), QString("Counted type"));
         QCOMPARE(shown.model->data(looked, Qt::DecorationRole).value<QIcon>().cacheKey(), answered.cacheKey());
+    }
+
+    // The provider replaced while its lookup waits: that lookup's answer,
+    // coming afterwards, is neither kept nor shown as the new provider's.
+    void anAnswerOfTheProviderReplacedMeanwhileIsDropped()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/find.txt";
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("x");
+        file.close();
+        const QFileInfo info(path);
+        Calls calls;
+        QSemaphore gate;
+        IconLookup lookup;
+        const GateOpener opener{gate};
+        auto old = std::make_unique<CountingProvider>(&calls, &gate, QStringLiteral("Old type"), Qt::red);
+        const QIcon oldIcon = old->Icon();
+        auto replacement = std::make_unique<CountingProvider>(&calls, nullptr, QStringLiteral("New type"), Qt::blue);
+        const QIcon newIcon = replacement->Icon();
+        lookup.SetProvider(std::move(old));
+        lookup.LookUp(info);
+        lookup.SetProvider(std::move(replacement));
+        lookup.LookUp(info);  // through the new provider, after the old lookup
+
+        QSignalSpy answers(&lookup, &IconLookup::lookedUp);
+        gate.release();
+        QVERIFY(answers.wait(30000));
+        // The first answer given is the new provider's.
+        QCOMPARE(lookup.Type(info), QString("New type"));
+        QCOMPARE(lookup.Icon(info).cacheKey(), newIcon.cacheKey());
+        QTRY_VERIFY_WITH_TIMEOUT(!lookup.Busy(), 30000);
+        QCOMPARE(answers.count(), 1);
+        QCOMPARE(lookup.Type(info), QString("New type"));
+        QVERIFY(lookup.Icon(info).cacheKey() != oldIcon.cacheKey());
     }
 };
 
