@@ -185,6 +185,45 @@ private slots:
         QCOMPARE(job.RowsOnDisk().size(), std::size_t{1});
     }
 
+    // The picture shown is kept by the file it is: another file put under
+    // its name once the watcher's settle time has passed is not saved with
+    // the record typed for the first. Save says so and stores nothing; the
+    // new file, handed over afresh, is saved by the next Save.
+    void aFilePutUnderTheShownPicturesNameIsNotSavedWithItsRecord()
+    {
+        testing_support::DialogRecorder dialogs;
+        MaskJob job;
+        entry::TMask mask(job.defs, *job.form);
+        mask.show();
+        mask.Controller().ShowRowInMask();
+        const std::string path = job.Temp() + "/cut.gif";
+        testing_support::WriteFile(path, TinyGif(200, 150));
+        mask.Controller().StartWatcher();
+        QTRY_VERIFY(Button(mask, "SaveButton")->isEnabled());
+        QCOMPARE(Shown(mask), QSize(200, 150));
+        Type(mask, MaskJob::Fields());
+
+        const std::string other = job.Base() + "/other.gif";
+        testing_support::WriteFile(other, TinyGif(120, 90));
+        std::filesystem::rename(other, path);
+        QTRY_COMPARE(Shown(mask), QSize(120, 90));
+        QTRY_VERIFY(Button(mask, "SaveButton")->isEnabled());
+        QTest::mouseClick(Button(mask, "SaveButton"), Qt::LeftButton);
+
+        QCOMPARE(dialogs.dialogs().size(), std::size_t{1});
+        QVERIFY2(dialogs.dialogs()[0].text.starts_with("The picture shown was replaced or removed in the Temp folder"),
+                 dialogs.dialogs()[0].text.c_str());
+        QVERIFY(!testing_support::Exists(job.Images() + "/" + StoredPicture));
+        QVERIFY(job.RowsOnDisk().empty());
+        QCOMPARE(testing_support::ReadFile(path), TinyGif(120, 90));
+
+        QTRY_VERIFY(Button(mask, "SaveButton")->isEnabled());
+        QTest::mouseClick(Button(mask, "SaveButton"), Qt::LeftButton);
+        QCOMPARE(dialogs.dialogs().size(), std::size_t{1});
+        QCOMPARE(testing_support::ReadFile(job.Images() + "/" + StoredPicture), TinyGif(120, 90));
+        QCOMPARE(job.RowsOnDisk().size(), std::size_t{1});
+    }
+
     void aShownPictureThatGoesDisablesSave()
     {
         MaskJob job;
