@@ -289,7 +289,8 @@ public:
     // start or leaves no new picture in Temp loses nothing (the pieces
     // replace the original when they are saved). The operation shows and
     // stores only what the program left in Temp, passing over the pictures
-    // that waited there before; a Replace left several pictures names them
+    // that waited there before, and ends once that is saved
+    // (OperationPictureSaved); a Replace left several pictures names them
     // and changes nothing. Otherwise edit mode is left
     // and the next record prepared. Either way the edit-mode controls are
     // hidden and EditMode is false afterwards.

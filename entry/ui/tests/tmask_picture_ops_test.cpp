@@ -309,7 +309,8 @@ private slots:
         QCOMPARE(OperationStatus(w.mask), QString("Replace: Save replaces the picture of row 1"));
         w.TypeText("KommentarEdit", "replace A");
         w.SaveWhenReady();
-        QCOMPARE(OperationStatus(w.mask), QString("Replace ended: the new picture is saved. Save now appends a new row."));
+        QCOMPARE(OperationStatus(w.mask),
+                 QString("Replace ended: the new picture is saved. Save now appends a new row."));
 
         ClickOn(w.mask, "OpenScan");
         QTRY_COMPARE(Panel(w.mask, 1), QString::fromStdString(w.job.Temp() + "/piece1.gif"));
@@ -371,7 +372,8 @@ private slots:
             QFAIL(dialog.text.c_str());
         QCOMPARE(w.Rows().size(), static_cast<std::size_t>(rows));
         QCOMPARE(w.Rows().back().Cell[Figure1], std::string("09"));
-        QCOMPARE(testing_support::ReadFile(w.Picture(static_cast<std::size_t>(rows - 1))), entry_testing::TinyGif(5, 4));
+        const std::string appended = w.Picture(static_cast<std::size_t>(rows - 1));
+        QCOMPARE(testing_support::ReadFile(appended), entry_testing::TinyGif(5, 4));
         QVERIFY(w.EveryRowHasItsPicture());
         QVERIFY(w.TempEmpty());
     }

@@ -54,6 +54,17 @@ private:
         std::ofstream(path, std::ios::binary | std::ios::app) << gif.substr(gif.size() / 2);
     }
 
+    // The mask shown with a 200 x 150 picture cut to path, which the
+    // watcher hands over.
+    static void ShowCut(entry::TMask& mask, const std::string& path)
+    {
+        mask.show();
+        mask.Controller().ShowRowInMask();
+        testing_support::WriteFile(path, TinyGif(200, 150));
+        mask.Controller().StartWatcher();
+        QTRY_VERIFY(Button(mask, "SaveButton")->isEnabled());
+    }
+
     // Long enough for the watcher to look at Temp several times.
     static void SeveralLooks() { QTest::qWait(1200); }
 
@@ -88,12 +99,8 @@ private slots:
         testing_support::DialogRecorder dialogs;
         MaskJob job;
         entry::TMask mask(job.defs, *job.form);
-        mask.show();
-        mask.Controller().ShowRowInMask();
         const std::string path = job.Temp() + "/cut.gif";
-        testing_support::WriteFile(path, TinyGif(200, 150));
-        mask.Controller().StartWatcher();
-        QTRY_VERIFY(Button(mask, "SaveButton")->isEnabled());
+        ShowCut(mask, path);
         QCOMPARE(Panel(mask, 3), QString("200"));
 
         // The user goes back to the graphics program and saves a new cut.
@@ -123,12 +130,8 @@ private slots:
         testing_support::DialogRecorder dialogs;
         MaskJob job;
         entry::TMask mask(job.defs, *job.form);
-        mask.show();
-        mask.Controller().ShowRowInMask();
         const std::string path = job.Temp() + "/cut.gif";
-        testing_support::WriteFile(path, TinyGif(200, 150));
-        mask.Controller().StartWatcher();
-        QTRY_VERIFY(Button(mask, "SaveButton")->isEnabled());
+        ShowCut(mask, path);
         Type(mask, MaskJob::Fields());
 
         // Rewritten, and Save pressed before the mask has noticed.
@@ -162,12 +165,8 @@ private slots:
         const std::string before = job.Base() + "/before.gif";
         testing_support::WriteFile(before, TinyGif(120, 90));
         entry::TMask mask(job.defs, *job.form);
-        mask.show();
-        mask.Controller().ShowRowInMask();
         const std::string path = job.Temp() + "/cut.gif";
-        testing_support::WriteFile(path, TinyGif(200, 150));
-        mask.Controller().StartWatcher();
-        QTRY_VERIFY(Button(mask, "SaveButton")->isEnabled());
+        ShowCut(mask, path);
         Type(mask, MaskJob::Fields());
 
         QVERIFY(!core::MoveFileNoReplace(before, job.Temp() + "/before.gif"));
@@ -194,12 +193,8 @@ private slots:
         testing_support::DialogRecorder dialogs;
         MaskJob job;
         entry::TMask mask(job.defs, *job.form);
-        mask.show();
-        mask.Controller().ShowRowInMask();
         const std::string path = job.Temp() + "/cut.gif";
-        testing_support::WriteFile(path, TinyGif(200, 150));
-        mask.Controller().StartWatcher();
-        QTRY_VERIFY(Button(mask, "SaveButton")->isEnabled());
+        ShowCut(mask, path);
         QCOMPARE(Shown(mask), QSize(200, 150));
         Type(mask, MaskJob::Fields());
 
