@@ -97,10 +97,10 @@ void TempWatcher::Work()
     }
 }
 
-void TempWatcher::Keep(const std::string& path)
+void TempWatcher::Keep(std::optional<TempPicture> picture)
 {
     std::lock_guard lock(mutex_);
-    kept_ = path;
+    kept_ = std::move(picture);
 }
 
 void TempWatcher::PassOver(std::vector<TempPicture> pictures)
@@ -111,7 +111,7 @@ void TempWatcher::PassOver(std::vector<TempPicture> pictures)
 
 void TempWatcher::Look(RunState& run, std::uint64_t token, const std::string& folder)
 {
-    std::string kept;
+    std::optional<TempPicture> kept;
     std::vector<TempPicture> passedOver;
     {
         std::lock_guard lock(mutex_);
@@ -127,9 +127,9 @@ void TempWatcher::Look(RunState& run, std::uint64_t token, const std::string& fo
         const TempPicture picture{image.path, stamp->device, stamp->inode};
         if (std::find(passedOver.begin(), passedOver.end(), picture) != passedOver.end())
             continue;
-        if (!chosen || image.path == kept)
+        if (!chosen || picture == kept)
             chosen = Sighting{image.path, *stamp};
-        if (image.path == kept)
+        if (picture == kept)
             break;
     }
     if (!chosen) {
@@ -155,7 +155,7 @@ void TempWatcher::Look(RunState& run, std::uint64_t token, const std::string& fo
         {
             std::lock_guard lock(mutex_);
             if (kept_ == kept)
-                kept_ = now.path;
+                kept_ = TempPicture{now.path, now.stamp.device, now.stamp.inode};
         }
         hooks_.showTempImage(token, now.path);
         run.shown = now;

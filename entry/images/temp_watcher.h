@@ -1,9 +1,9 @@
 #pragma once
 // The Temp-folder watcher: a thread that looks at the Temp folder every
 // 300 ms while the input mask is in input mode. It hands the oldest GIF over,
-// or the one the window keeps while that is there, and passes over the
-// pictures it is told to leave alone; it hands a picture over only when it is
-// whole: the file walks as a complete GIF and its
+// or the one the window keeps (by the file it is) while that is there, and
+// passes over the pictures it is told to leave alone; it hands a picture over
+// only when it is whole: the file walks as a complete GIF and its
 // stamp (size, modification time, identity) stayed the same between two
 // looks, so a picture the graphics program is still writing is neither shown
 // nor saved. Until then, and while there is no picture at all, it asks the
@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -65,10 +66,12 @@ public:
     // Whether a run is going on.
     bool Running() const;
 
-    // The picture the window keeps (its path; "" for none): while it is in
-    // the folder it is the one watched and handed over, older ones
-    // notwithstanding. A picture handed over is kept until another is set.
-    void Keep(const std::string& path);
+    // The picture the window keeps, by its path and the file it is (none:
+    // no picture kept): while that file is in the folder it is the one
+    // watched and handed over, older ones notwithstanding; another file put
+    // under its name is not it. A picture handed over is kept until another
+    // is set.
+    void Keep(std::optional<TempPicture> picture);
     // Pictures never handed over (those that waited in Temp before a picture
     // operation started); an empty list passes over none.
     void PassOver(std::vector<TempPicture> pictures);
@@ -104,7 +107,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::string tempFolder_;
-    std::string kept_;
+    std::optional<TempPicture> kept_;
     std::vector<TempPicture> passedOver_;
     bool runRequested_ = false;
     bool active_ = false;

@@ -15,7 +15,7 @@ namespace entry {
 
 namespace {
 
-constexpr int ErrorMarkColumn = 2, DoubleMarkColumn = 3, ExpectedPathColumn = 61;
+constexpr int DoubleMarkColumn = 3;
 // The columns that make up a picture's path.
 constexpr int PathColumns[] = {54, 55, 53, 1, 26, 28, 29, 30, 37, 38, 39, 40, 41, 42, 43, 44};
 
@@ -40,16 +40,16 @@ void EditModeController::DataErrorsClick()
     for (std::uint32_t r = 1; r <= n; ++r) {
         if (!form_.WorksheetToRow(r, scratch))
             break;
-        if (!scratch.Cell[ErrorMarkColumn].empty()) {
+        if (!scratch.Cell[PictureErrorColumn].empty()) {
             ++before;
-            form_.Copy2ExcelAsString(0, "", ErrorMarkColumn, r);
-            form_.Copy2ExcelAsString(0, "", ExpectedPathColumn, r);
+            form_.Copy2ExcelAsString(0, "", PictureErrorColumn, r);
+            form_.Copy2ExcelAsString(0, "", ExpectedPictureColumn, r);
         }
         if (PictureMissing(scratch)) {
             ++after;
             const auto path = ComposeImagePath(defs_.folders.ImagesFolder, defs_.SitePathMode, scratch);
-            form_.Copy2ExcelAsString(0, EditText("IDS_122"), ErrorMarkColumn, r);
-            form_.Copy2ExcelAsString(0, path.FullPath(), ExpectedPathColumn, r);
+            form_.Copy2ExcelAsString(0, EditText("IDS_122"), PictureErrorColumn, r);
+            form_.Copy2ExcelAsString(0, path.FullPath(), ExpectedPictureColumn, r);
         }
     }
     mask_.State().WorkbookChanged = true;

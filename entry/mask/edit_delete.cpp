@@ -201,6 +201,8 @@ bool EditModeController::UndoLastSave()
     if (PictureSharedWithAnotherRow("Undo", row, path.FullPath()))
         return false;
     PictureSteps steps(trash_, log_, defs_.folders.ImagesFolder, "Undo", row);
+    // As with a Delete, the row's values go with the Undo's log line.
+    steps.SetRowCells(LoggedCells(last.Cell));
     if (!BeginOperation({"Undo", row, RowChange::Delete,
                          {{PendingStep::Kind::Move, path.FullPath(), temp + "/" + UndoImageName}}, {}, last}))
         return false;

@@ -178,6 +178,10 @@ void EditModeController::SetSearchMode(bool on)
 
 void EditModeController::EditRadioButtonClick()
 {
+    if (!mask_.MayLeaveTakenBack()) {
+        maskView_.ShowEditControls(false, defs_.settings.IsAdministrator);  // input mode stays ticked
+        return;
+    }
     MaskState& state = mask_.State();
     state.DivideChosen = state.InsertChosen = state.ReplaceChosen = false;
     state.PictureOperationStarted = false;

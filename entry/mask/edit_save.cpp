@@ -173,6 +173,9 @@ bool EditModeController::StorePiece(Piece piece)
     if (!FreeTarget(own, target))
         return false;
     const std::string final = target.FullPath();
+    // The row is stored only with its new picture, which the check then
+    // finds, whatever an earlier check left in it.
+    MarkPictureFound(row);
     const bool sameAsOwn = !own.empty() && target.NormalisedPath() == NormalisedImagePath(own);
     // A Replace at the picture's own path leaves the workbook alone only when
     // the record is as the sheet holds it; fields typed with the new picture
@@ -284,6 +287,7 @@ bool EditModeController::StorePiece(Piece piece)
         NextFigureNumber(row);
     }
     mask_.ShowRowInMask();
+    mask_.OperationPictureSaved();
     return true;
 }
 

@@ -40,6 +40,11 @@ constexpr platform::FormText Texts[] = {
     {"UndoChosen", "Undo is not possible while Divide, Insert or Replace is chosen; nothing was taken back.",
      "Rückgängig ist nicht möglich, solange Teilen, Einfügen oder Ersetzen gewählt ist; es wurde nichts "
      "zurückgenommen."},
+    {"TakenBackUnsaved",
+     "The record taken back by Undo is not saved again; its picture waits in the Temp folder as \"undo.gif\" and "
+     "its values are in the picture log. Leave it unsaved?",
+     "Der mit Rückgängig zurückgenommene Datensatz ist nicht wieder gespeichert; sein Bild liegt als \"undo.gif\" "
+     "im Temp-Ordner, seine Werte stehen im Bildprotokoll. Ungespeichert verlassen?"},
     {"CultureNone", "Change Culture: no row holds a new culture in column 62; nothing was changed.",
      "Kultur ändern: keine Zeile hat eine neue Kultur in Spalte 62; es wurde nichts geändert."},
     {"CultureRenamed", "Change Culture: {renamed} of {pending} rows took the culture of their column 62.",

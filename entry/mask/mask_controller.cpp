@@ -136,16 +136,31 @@ void MaskController::ClearPicture()
 
 void MaskController::ShowTempImage(const std::string& path)
 {
-    if (!core::FioFileExists(path)) {
+    // The file is named before it is loaded, and kept only when the path
+    // still names it once it is shown: the picture kept is the one the user
+    // sees.
+    const std::optional<TempPicture> picture = TempPictureAt(path);
+    if (!picture) {
         view_.SetMaskChanged(false);
         return;
     }
     view_.ShowPicture(path);
+    if (TempPictureAt(path) != picture) {
+        // Replaced while it was loaded: the watcher hands over what is there.
+        ClearPicture();
+        view_.SetMaskChanged(false);
+        return;
+    }
     view_.ShowImageStatus(MaskSaveText("IDS_2"), path);
     view_.ShowImageSize(MaskSaveText("IDS_7"), MaskSaveText("IDS_8"));
     view_.SetMaskChanged(true);
-    state_.ShownTempPicture = TempPictureAt(path);
-    watcher_->Keep(path);
+    // Another file handed over while one is kept (put under its name, or in
+    // Temp after it went) does not take its place: the record was typed for
+    // the kept one, and Save refuses to store another.
+    if (state_.ShownTempPicture && state_.ShownTempPicture != picture)
+        return;
+    state_.ShownTempPicture = picture;
+    watcher_->Keep(picture);
 }
 
 bool MaskController::RowImageExists()
@@ -268,6 +283,8 @@ void MaskController::SaveButtonClick(const MaskFields& fields)
         savePictureOperation_();  // Divide, Insert or Replace: a piece of edit mode's operation
     else
         lastSave_ = CopyAndCheckAll();
+    if (lastSave_ != SaveOutcome::NothingSaved)
+        state_.TakenBackUnsaved = false;
     ClearPicture();
     // The status bar names no picture until the watcher hands over the next
     // one (the one saved has left Temp).
@@ -306,6 +323,8 @@ SaveOutcome MaskController::CopyAndCheckAll()
         PadZeros(row.Cell[FindUnitNumber], 4, row.Cell[FindUnitNumber]);
     CheckFigureRange(row.Cell[Figure1], row.Cell[Figure1Letter], row.Cell[Figure2], row.Cell[Figure2Letter],
                      row.Cell[RangeSign], state_.FigureCount);
+    // The row is stored only with its picture, which the check then finds.
+    MarkPictureFound(row);
 
     // Nothing moves unless the row can be appended afterwards.
     if (!form_.RoomForAnotherRow())
@@ -504,6 +523,7 @@ void MaskController::EnterInputMode()
     state_.SearchMode = false;
     state_.RecordUnchanged = false;
     state_.DeleteDone = false;
+    state_.TakenBackUnsaved = false;
 }
 
 void MaskController::ShowTakenBack(const DATASET& record, const std::string& picture)
@@ -524,9 +544,21 @@ void MaskController::ShowTakenBack(const DATASET& record, const std::string& pic
     ShowRowInMask();
     // Its own picture, whatever other picture was shown before.
     ClearPicture();
+    ForgetShownPicture();
     ShowTempImage(picture);
     state_.MaskResult = MaskResultAgain;
     state_.RecordUnchanged = true;
+    state_.TakenBackUnsaved = true;
+}
+
+bool MaskController::MayLeaveTakenBack()
+{
+    if (!state_.TakenBackUnsaved)
+        return true;
+    if (!AskEditQuestion(EditMessageOf("TakenBackUnsaved")))
+        return false;
+    state_.TakenBackUnsaved = false;
+    return true;
 }
 
 void MaskController::ShowInputControls()
@@ -585,6 +617,7 @@ InputStart MaskController::StartPictureOperation(InputStart operation)
     ForgetShownPicture();
     PassOver(before);
     state_.PictureOperationStarted = true;
+    state_.MadePictures = NewTempPictures();
 
     const std::vector<std::string> cut = OperationPictures();
     if (cut.empty() && operation != InputStart::Insert) {
@@ -611,6 +644,7 @@ InputStart MaskController::StartPictureOperation(InputStart operation)
             ShowRowInMask();
         }
     }
+    ShowOperationStatus();
     return operation;
 }
 
@@ -647,6 +681,7 @@ bool MaskController::ExitButtonClick()
         return false;
     WriteChangedSiteLists(defs_, state_.Lists);
     state_.MaskResult = MaskResultExit;
+    state_.TakenBackUnsaved = false;
     return true;
 }
 

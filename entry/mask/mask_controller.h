@@ -42,6 +42,16 @@ inline constexpr const char* ListModeNormal = "Normal";  // report a Temp folder
 inline constexpr const char* NoFindUnit = "Strf";
 inline constexpr const char* PlaceholderImageName = "Fehler.gif";
 
+// The columns of the picture check (Data Errors): "Error not found" and the
+// path it expected, in a row whose picture is missing.
+inline constexpr int PictureErrorColumn = 2, ExpectedPictureColumn = 61;
+// A row stored with its picture: the check finds the picture, both empty.
+inline void MarkPictureFound(DATASET& row)
+{
+    row.Cell[PictureErrorColumn].clear();
+    row.Cell[ExpectedPictureColumn].clear();
+}
+
 // What the window shows for the controller. Called on the GUI thread only,
 // except PostToGui.
 class MaskView {
@@ -72,6 +82,9 @@ public:
     // Shows or hides the controls of edit mode, and those of the
     // administration for an administrator; the mode's radio button ticked.
     virtual void ShowEditControls(bool editMode, bool administrator) = 0;
+    // Which picture operation Save works for, or that it ended; shown until
+    // the mode changes.
+    virtual void ShowOperationStatus(const std::string& text) { (void)text; }
 };
 
 // The shared state of the input mask. All flags start false.
@@ -104,6 +117,11 @@ struct MaskState {
     // Replace was first started: never shown or stored by it.
     std::vector<TempPicture> PassedOver;
     bool PictureOperationStarted = false;
+    // The pictures the graphics program left for the started operation: it
+    // ends once they are saved (a Replace: once its one picture is).
+    std::vector<TempPicture> MadePictures;
+    // The record Undo took back is shown and not saved again yet.
+    bool TakenBackUnsaved = false;
     // The "from Object" flag and the site lists left unwritten.
     MaskListState Lists;
 };
@@ -178,8 +196,9 @@ public:
 
     void ClearPicture();
     // An existing file is shown with its path and size in the status bar and
-    // Save enabled, and kept as the picture a Save stores; a missing one only
-    // disables Save.
+    // Save enabled, and kept by the file it is (ShownTempPicture) as the
+    // picture a Save stores, unless another one is kept already; a missing
+    // one, or one replaced while it was loaded, only disables Save.
     void ShowTempImage(const std::string& path);
     // The picture a Save stores: the one shown; when none is shown, the
     // oldest one not passed over, shown now. "" when there is none.
@@ -196,6 +215,12 @@ public:
     std::vector<std::string> OperationPictures() const;
     // The message that Replace found several new pictures, naming them.
     static void ReportSeveralPictures(const std::vector<std::string>& names);
+    // A picture of the started Divide, Insert or Replace was saved. The
+    // operation goes on while pictures the graphics program made for it wait
+    // in Temp (not for a Replace), and the status bar says so; otherwise it
+    // ends: the choice is dropped, the status bar says it ended, and the
+    // mask is in plain input mode, going on with the pictures in Temp.
+    void OperationPictureSaved();
     // The current row's own picture, or the placeholder when it is missing,
     // with its expected path and size in the status bar; true when found. A
     // row without find unit shows nothing and leaves no picture path behind.
@@ -264,7 +289,8 @@ public:
     // start or leaves no new picture in Temp loses nothing (the pieces
     // replace the original when they are saved). The operation shows and
     // stores only what the program left in Temp, passing over the pictures
-    // that waited there before; a Replace left several pictures names them
+    // that waited there before, and ends once that is saved
+    // (OperationPictureSaved); a Replace left several pictures names them
     // and changes nothing. Otherwise edit mode is left
     // and the next record prepared. Either way the edit-mode controls are
     // hidden and EditMode is false afterwards.
@@ -278,6 +304,10 @@ public:
     // `picture` and is the one shown; edit mode (and a search) is left
     // first.
     void ShowTakenBack(const DATASET& record, const std::string& picture);
+    // Whether the mask may leave input mode (EditMode, Exit, closing it).
+    // While the record Undo took back is not saved again, the user is asked
+    // first; staying is the safe answer (false).
+    bool MayLeaveTakenBack();
     // The plate scan of the mask's prefix, plate and plate letter in the
     // job's scans folder. "" after a message when prefix, plate, plate letter
     // and extension are not one file name (a "/" or a control character) or
@@ -327,6 +357,10 @@ private:
     // Input mode starts afresh: no picture kept, none passed over.
     void ResetTempPictures();
     void PassOver(std::vector<TempPicture> pictures);
+    // The Temp pictures not passed over, oldest first.
+    std::vector<TempPicture> NewTempPictures() const;
+    // The status bar names the chosen operation and the row Save works on.
+    void ShowOperationStatus();
 
     EnterKorvaneDefs& defs_;
     TXLSForm& form_;

@@ -58,6 +58,17 @@ constexpr platform::FormText Texts[] = {
      "to store in the Temp folder and click InputMode again: ",
      "Im Temp-Ordner wurden mehrere neue Bilder gespeichert, und Ersetzen speichert eines; nichts wurde geändert. "
      "Bitte nur das zu speichernde Bild im Temp-Ordner lassen und erneut InputMode klicken: "},
+    {"DivideActive", "Divide: Save stores the picture shown as a piece of the divided row, at row ",
+     "Teilen: Speichern legt das angezeigte Bild als Teilstück der geteilten Zeile ab, in Zeile "},
+    {"InsertActive", "Insert: Save inserts the picture shown as a new row at row ",
+     "Einfügen: Speichern fügt das angezeigte Bild als neue Zeile ein, in Zeile "},
+    {"ReplaceActive", "Replace: Save replaces the picture of row ", "Ersetzen: Speichern ersetzt das Bild der Zeile "},
+    {"DivideEnded", "Divide ended: all its pieces are saved. Save now appends a new row.",
+     "Teilen beendet: alle Teilstücke sind gespeichert. Speichern hängt jetzt eine neue Zeile an."},
+    {"InsertEnded", "Insert ended: all its pictures are saved. Save now appends a new row.",
+     "Einfügen beendet: alle Bilder sind gespeichert. Speichern hängt jetzt eine neue Zeile an."},
+    {"ReplaceEnded", "Replace ended: the new picture is saved. Save now appends a new row.",
+     "Ersetzen beendet: das neue Bild ist gespeichert. Speichern hängt jetzt eine neue Zeile an."},
     {"NothingCut",
      "No new picture was saved in the Temp folder; nothing was changed. Choose the operation again to retry.",
      "Im Temp-Ordner wurde kein neues Bild gespeichert; nichts wurde geändert. Zum Wiederholen den Vorgang erneut "

@@ -7,6 +7,7 @@
 #include "entry/ui/mask_captions.h"
 #include "entry/ui/row_keeping_handler.h"
 #include "entry/ui/mask_wiring.h"
+#include "entry/ui/path_panel.h"
 #include "entry/ui/tmask_edit_mode.h"
 #include "platform/translation.h"
 
@@ -24,12 +25,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTimer>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -64,32 +63,6 @@ QString Q(const std::string& text)
 {
     return QString::fromStdString(text);
 }
-
-// A status panel for a path or message of any length: it takes the width its
-// neighbours leave, shortens the text in the middle to fit, and shows the
-// whole text as its tooltip.
-class PathPanel : public QLabel {
-public:
-    using QLabel::QLabel;
-    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
-    QSize sizeHint() const override { return {0, QLabel::sizeHint().height()}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        const QRect area = contentsRect();
-        painter.drawText(area, static_cast<int>(alignment()),
-                         fontMetrics().elidedText(text(), Qt::ElideMiddle, area.width()));
-    }
-    bool event(QEvent* event) override
-    {
-        if (event->type() != QEvent::ToolTip)
-            return QLabel::event(event);
-        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
-        return true;
-    }
-};
 
 void SetTextOf(QWidget* widget, const std::string& text)
 {
@@ -467,7 +440,10 @@ void TMask::BuildForm()
     ShowEditControls(false, false);
 
     connect(saveButton_, &QPushButton::clicked, this, [this] { SaveClicked(); });
-    connect(exitButton_, &QPushButton::clicked, this, [this] { ExitClicked(); });
+    connect(exitButton_, &QPushButton::clicked, this, [this] {
+        if (busy_ || controller_->MayLeaveTakenBack())
+            ExitClicked();
+    });
     connect(qobject_cast<QRadioButton*>(Control("InputRadioButton")), &QRadioButton::clicked, this, [this] {
         if (!busy_)
             RunHandler([this] { controller_->InputRadioButtonClick(); });
@@ -606,6 +582,12 @@ void TMask::ShowOperationHint(bool shown)
     panels2_[1]->setText(shown ? Q(MaskCaption("OperationHint")) : QString());
 }
 
+void TMask::ShowOperationStatus(const std::string& text)
+{
+    operationHint_ = false;
+    panels2_[1]->setText(Q(text));
+}
+
 void TMask::ShowImageStatus(const std::string& label, const std::string& path)
 {
     panels1_[0]->setText(Q(label));
@@ -731,6 +713,10 @@ void TMask::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    if (!controller_->MayLeaveTakenBack()) {
+        event->ignore();
+        return;
+    }
     controller_->FormClose();
     QDialog::closeEvent(event);
 }
@@ -742,6 +728,8 @@ void TMask::reject()
         controller_->SetWatcherExitFlag(true);
         return;
     }
+    if (!controller_->MayLeaveTakenBack())
+        return;
     controller_->FormClose();
     QDialog::reject();
 }

@@ -106,6 +106,7 @@ public:
     void WaitWithMessages(std::chrono::milliseconds time) override;
     void PostToGui(std::function<void()> f) override;
     void ShowEditControls(bool editMode, bool administrator) override;
+    void ShowOperationStatus(const std::string& text) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

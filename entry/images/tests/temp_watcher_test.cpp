@@ -229,18 +229,21 @@ TEST(TempWatcher, HandsOverTheOldestGif)
 }
 
 // Not the oldest: the picture the window keeps, or the oldest one not
-// passed over.
+// passed over. Another file put under the kept one's name is not the kept
+// picture.
 TEST(TempWatcher, HandsOverTheKeptPictureOrTheOldestNotPassedOver)
 {
     const struct {
         const char* name;
         std::vector<std::string> passedOver;
         std::string kept;
+        bool keptReplaced;
         std::string shown;
     } cases[] = {
-        {"kept by the window", {}, "b.gif", "b.gif"},
-        {"the oldest passed over", {"a.gif"}, "", "b.gif"},
-        {"kept, yet passed over", {"c.gif"}, "c.gif", "a.gif"},
+        {"kept by the window", {}, "b.gif", false, "b.gif"},
+        {"the oldest passed over", {"a.gif"}, "", false, "b.gif"},
+        {"kept, yet passed over", {"c.gif"}, "c.gif", false, "a.gif"},
+        {"kept, then another file put under its name", {}, "b.gif", true, "a.gif"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -256,7 +259,11 @@ TEST(TempWatcher, HandsOverTheKeptPictureOrTheOldestNotPassedOver)
         for (const auto& name : c.passedOver)
             passedOver.push_back(*TempPictureAt(dir / name));
         watcher.PassOver(passedOver);
-        watcher.Keep(c.kept.empty() ? "" : dir / c.kept);
+        watcher.Keep(c.kept.empty() ? std::nullopt : TempPictureAt(dir / c.kept));
+        if (c.keptReplaced) {
+            WriteFile(dir / "other.tmp", TinyGif());
+            std::filesystem::rename(dir / "other.tmp", dir / c.kept);
+        }
         watcher.StartWatcher();
         ASSERT_TRUE(requests.WaitForShown(1));
         EXPECT_EQ(requests.Shown()[0].second, dir / c.shown);

@@ -9,8 +9,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStatusBar>
+#include <QTemporaryDir>
 
 #include <filesystem>
+#include <fstream>
 
 using entry_testing::ClickOn;
 using entry_testing::FilesBelow;
@@ -229,6 +231,85 @@ private slots:
         }
         QCOMPARE(testing_support::ReadFile(picture), gif);
         QVERIFY(!fs::exists(w.job.Temp() + "/undo.gif"));
+    }
+
+    // The Undo's line in the picture log holds the taken-back row's cells,
+    // so the record can be found again with its picture.
+    void undoWritesTheTakenBackRowsCellsIntoItsLogLine()
+    {
+        QTemporaryDir data;
+        const QByteArray before = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", data.path().toUtf8());
+        {
+            Window w({Quoted("Q1", "10"), Quoted("Q2", "11")});
+            w.mask.PrepareNextRecord();
+            const std::string picture = w.Picture(2);
+            ClickOn(w.mask, "Undo");
+
+            std::ifstream log(data.path().toStdString() + "/korvane/KorvaneEntry-pictures.log");
+            std::vector<std::string> lines;
+            for (std::string line; std::getline(log, line);)
+                lines.push_back(line);
+            QCOMPARE(lines.size(), std::size_t{1});
+            const std::string& line = lines[0];
+            QVERIFY2(line.find("; Undo; move; " + picture + "; " + w.job.Temp() + "/undo.gif; row 2; cells\t") !=
+                         std::string::npos,
+                     line.c_str());
+            QVERIFY2(line.find("\t53=Q2") != std::string::npos, line.c_str());
+            QVERIFY2(line.find("\t40=11") != std::string::npos, line.c_str());
+        }
+        qputenv("XDG_DATA_HOME", before);
+    }
+
+    // EditMode, Exit or closing the mask while the record taken back is not
+    // saved again asks first: the default answer keeps the mask in input
+    // mode with the record, which Save then appends; the other lets it go.
+    void leavingWithTheTakenBackRecordUnsavedAsksFirst_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("leave");
+        for (const char* way : {"EditMode", "Exit", "Escape", "close"}) {
+            QTest::addRow("%s, stay", way) << way << false;
+            QTest::addRow("%s, leave", way) << way << true;
+        }
+    }
+
+    void leavingWithTheTakenBackRecordUnsavedAsksFirst()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, leave);
+        Window w({Quoted("Q1", "10"), Quoted("Q2", "11")});
+        w.mask.PrepareNextRecord();
+        ClickOn(w.mask, "Undo");
+        QTRY_VERIFY(w.mask.Control("SaveButton")->isEnabled());
+        if (leave)
+            w.dialogs.Answer(core::DialogButton::Yes);
+        if (way == "EditMode")
+            ClickOn(w.mask, "EditRadioButton");
+        else if (way == "Exit")
+            ClickOn(w.mask, "ExitButton");
+        else if (way == "Escape")
+            QTest::keyClick(&w.mask, Qt::Key_Escape);
+        else
+            w.mask.close();
+
+        QCOMPARE(w.dialogs.dialogs().size(), std::size_t{1});
+        const std::string& asked = w.dialogs.dialogs()[0].text;
+        QVERIFY2(asked.find("The record taken back by Undo is not saved again") != std::string::npos, asked.c_str());
+        QCOMPARE(w.dialogs.dialogs()[0].buttons.front(), core::DialogButton::No);
+        const bool inputMode = qobject_cast<QAbstractButton*>(w.mask.Control("InputRadioButton"))->isChecked();
+        if (leave) {
+            QVERIFY(way == "EditMode" ? !inputMode : !w.mask.isVisible());
+            return;
+        }
+        QVERIFY(w.mask.isVisible());
+        QVERIFY(inputMode);
+        QVERIFY(!w.mask.Control("ForeButton")->isVisible());
+        QCOMPARE(w.Text("ZitatEdit"), QString("Q2"));
+        ClickOn(w.mask, "SaveButton");
+        QCOMPARE(w.Column(Quotation), (std::vector<std::string>{"Q1", "Q2"}));
+        QVERIFY(!fs::exists(w.job.Temp() + "/undo.gif"));
+        QCOMPARE(w.dialogs.dialogs().size(), std::size_t{1});
     }
 
     void undoThatCannotTakeTheLastRowBackChangesNothing_data()

@@ -20,7 +20,8 @@ using entry_testing::Usable;
 
 namespace {
 
-constexpr int Figure1 = 40, RangeSign = 42, Figure2 = 43, RunningNumber = 35, Comment = 49;
+constexpr int Figure1 = 40, RangeSign = 42, Figure2 = 43, RunningNumber = 35, Comment = 49, ErrorMark = 2,
+              ExpectedPath = 61;
 constexpr const char* PictureButtons[] = {"EditImage", "SeparateImage", "InsertImage", "ReplaceImage"};
 
 // A job with rows of these figures and their pictures, the mask shown on it
@@ -54,6 +55,20 @@ struct Window {
     }
     bool TempEmpty() const { return std::filesystem::is_empty(job.Temp()); }
     std::string Picture(std::size_t index) { return entry_testing::PictureOf(job, Rows().at(index)); }
+    // The plate scan the plate group's Open button opens.
+    void Scan()
+    {
+        std::filesystem::create_directories(job.Base() + "/Scans");
+        testing_support::WriteFile(job.Base() + "/Scans/P007.tif", "scan");
+    }
+    // The text typed into a line edit, which is then left.
+    void TypeText(const char* control, const std::string& text)
+    {
+        auto* edit = qobject_cast<QLineEdit*>(mask.Control(control));
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromStdString(text));
+        emit edit->editingFinished();
+    }
     // Save clicked once the watcher has shown the next piece.
     void SaveWhenReady()
     {
@@ -73,10 +88,21 @@ std::map<std::string, std::string> Figure(const std::string& figure)
     return {{"Abb1Edit", figure}};
 }
 
+QString PanelOf(entry::TMask& mask, const char* bar, int index)
+{
+    auto* statusBar = qobject_cast<QStatusBar*>(mask.Control(bar));
+    return statusBar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly).at(index)->text();
+}
+
 QString Panel(entry::TMask& mask, int index)
 {
-    auto* bar = qobject_cast<QStatusBar*>(mask.Control("TntStatusBar1"));
-    return bar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly).at(index)->text();
+    return PanelOf(mask, "TntStatusBar1", index);
+}
+
+// What the second status bar says of the chosen picture operation.
+QString OperationStatus(entry::TMask& mask)
+{
+    return PanelOf(mask, "TntStatusBar2", 1);
 }
 
 // Answers the scan choice with one file.
@@ -266,31 +292,151 @@ private slots:
         QCOMPARE(w.trash.Held(), 1);
     }
 
-    // After a saved piece (an input-mode Save) the Replace starts again on
-    // the same row: the new picture, under a figure typed in, takes that
-    // row's place; no row is added and none names a missing picture.
-    void aReplaceStartedAgainAfterASaveStaysOnTheShownRow()
+    // A Replace ends with the save of its one picture, and the status bar
+    // says so: a picture the graphics program saves later through Open is a
+    // new record, appended, and the replaced row keeps the record typed for
+    // its picture.
+    void aReplaceEndsWithItsSaveAndThePictureOfALaterOpenIsAppended()
     {
         Window w({Figure("01"), Figure("02")});
+        w.Scan();
         ClickOn(w.mask, "EditRadioButton");
+        entry_testing::GoToRecord(w.mask, 1);
+        const std::string replaced = w.Picture(0);
         ClickOn(w.mask, "ReplaceImage");
         w.graphics.Cut(1);
         ClickOn(w.mask, "InputRadioButton");
+        QCOMPARE(OperationStatus(w.mask), QString("Replace: Save replaces the picture of row 1"));
+        w.TypeText("KommentarEdit", "replace A");
         w.SaveWhenReady();
-        ClickOn(w.mask, "InputRadioButton");
-        auto* figure = qobject_cast<QLineEdit*>(w.mask.Control("Abb1Edit"));
-        figure->selectAll();
-        QTest::keyClicks(figure, "07");
-        emit figure->editingFinished();
+        QCOMPARE(OperationStatus(w.mask),
+                 QString("Replace ended: the new picture is saved. Save now appends a new row."));
+
+        ClickOn(w.mask, "OpenScan");
+        QTRY_COMPARE(Panel(w.mask, 1), QString::fromStdString(w.job.Temp() + "/piece1.gif"));
+        w.TypeText("Abb1Edit", "07");
+        w.TypeText("KommentarEdit", "new find B");
         w.SaveWhenReady();
 
-        QVERIFY(w.dialogs.dialogs().empty());
-        QCOMPARE(w.Column(Figure1), (std::vector<std::string>{"07", "02"}));
+        for (const auto& dialog : w.dialogs.dialogs())
+            QFAIL(dialog.text.c_str());
+        QCOMPARE(w.Column(Comment), (std::vector<std::string>{"replace A", "", "new find B"}));
+        QCOMPARE(w.Column(Figure1), (std::vector<std::string>{"01", "02", "07"}));
+        QCOMPARE(w.Picture(0), replaced);
         QCOMPARE(testing_support::ReadFile(w.Picture(0)), entry_testing::StandInPiece(1));
-        QCOMPARE(testing_support::ReadFile(w.Picture(1)), entry_testing::TinyGif(3, 2));
+        QCOMPARE(testing_support::ReadFile(w.Picture(2)), entry_testing::StandInPiece(1));
         QVERIFY(w.EveryRowHasItsPicture());
-        QCOMPARE(w.trash.Held(), 2);
+        QCOMPARE(w.trash.Held(), 1);
         QVERIFY(w.TempEmpty());
+    }
+
+    // A picture waited in Temp before the operation: once the operation's
+    // last picture is saved it ends, the mask shows the waiting picture, and
+    // Save appends it as a new row.
+    void anOperationEndsWithItsLastPictureAndSaveThenAppendsThePictureWaiting_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("pieces");
+        QTest::addColumn<QString>("ended");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("Divide") << "SeparateImage" << 2 << "Divide ended" << 4;
+        QTest::newRow("Insert") << "InsertImage" << 2 << "Insert ended" << 5;
+        QTest::newRow("Replace") << "ReplaceImage" << 1 << "Replace ended" << 3;
+    }
+
+    void anOperationEndsWithItsLastPictureAndSaveThenAppendsThePictureWaiting()
+    {
+        QFETCH(QString, operation);
+        QFETCH(int, pieces);
+        QFETCH(QString, ended);
+        QFETCH(int, rows);
+        Window w({Figure("01"), Figure("02")});
+        const std::string waiting = w.job.Temp() + "/waiting.gif";
+        testing_support::WriteFile(waiting, entry_testing::TinyGif(5, 4));
+        ClickOn(w.mask, "EditRadioButton");
+        entry_testing::GoToRecord(w.mask, 2);
+        ClickOn(w.mask, operation.toLatin1().constData());
+        w.graphics.Cut(pieces);
+        ClickOn(w.mask, "InputRadioButton");
+        for (int piece = 1; piece <= pieces; ++piece) {
+            QVERIFY(!OperationStatus(w.mask).startsWith(ended));
+            w.SaveWhenReady();
+        }
+        QVERIFY2(OperationStatus(w.mask).startsWith(ended), qPrintable(OperationStatus(w.mask)));
+
+        QTRY_COMPARE(Panel(w.mask, 1), QString::fromStdString(waiting));
+        w.TypeText("Abb1Edit", "09");
+        w.SaveWhenReady();
+
+        for (const auto& dialog : w.dialogs.dialogs())
+            QFAIL(dialog.text.c_str());
+        QCOMPARE(w.Rows().size(), static_cast<std::size_t>(rows));
+        QCOMPARE(w.Rows().back().Cell[Figure1], std::string("09"));
+        const std::string appended = w.Picture(static_cast<std::size_t>(rows - 1));
+        QCOMPARE(testing_support::ReadFile(appended), entry_testing::TinyGif(5, 4));
+        QVERIFY(w.EveryRowHasItsPicture());
+        QVERIFY(w.TempEmpty());
+    }
+
+    // A row marked by the picture check ("Error not found" and the path it
+    // expected) that receives a stored picture holds what a check of it now
+    // gives: no mark. A row that only lent its values keeps its mark.
+    void aRowThatReceivesAStoredPictureHoldsNoCheckMark_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<bool>("pictureMissing");
+        QTest::addColumn<QString>("figure");
+        QTest::addColumn<QStringList>("marks");
+        const QString mark = "Error not found";
+        QTest::newRow("Replace under a new figure") << "ReplaceImage" << true << "07"
+                                                    << QStringList{"", ""};
+        QTest::newRow("Replace at the same path") << "ReplaceImage" << true << ""
+                                                  << QStringList{"", ""};
+        QTest::newRow("Divide") << "SeparateImage" << false << "" << QStringList{"", "", ""};
+        QTest::newRow("Insert") << "InsertImage" << false << "" << QStringList{"", "", mark};
+        QTest::newRow("input-mode Save") << "" << false << "09" << QStringList{"", mark, ""};
+    }
+
+    void aRowThatReceivesAStoredPictureHoldsNoCheckMark()
+    {
+        QFETCH(QString, operation);
+        QFETCH(bool, pictureMissing);
+        QFETCH(QString, figure);
+        QFETCH(QStringList, marks);
+        Window w({Figure("01"), Figure("02")});
+        const std::string expected = w.Picture(1);
+        if (pictureMissing)
+            std::filesystem::remove(expected);
+        QVERIFY(w.job.form->Copy2ExcelAsString(0, "Error not found", ErrorMark, 2));
+        QVERIFY(w.job.form->Copy2ExcelAsString(0, expected, ExpectedPath, 2));
+        QVERIFY(w.job.form->SaveExcelFile());
+        if (operation.isEmpty()) {
+            w.mask.PrepareNextRecord();
+            testing_support::WriteFile(w.job.Temp() + "/cut.gif", entry_testing::TinyGif(5, 4));
+        } else {
+            ClickOn(w.mask, "EditRadioButton");
+            entry_testing::GoToRecord(w.mask, 2);
+            ClickOn(w.mask, operation.toLatin1().constData());
+            w.graphics.Cut(operation == "SeparateImage" ? 2 : 1);
+            ClickOn(w.mask, "InputRadioButton");
+        }
+        if (!figure.isEmpty())
+            w.TypeText("Abb1Edit", figure.toStdString());
+        w.SaveWhenReady();
+        if (operation == "SeparateImage")
+            w.SaveWhenReady();
+
+        for (const auto& dialog : w.dialogs.dialogs())
+            QFAIL(dialog.text.c_str());
+        QStringList held, expectedPaths;
+        for (const auto& row : w.Rows()) {
+            held << QString::fromStdString(row.Cell[ErrorMark]);
+            expectedPaths << QString::fromStdString(row.Cell[ExpectedPath]);
+        }
+        QCOMPARE(held, marks);
+        for (qsizetype i = 0; i < marks.size(); ++i)
+            QCOMPARE(expectedPaths[i].isEmpty(), marks[i].isEmpty());
+        QVERIFY(w.EveryRowHasItsPicture());
     }
 
     // A comment typed with the new picture is stored with it, although the

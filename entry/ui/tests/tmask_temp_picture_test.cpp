@@ -54,6 +54,17 @@ private:
         std::ofstream(path, std::ios::binary | std::ios::app) << gif.substr(gif.size() / 2);
     }
 
+    // The mask shown with a 200 x 150 picture cut to path, which the
+    // watcher hands over.
+    static void ShowCut(entry::TMask& mask, const std::string& path)
+    {
+        mask.show();
+        mask.Controller().ShowRowInMask();
+        testing_support::WriteFile(path, TinyGif(200, 150));
+        mask.Controller().StartWatcher();
+        QTRY_VERIFY(Button(mask, "SaveButton")->isEnabled());
+    }
+
     // Long enough for the watcher to look at Temp several times.
     static void SeveralLooks() { QTest::qWait(1200); }
 
@@ -88,12 +99,8 @@ private slots:
         testing_support::DialogRecorder dialogs;
         MaskJob job;
         entry::TMask mask(job.defs, *job.form);
-        mask.show();
-        mask.Controller().ShowRowInMask();
         const std::string path = job.Temp() + "/cut.gif";
-        testing_support::WriteFile(path, TinyGif(200, 150));
-        mask.Controller().StartWatcher();
-        QTRY_VERIFY(Button(mask, "SaveButton")->isEnabled());
+        ShowCut(mask, path);
         QCOMPARE(Panel(mask, 3), QString("200"));
 
         // The user goes back to the graphics program and saves a new cut.
@@ -123,12 +130,8 @@ private slots:
         testing_support::DialogRecorder dialogs;
         MaskJob job;
         entry::TMask mask(job.defs, *job.form);
-        mask.show();
-        mask.Controller().ShowRowInMask();
         const std::string path = job.Temp() + "/cut.gif";
-        testing_support::WriteFile(path, TinyGif(200, 150));
-        mask.Controller().StartWatcher();
-        QTRY_VERIFY(Button(mask, "SaveButton")->isEnabled());
+        ShowCut(mask, path);
         Type(mask, MaskJob::Fields());
 
         // Rewritten, and Save pressed before the mask has noticed.
@@ -162,12 +165,8 @@ private slots:
         const std::string before = job.Base() + "/before.gif";
         testing_support::WriteFile(before, TinyGif(120, 90));
         entry::TMask mask(job.defs, *job.form);
-        mask.show();
-        mask.Controller().ShowRowInMask();
         const std::string path = job.Temp() + "/cut.gif";
-        testing_support::WriteFile(path, TinyGif(200, 150));
-        mask.Controller().StartWatcher();
-        QTRY_VERIFY(Button(mask, "SaveButton")->isEnabled());
+        ShowCut(mask, path);
         Type(mask, MaskJob::Fields());
 
         QVERIFY(!core::MoveFileNoReplace(before, job.Temp() + "/before.gif"));
@@ -182,6 +181,41 @@ private slots:
         QCOMPARE(testing_support::ReadFile(job.Images() + "/" + StoredPicture), TinyGif(200, 150));
         QCOMPARE(testing_support::ReadFile(job.Temp() + "/before.gif"), TinyGif(120, 90));
         QVERIFY(!testing_support::Exists(path));
+        QCOMPARE(job.RowsOnDisk().size(), std::size_t{1});
+    }
+
+    // The picture shown is kept by the file it is: another file put under
+    // its name once the watcher's settle time has passed is not saved with
+    // the record typed for the first. Save says so and stores nothing; the
+    // new file, handed over afresh, is saved by the next Save.
+    void aFilePutUnderTheShownPicturesNameIsNotSavedWithItsRecord()
+    {
+        testing_support::DialogRecorder dialogs;
+        MaskJob job;
+        entry::TMask mask(job.defs, *job.form);
+        const std::string path = job.Temp() + "/cut.gif";
+        ShowCut(mask, path);
+        QCOMPARE(Shown(mask), QSize(200, 150));
+        Type(mask, MaskJob::Fields());
+
+        const std::string other = job.Base() + "/other.gif";
+        testing_support::WriteFile(other, TinyGif(120, 90));
+        std::filesystem::rename(other, path);
+        QTRY_COMPARE(Shown(mask), QSize(120, 90));
+        QTRY_VERIFY(Button(mask, "SaveButton")->isEnabled());
+        QTest::mouseClick(Button(mask, "SaveButton"), Qt::LeftButton);
+
+        QCOMPARE(dialogs.dialogs().size(), std::size_t{1});
+        QVERIFY2(dialogs.dialogs()[0].text.starts_with("The picture shown was replaced or removed in the Temp folder"),
+                 dialogs.dialogs()[0].text.c_str());
+        QVERIFY(!testing_support::Exists(job.Images() + "/" + StoredPicture));
+        QVERIFY(job.RowsOnDisk().empty());
+        QCOMPARE(testing_support::ReadFile(path), TinyGif(120, 90));
+
+        QTRY_VERIFY(Button(mask, "SaveButton")->isEnabled());
+        QTest::mouseClick(Button(mask, "SaveButton"), Qt::LeftButton);
+        QCOMPARE(dialogs.dialogs().size(), std::size_t{1});
+        QCOMPARE(testing_support::ReadFile(job.Images() + "/" + StoredPicture), TinyGif(120, 90));
         QCOMPARE(job.RowsOnDisk().size(), std::size_t{1});
     }
 
