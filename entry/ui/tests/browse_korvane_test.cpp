@@ -10,6 +10,7 @@
 #include "entry/mask/mask_browse.h"
 #include "entry/ui/about_box.h"
 #include "entry/ui/browse_korvane.h"
+#include "entry/ui/tests/key_in_next_box.h"
 #include "entry/ui/tests/mask_window_support.h"
 #include "platform/shell/folder_combo.h"
 #include "platform/shell/properties_dialog.h"
@@ -25,14 +26,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QDialog>
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QLabel>
 #include <QMimeData>
-#include <QPlainTextEdit>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -42,6 +40,7 @@
 
 #include <filesystem>
 
+using entry_testing::KeyInNextBox;
 using entry_testing::MaskJob;
 using platform::shell::Operation;
 using platform::shell::OperationOutcome;
@@ -188,36 +187,6 @@ QString StatusText(entry::TBrowseKorvane1& browser, const char* bar)
 {
     return qobject_cast<QStatusBar*>(browser.Control(bar))->currentMessage();
 }
-
-// Presses key where the keyboard focus is in the first message box shown
-// from now on, as the user does; keeps the box's texts as the user reads
-// them.
-class KeyInNextBox : public QObject {
-public:
-    explicit KeyInNextBox(Qt::Key key) : key_(key)
-    {
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (box == nullptr)
-                return;
-            timer_.stop();
-            for (const QLabel* label : box->findChildren<QLabel*>())
-                text += label->text() + '\n';
-            for (const QPlainTextEdit* area : box->findChildren<QPlainTextEdit*>())
-                text += area->toPlainText() + '\n';
-            text.remove(QChar(0x200B));  // where long paths may wrap
-            QTest::keyClick(box->focusWidget() != nullptr ? box->focusWidget() : box, key_);
-            pressed = true;
-        });
-        timer_.start(10);
-    }
-    bool pressed = false;
-    QString text;
-
-private:
-    Qt::Key key_;
-    QTimer timer_;
-};
 
 QLineEdit* VisibleEditor(QAbstractItemView* view)
 {

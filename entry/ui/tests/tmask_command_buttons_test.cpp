@@ -2,9 +2,11 @@
 // as the user clicks them, then the rows read back from the workbook on disk
 // and the pictures from the tree and Temp.
 
+#include "entry/ui/tests/key_in_next_box.h"
 #include "entry/ui/tests/mask_window_support.h"
 
 #include "entry/workbook/pending_journal.h"
+#include "platform/widgets/message_dialogs.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +18,7 @@
 
 using entry_testing::ClickOn;
 using entry_testing::FilesBelow;
+using entry_testing::KeyInNextBox;
 using entry_testing::MaskJob;
 using entry_testing::Usable;
 
@@ -310,6 +313,53 @@ private slots:
         QCOMPARE(w.Column(Quotation), (std::vector<std::string>{"Q1", "Q2"}));
         QVERIFY(!fs::exists(w.job.Temp() + "/undo.gif"));
         QCOMPARE(w.dialogs.dialogs().size(), std::size_t{1});
+    }
+
+    // The same question in the real message box: Return and Escape both
+    // keep the mask in input mode with the record and its "undo.gif".
+    void keysInTheQuestionBeforeLeavingKeepTheTakenBackRecord_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("key");
+        for (const char* way : {"EditRadioButton", "ExitButton"}) {
+            QTest::addRow("%s, Return", way) << way << int(Qt::Key_Return);
+            QTest::addRow("%s, Escape", way) << way << int(Qt::Key_Escape);
+        }
+    }
+
+    void keysInTheQuestionBeforeLeavingKeepTheTakenBackRecord()
+    {
+        QFETCH(QString, way);
+        QFETCH(int, key);
+        Window w({Quoted("Q1", "10"), Quoted("Q2", "11")});
+        w.mask.PrepareNextRecord();
+        const std::string picture = w.Picture(2);
+        const std::string gif = testing_support::ReadFile(picture);
+        const std::string undoGif = w.job.Temp() + "/undo.gif";
+        ClickOn(w.mask, "Undo");
+        QTRY_VERIFY(w.mask.Control("SaveButton")->isEnabled());
+        {
+            platform::MessageDialogs real(QStringLiteral("KorvaneEntry"));
+            KeyInNextBox press(static_cast<Qt::Key>(key));
+            ClickOn(w.mask, way.toUtf8().constData());
+            QVERIFY(press.pressed);
+            QVERIFY2(press.text.contains("The record taken back by Undo is not saved again"), qPrintable(press.text));
+        }
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        QVERIFY(w.mask.isVisible());
+        QVERIFY(qobject_cast<QAbstractButton*>(w.mask.Control("InputRadioButton"))->isChecked());
+        QVERIFY(!w.mask.Control("ForeButton")->isVisible());
+        QCOMPARE(w.Text("ZitatEdit"), QString("Q2"));
+        QCOMPARE(w.Text("Abb1Edit"), QString("11"));
+        QCOMPARE(testing_support::ReadFile(undoGif), gif);
+        QCOMPARE(w.Column(Quotation), (std::vector<std::string>{"Q1"}));
+
+        QTRY_VERIFY(w.mask.Control("SaveButton")->isEnabled());
+        ClickOn(w.mask, "SaveButton");
+        QCOMPARE(w.Column(Quotation), (std::vector<std::string>{"Q1", "Q2"}));
+        QCOMPARE(testing_support::ReadFile(picture), gif);
+        QVERIFY(!fs::exists(undoGif));
+        QVERIFY(w.dialogs.dialogs().empty());
     }
 
     void undoThatCannotTakeTheLastRowBackChangesNothing_data()
