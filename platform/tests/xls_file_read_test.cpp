@@ -375,6 +375,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"Grown", kFirstPiece, [](const std::string& p) { Append(p, std::string(4096, '\0')); }, true},
         ChangeCase{"ReplacedByAnotherFile", kFirstPiece,
                    [](const std::string& p) {
+                       // Another program saves over the workbook as editors do.
                        testing_support::WriteFile(p + ".neu", testing_support::ReadFile(p));
                        ASSERT_EQ(::rename((p + ".neu").c_str(), p.c_str()), 0);
                    },

@@ -262,6 +262,7 @@ TEST(TempWatcher, HandsOverTheKeptPictureOrTheOldestNotPassedOver)
         watcher.Keep(c.kept.empty() ? std::nullopt : TempPictureAt(dir / c.kept));
         if (c.keptReplaced) {
             WriteFile(dir / "other.tmp", TinyGif());
+            // Another program writes over the kept picture under its name.
             std::filesystem::rename(dir / "other.tmp", dir / c.kept);
         }
         watcher.StartWatcher();

@@ -144,7 +144,7 @@ TEST_F(PendingRepair, APictureMovedByHandSinceStopsTheOpenAndChangesNothing)
     mask.SaveButtonClick(Fill({{"Abb1Edit", "20"}}));
     Restore();
     const std::string stored = Picture(2);
-    fs::rename(stored, job.Base() + "/elsewhere.gif");
+    ASSERT_FALSE(core::MoveFileNoReplace(stored, job.Base() + "/elsewhere.gif"));
     const std::string disk = Disk();
     const std::string journal = ReadFile(Journal());
 
@@ -161,7 +161,7 @@ TEST_F(PendingRepair, APictureMovedByHandSinceStopsTheOpenAndChangesNothing)
     EXPECT_NE(told[0].find("remove " + Journal()), std::string::npos) << told[0];
 
     // Put back, the next open finishes it.
-    fs::rename(job.Base() + "/elsewhere.gif", stored);
+    ASSERT_FALSE(core::MoveFileNoReplace(job.Base() + "/elsewhere.gif", stored));
     EXPECT_TRUE(OpenAgain());
     EXPECT_EQ(ColumnOnDisk(40), (std::vector<std::string>{"10", "20"}));
     EXPECT_FALSE(Exists(Journal()));
@@ -343,7 +343,7 @@ TEST_F(PendingRepair, AFinishedDivideIsToldWithThePicturesTheUserKnows)
     const std::string piece = job.PutGif("piece.gif");
     const std::string landing = JournalDivide(original, piece);
     // The program ended after the original went to the trash.
-    fs::rename(piece, landing);
+    ASSERT_FALSE(core::MoveFileNoReplace(piece, landing));
     std::error_code error;
     ASSERT_FALSE(trash.MoveToTrash(original, error).empty());
 
@@ -368,7 +368,7 @@ TEST_F(PendingRepair, AHalfDoneDivideIsTakenBackAndTheRepairIsLogged)
     // The piece landed beside the original; the original was still to go to
     // the trash when the program ended.
     const std::string landing = JournalDivide(original, piece);
-    fs::rename(piece, landing);
+    ASSERT_FALSE(core::MoveFileNoReplace(piece, landing));
     const std::string disk = Disk();
 
     std::vector<std::string> told;

@@ -200,6 +200,7 @@ private slots:
 
         const std::string other = job.Base() + "/other.gif";
         testing_support::WriteFile(other, TinyGif(120, 90));
+        // Another program writes over the shown picture under its name.
         std::filesystem::rename(other, path);
         QTRY_COMPARE(Shown(mask), QSize(120, 90));
         QTRY_VERIFY(Button(mask, "SaveButton")->isEnabled());
