@@ -21,19 +21,11 @@ namespace core {
 namespace {
 
 namespace fs = std::filesystem;
+using detail::Errno;
+using detail::LastErrno;
 using detail::Step;
 
 constexpr int kMostNames = 10000;
-
-std::error_code Errno(int e)
-{
-    return {e, std::generic_category()};
-}
-
-std::error_code LastErrno()
-{
-    return Errno(errno);
-}
 
 std::string HomeTrash()
 {

@@ -7,8 +7,20 @@
 
 #include <cerrno>
 #include <string_view>
+#include <system_error>
 
 namespace core::detail {
+
+// The system's error `e`, and the one errno holds now, as error codes.
+inline std::error_code Errno(int e)
+{
+    return {e, std::generic_category()};
+}
+
+inline std::error_code LastErrno()
+{
+    return Errno(errno);
+}
 
 // The hook set now (empty when none is).
 FileStepHook CurrentFileStepHook();

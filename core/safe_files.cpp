@@ -23,16 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::error_code Errno(int e)
-{
-    return {e, std::generic_category()};
-}
-
-std::error_code LastErrno()
-{
-    return Errno(errno);
-}
-
 std::mutex& HookMutex()
 {
     static std::mutex mutex;
@@ -45,6 +35,8 @@ FileStepHook& Hook()
     return hook;
 }
 
+using detail::Errno;
+using detail::LastErrno;
 using detail::Step;
 
 int RenameNoReplace(const char* from, const char* to)
