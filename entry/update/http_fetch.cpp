@@ -10,7 +10,6 @@
 namespace entry::update {
 namespace {
 
-constexpr int TransferTimeoutMs = 60000;
 constexpr char RequestCancelledText[] = "The request was cancelled.";
 
 struct LaterDelete {
@@ -20,18 +19,19 @@ struct LaterDelete {
 QNetworkRequest Request(const QUrl& url)
 {
     QNetworkRequest request(url);
-    request.setTransferTimeout(TransferTimeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     return request;
 }
 
-// "2 seconds", "10 minutes".
+// "a second", "2 seconds", "a minute", "10 minutes".
 std::string DurationText(std::chrono::milliseconds duration)
 {
     using namespace std::chrono;
     const bool inMinutes = duration >= 1min && duration % 1min == 0ms;
     const long long count = inMinutes ? duration / 1min : (duration + 999ms) / 1s;
-    return std::to_string(count) + (inMinutes ? " minute" : " second") + (count == 1 ? "" : "s");
+    if (count == 1)
+        return inMinutes ? "a minute" : "a second";
+    return std::to_string(count) + (inMinutes ? " minutes" : " seconds");
 }
 
 }  // namespace
@@ -65,11 +65,24 @@ FetchResult HttpClient::Finish(QNetworkReply* started, QIODevice* sink, qint64 m
         failure = "The transfer did not finish within " + DurationText(timeLimit) + ".";
         reply->abort();
     });
+    // Started anew whenever a byte goes either way. (Qt's own transfer
+    // timeout would end the request as if it had been cancelled.)
+    QTimer silence;
+    silence.setSingleShot(true);
+    QObject::connect(&silence, &QTimer::timeout, &loop, [&] {
+        failure = "The server sent nothing for " + DurationText(silenceLimit) + ".";
+        reply->abort();
+    });
+    const auto heard = [&] { silence.start(silenceLimit); };
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, heard);
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &loop, heard);
+    QObject::connect(reply.get(), &QNetworkReply::uploadProgress, &loop, heard);
     if (sink)
         QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, take);
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished()) {
         limit.start(timeLimit);
+        silence.start(silenceLimit);
         loop.exec();
     }
     current_ = nullptr;

@@ -30,6 +30,9 @@ public:
 
     // The longest one request may take from its start to its last byte.
     std::chrono::milliseconds timeLimit = std::chrono::minutes(10);
+    // The longest a request may wait without a byte from the server, or
+    // without sending one to it.
+    std::chrono::milliseconds silenceLimit = std::chrono::minutes(1);
 
     // GET url into sink; a body of more than maxBytes fails. progress gets
     // the bytes received so far.

@@ -271,10 +271,12 @@ int WebUpdate::Run::Go()
     Status("Version " + offered + " is installed in " + u_.installation.prefix + "/versions/" + offered +
                " and starts with the next start of KorvaneEntry.",
            StatusInstalled);
+    // A Cancel from here on only stops the report: the new version is
+    // installed, so the restart is offered all the same.
     PostUpdateInformation();
 
     bool allow = false;
-    if (u_.OnAppRestart && !u_.http_.Stopped())
+    if (u_.OnAppRestart)
         u_.OnAppRestart(allow);
     if (allow) {
         SetPendingRestart(CurrentProgram(u_.installation));

@@ -82,7 +82,9 @@ public:
     int DoUpdate();
     // Ends the run under way at once: its request is aborted, nothing is
     // installed, no restart is offered, and the run ends with
-    // StatusDiscontinued and CancelledText.
+    // StatusDiscontinued and CancelledText. Once the new version is
+    // installed, a Cancel only ends the sending of the update information:
+    // the run still ends with StatusInstalled and offers the restart.
     void Cancel();
 
     bool Busy() const { return busy_; }

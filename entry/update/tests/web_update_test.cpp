@@ -2,7 +2,8 @@
 // version installed beside the running one and made current, every failure
 // leaving the installation as it was (a server that sends too slowly or not
 // at all among them), the file choice, a check-only installation, the post
-// data, the proxy and a server whose certificate does not verify.
+// data (the restart offered even when it is cancelled or fails), the proxy
+// and a server whose certificate does not verify.
 
 #include "core/version_strings.h"
 #include "entry/update/restart_request.h"
@@ -13,6 +14,8 @@
 #include <QProcess>
 #include <QSslSocket>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -129,12 +132,17 @@ enum class Fault {
     SignatureStalls,
     FileTrickles,
     FileStalls,
+    ControlFileSilent,
+    FileSilent,
 };
 
 // The time limit of each request in the rows that hold a request up.
 constexpr std::chrono::seconds TestTimeLimit{3};
 // Longer than the time limit, short enough for a test without it to end.
 constexpr std::chrono::seconds TrickleSpread{10};
+// The silence a request bears in the rows of a silent server, far below the
+// server's StallLimit.
+constexpr std::chrono::seconds TestSilenceLimit{1};
 
 }  // namespace
 
@@ -154,6 +162,8 @@ private slots:
     void installationThatCannotUpdateItselfIsOnlyChecked();
     void restartYesNamesTheCurrentProgram();
     void postDataIsSentAfterAnInstallOnlyToAPostAddress();
+    void installedVersionOffersTheRestartWhateverBecomesOfItsReport_data();
+    void installedVersionOffersTheRestartWhateverBecomesOfItsReport();
     void proxyGetsTheRequestsWithItsAuthorization();
     void serverWithAnUntrustedCertificateIsRefused();
     void versionSignedByTheMaintainersProgramIsInstalled();
@@ -240,6 +250,11 @@ void WebUpdateTest::failureLeavesTheInstallationAsItWas_data()
     QTest::newRow("the signature stalls") << Fault::SignatureStalls << "within 3 seconds";
     QTest::newRow("a file trickles") << Fault::FileTrickles << "within 3 seconds";
     QTest::newRow("a file stalls") << Fault::FileStalls << "within 3 seconds";
+    // Not "Operation canceled": nobody cancelled.
+    QTest::newRow("the server is silent on the control file")
+        << Fault::ControlFileSilent << "KorvaneEntry.INF cannot be fetched: The server sent nothing for a second.";
+    QTest::newRow("the server is silent on a file")
+        << Fault::FileSilent << "bin/KorvaneEntry cannot be downloaded: The server sent nothing for a second.";
 }
 
 void WebUpdateTest::failureLeavesTheInstallationAsItWas()
@@ -325,6 +340,14 @@ void WebUpdateTest::failureLeavesTheInstallationAsItWas()
     case Fault::FileStalls:
         f.server->Stall(program);
         f.update.http().timeLimit = TestTimeLimit;
+        break;
+    case Fault::ControlFileSilent:
+        f.server->Stall(Folder + ControlFileName);
+        f.update.http().silenceLimit = TestSilenceLimit;
+        break;
+    case Fault::FileSilent:
+        f.server->Stall(program);
+        f.update.http().silenceLimit = TestSilenceLimit;
         break;
     }
     const auto before = Snapshot(f.prefix());
@@ -418,6 +441,47 @@ void WebUpdateTest::postDataIsSentAfterAnInstallOnlyToAPostAddress()
         for (const auto& request : f.server->requests())
             QCOMPARE(request.method, QByteArray("GET"));
     }
+}
+
+void WebUpdateTest::installedVersionOffersTheRestartWhateverBecomesOfItsReport_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QString>("report");
+    QTest::newRow("Cancel while the report is sent")
+        << true << "The update information could not be sent: The request was cancelled.";
+    QTest::newRow("the post address is silent")
+        << false << "The update information could not be sent: The server sent nothing for a second.";
+}
+
+void WebUpdateTest::installedVersionOffersTheRestartWhateverBecomesOfItsReport()
+{
+    QFETCH(bool, cancel);
+    QFETCH(QString, report);
+    Fixture f;
+    f.PublishNewVersion();
+    f.update.settings.postAddress = f.server->address() + "/post";
+    f.server->Stall("/post");
+    f.update.http().silenceLimit = TestSilenceLimit;
+    // The Cancel comes while the post is waited for.
+    f.update.OnStatus = [&](const std::string& text, int code) {
+        f.statuses.emplace_back(text, code);
+        if (code == StatusInstalled && cancel)
+            QTimer::singleShot(0, [&f] { f.update.Cancel(); });
+    };
+    int restartQuestions = 0;
+    f.update.OnAppRestart = [&](bool& allow) {
+        ++restartQuestions;
+        allow = true;
+    };
+
+    QCOMPARE(f.update.DoUpdate(), int(StatusInstalled));
+    QCOMPARE(f.LastStatus(), report.toStdString());
+    QCOMPARE(std::count_if(f.statuses.begin(), f.statuses.end(),
+                           [](const auto& status) { return status.second == StatusDiscontinued; }),
+             0);
+    QCOMPARE(Read(f.prefix() + "/current/bin/KorvaneEntry"), std::string("new program"));
+    QCOMPARE(restartQuestions, 1);
+    QVERIFY(PendingRestart());
 }
 
 void WebUpdateTest::proxyGetsTheRequestsWithItsAuthorization()
