@@ -232,8 +232,8 @@ public:
     // in Temp (not for a Replace), and the status bar says so; otherwise it
     // ends: the choice is dropped, the status bar says it ended, and the
     // mask is in plain input mode with the next record prepared as after a
-    // Save there (the last row as its template, running number rows + 1, the
-    // next figure, count "1"), going on with the pictures in Temp.
+    // Save there (the sheet's last row as its template, running number rows
+    // + 1, the next figure, count "1"), going on with the pictures in Temp.
     void OperationPictureSaved();
     // The current row's own picture, or the placeholder when it is missing,
     // with its expected path and size in the status bar; true when found. A
