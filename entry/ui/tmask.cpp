@@ -420,19 +420,12 @@ void TMask::BuildForm()
             // the middle; a sentence (what a picture operation does next)
             // wraps at its words, in room kept for it, so that it reads whole
             // and the picture above never moves.
-            if (i != 1) {
+            if (i != 1)
                 panels[i] = new QLabel(bar);
-            } else if (sentences) {
-                auto* panel = new QLabel(bar);
-                panel->setWordWrap(true);
-                panel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-                panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-                panel->setFixedHeight(SentenceLines * panel->fontMetrics().lineSpacing() + 2 * panel->margin() +
-                                      2 * panel->frameWidth());
-                panels[i] = panel;
-            } else {
+            else if (sentences)
+                panels[i] = new SentencePanel(SentenceLines, bar);
+            else
                 panels[i] = new PathPanel(bar);
-            }
             bar->addWidget(panels[i], i == 1 ? 1 : 0);
         }
         right->addWidget(bar);
