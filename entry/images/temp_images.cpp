@@ -47,12 +47,12 @@ std::int64_t FileCreationTime(const std::string& path)
 std::optional<FileStamp> StampOf(const std::string& path)
 {
     struct statx sx {};
-    const unsigned wanted = STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME;
+    const unsigned wanted = STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_CTIME;
     if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, wanted, &sx) != 0 || (sx.stx_mask & wanted) != wanted ||
         !S_ISREG(sx.stx_mode))
         return std::nullopt;
     return FileStamp{(std::uint64_t{sx.stx_dev_major} << 32) | sx.stx_dev_minor, sx.stx_ino, sx.stx_size,
-                     Nanoseconds(sx.stx_mtime)};
+                     Nanoseconds(sx.stx_mtime), Nanoseconds(sx.stx_ctime)};
 }
 
 std::vector<TempImage> ListTempImages(const std::string& tempFolder, const CreationTimeSource& creationTime)

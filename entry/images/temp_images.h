@@ -24,13 +24,17 @@ struct TempImage {
 // cannot be examined.
 std::int64_t FileCreationTime(const std::string& path);
 
-// One state of a file: which file it is, its size and its modification
-// time. A file being written, or replaced by another, changes its stamp.
+// One state of a file: which file it is, its size, its modification time
+// and its change time. A file being written, or replaced by another, changes
+// its stamp: device and inode alone do not tell a file rewritten in place,
+// nor a new file that got the inode of one removed, and a program may set
+// the modification time back, but not the change time.
 struct FileStamp {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     std::uint64_t size = 0;
     std::int64_t modified = 0;  // nanoseconds since 1970
+    std::int64_t changed = 0;   // the status change time (st_ctim), nanoseconds since 1970
     bool operator==(const FileStamp&) const = default;
 };
 
@@ -42,7 +46,7 @@ using CreationTimeSource = std::function<std::int64_t(const std::string& path)>;
 
 // Which file a Temp picture is: its path and the file that path names. A
 // file put in its place under the same name is another picture; one
-// rewritten in place is the same.
+// rewritten in place is the same file (its FileStamp tells that it changed).
 struct TempPicture {
     std::string path;
     std::uint64_t device = 0;

@@ -136,17 +136,18 @@ void MaskController::ClearPicture()
 
 void MaskController::ShowTempImage(const std::string& path)
 {
-    // The file is named before it is loaded, and kept only when the path
-    // still names it once it is shown: the picture kept is the one the user
-    // sees.
-    const std::optional<TempPicture> picture = TempPictureAt(path);
-    if (!picture) {
+    // The file is stamped before it is loaded, and kept only when the path
+    // still names it unchanged once it is shown: the picture kept is the one
+    // the user sees.
+    const std::optional<FileStamp> stamp = StampOf(path);
+    if (!stamp) {
         view_.SetMaskChanged(false);
         return;
     }
     view_.ShowPicture(path);
-    if (TempPictureAt(path) != picture) {
-        // Replaced while it was loaded: the watcher hands over what is there.
+    if (StampOf(path) != stamp) {
+        // Replaced or rewritten while it was loaded: the watcher hands over
+        // what is there.
         ClearPicture();
         view_.SetMaskChanged(false);
         return;
@@ -154,12 +155,16 @@ void MaskController::ShowTempImage(const std::string& path)
     view_.ShowImageStatus(MaskSaveText("IDS_2"), path);
     view_.ShowImageSize(MaskSaveText("IDS_7"), MaskSaveText("IDS_8"));
     view_.SetMaskChanged(true);
+    const TempPicture picture{path, stamp->device, stamp->inode};
     // Another file handed over while one is kept (put under its name, or in
-    // Temp after it went) does not take its place: the record was typed for
-    // the kept one, and Save refuses to store another.
-    if (state_.ShownTempPicture && state_.ShownTempPicture != picture)
-        return;
+    // Temp after it went), or the kept one rewritten: the record was typed
+    // for what was shown before. What is shown now is what Save stores, but
+    // only after the next Save has told the user to check the record
+    // against it.
+    if (state_.ShownTempPicture && (state_.ShownTempPicture != picture || state_.ShownTempStamp != *stamp))
+        state_.ShownTempPictureChanged = true;
     state_.ShownTempPicture = picture;
+    state_.ShownTempStamp = *stamp;
     watcher_->Keep(picture);
 }
 
@@ -231,6 +236,8 @@ bool MaskController::TempImageComplete(const std::string& path)
 {
     if (IsCompleteGifFile(path))
         return true;
+    // Not the picture the record is typed for until it is whole and shown.
+    ForgetShownPicture();
     ClearPicture();
     view_.SetMaskChanged(false);
     ShowMaskError(EnglishMaskText("StillWritten"), GermanMaskText("StillWritten"));
@@ -597,7 +604,7 @@ InputStart MaskController::StartPictureOperation(InputStart operation)
     // Divide cuts the row's own picture, Insert and Replace the plate scan.
     const std::string file = operation == InputStart::Divide ? state_.CurrentImagePath : ScanPath();
     if (file.empty() || state_.InsertionRow == 0)
-        return InputStart::NotStarted;
+        return NotBegun(operation);
     // The operation takes only what the graphics program leaves in Temp:
     // the pictures waiting there before are passed over. A start repeated
     // for the same choice leaves it the pictures of the earlier start.
@@ -613,7 +620,7 @@ InputStart MaskController::StartPictureOperation(InputStart operation)
     const int code = graphicsRunner_(defs_.settings.GraphicsProgrammPath, file);
     SetWatcherExitFlag(false);
     if (code == -1)
-        return InputStart::NotStarted;
+        return NotBegun(operation);
     ForgetShownPicture();
     PassOver(before);
     state_.PictureOperationStarted = true;
@@ -646,6 +653,24 @@ InputStart MaskController::StartPictureOperation(InputStart operation)
     }
     ShowOperationStatus();
     return operation;
+}
+
+InputStart MaskController::NotBegun(InputStart operation)
+{
+    // Nothing of the operation was done, and nothing of it stays: the mask
+    // goes on in plain input mode, as when edit mode is left, with the watcher
+    // showing what waits in Temp, and the status bar says so.
+    state_.DivideChosen = false;
+    state_.InsertChosen = false;
+    state_.ReplaceChosen = false;
+    LeaveEditMode();
+    SetWatcherExitFlag(false);
+    StartWatcher();
+    const char* id = operation == InputStart::Divide   ? "DivideNotBegun"
+                     : operation == InputStart::Insert ? "InsertNotBegun"
+                                                       : "ReplaceNotBegun";
+    view_.ShowOperationStatus(MaskSaveText(id));
+    return InputStart::NotStarted;
 }
 
 // ---- The data-entry loop and leaving ----

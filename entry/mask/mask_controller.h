@@ -111,8 +111,14 @@ struct MaskState {
     // The Temp folder's pictures, oldest first; owned by the GUI thread.
     std::vector<TempImage> TempImages;
     // The Temp picture the mask shows, which a Save stores, from the moment
-    // it is shown until it is stored or input mode starts afresh.
+    // it is shown until it is stored or input mode starts afresh, and its
+    // file's stamp as it was shown.
     std::optional<TempPicture> ShownTempPicture;
+    FileStamp ShownTempStamp;
+    // The picture shown took the place of another one, or its file changed,
+    // after the record was begun: the next Save stores nothing and asks the
+    // user to check the record against the picture now shown.
+    bool ShownTempPictureChanged = false;
     // The pictures that waited in Temp before the chosen Divide, Insert or
     // Replace was first started: never shown or stored by it.
     std::vector<TempPicture> PassedOver;
@@ -141,7 +147,8 @@ enum class InputStart {
     Divide,        // the picture operation started: pieces are expected in Temp
     Insert,
     Replace,
-    NotStarted,    // the graphics program did not start: nothing changed, the choice stays
+    NotStarted,    // the graphics program did not start, or the file to open was refused: the operation has
+                   // not begun, its choice is dropped, and the mask is in plain input mode
     NothingCut,    // the graphics program left no new picture in Temp: nothing changed
     SeveralCut,    // Replace, and the program left several: they are named, nothing changed
 };
@@ -196,17 +203,22 @@ public:
 
     void ClearPicture();
     // An existing file is shown with its path and size in the status bar and
-    // Save enabled, and kept by the file it is (ShownTempPicture) as the
-    // picture a Save stores, unless another one is kept already; a missing
-    // one, or one replaced while it was loaded, only disables Save.
+    // Save enabled, and kept by the file it is and its stamp
+    // (ShownTempPicture) as the picture a Save stores; when it takes the
+    // place of another kept one, or is the kept one changed, the next Save
+    // says so first (ShownTempPictureChanged). A missing one, or one
+    // replaced while it was loaded, only disables Save.
     void ShowTempImage(const std::string& path);
     // The picture a Save stores: the one shown; when none is shown, the
     // oldest one not passed over, shown now. "" when there is none.
     std::string PictureToStore();
-    // Whether the Temp picture at path is still the file that was shown
-    // (not another one put in its place, not gone). When it is not, the
-    // picture is cleared and forgotten, Save disabled until the watcher shows
-    // what is there now, and the user told so; false.
+    // Whether the Temp picture at path is the file shown, as it was shown
+    // (not another one put in its place, not rewritten, not gone), and the
+    // one the record was begun for. When it is shown but took another's place
+    // after the record was begun, the user is told to check the record
+    // against it, and the next Save stores it; false. When the file is not as
+    // shown, the picture is cleared and forgotten, Save disabled until the
+    // watcher shows what is there now, and the user told so; false.
     bool ShownPictureUnchanged(const std::string& path);
     // No Temp picture kept (a Save stored it).
     void ForgetShownPicture();
@@ -219,7 +231,9 @@ public:
     // operation goes on while pictures the graphics program made for it wait
     // in Temp (not for a Replace), and the status bar says so; otherwise it
     // ends: the choice is dropped, the status bar says it ended, and the
-    // mask is in plain input mode, going on with the pictures in Temp.
+    // mask is in plain input mode with the next record prepared as after a
+    // Save there (the sheet's last row as its template, running number rows
+    // + 1, the next figure, count "1"), going on with the pictures in Temp.
     void OperationPictureSaved();
     // The current row's own picture, or the placeholder when it is missing,
     // with its expected path and size in the status bar; true when found. A
@@ -240,8 +254,8 @@ public:
     bool ListTempImages(int count, const std::string& mode);
     // Whether the Temp picture at path is whole, looked at again just before
     // a save moves it. When it is not (still being written), the picture is
-    // cleared, Save disabled until the watcher hands it over whole, and the
-    // user told so; false.
+    // cleared and forgotten, Save disabled until the watcher hands it over
+    // whole, and the user told so; false.
     bool TempImageComplete(const std::string& path);
 
     // ---- Watcher ----
@@ -291,7 +305,9 @@ public:
     // stores only what the program left in Temp, passing over the pictures
     // that waited there before, and ends once that is saved
     // (OperationPictureSaved); a Replace left several pictures names them
-    // and changes nothing. Otherwise edit mode is left
+    // and changes nothing. A program that does not start (or a scan that is
+    // refused) begins nothing: the choice goes and the mask is in plain input
+    // mode (NotStarted). Otherwise edit mode is left
     // and the next record prepared. Either way the edit-mode controls are
     // hidden and EditMode is false afterwards.
     InputStart InputRadioButtonClick();
@@ -352,6 +368,10 @@ private:
     void ShowNextRecord();
     void PrepareNextFigure();
     InputStart StartPictureOperation(InputStart operation);
+    // The start of the chosen operation failed before anything was done: the
+    // choice dropped, edit mode left as by InputMode without a choice (the
+    // next record, the watcher started) and the status bar saying so.
+    InputStart NotBegun(InputStart operation);
     void LeaveEditMode();
     void ShowInputControls();
     // Input mode starts afresh: no picture kept, none passed over.

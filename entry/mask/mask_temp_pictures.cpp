@@ -3,7 +3,9 @@
 
 #include "entry/mask/mask_controller.h"
 
+#include "entry/images/gif_completeness.h"
 #include "entry/mask/mask_texts.h"
+#include "entry/workbook/xls_form.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -30,19 +32,39 @@ std::string MaskController::PictureToStore()
 
 bool MaskController::ShownPictureUnchanged(const std::string& path)
 {
-    if (!state_.ShownTempPicture || (state_.ShownTempPicture->path == path &&
-                                     TempPictureAt(path) == state_.ShownTempPicture))
+    if (!state_.ShownTempPicture)
         return true;
+    const std::optional<FileStamp> stamp = StampOf(path);
+    if (state_.ShownTempPicture->path == path && stamp == state_.ShownTempStamp) {
+        if (!state_.ShownTempPictureChanged)
+            return true;
+        // The screen shows the file as it is; the record was begun for
+        // another. Once the user has been told, Save stores what is shown,
+        // when the watcher shows it again.
+        state_.ShownTempPictureChanged = false;
+        view_.SetMaskChanged(false);
+        ShowMaskError(EnglishMaskText("PictureChanged") + path, GermanMaskText("PictureChanged") + path);
+        return false;
+    }
+    // Changed since the screen showed it: the watcher shows what is there. A
+    // file being rewritten in place is named as such.
+    const bool beingRewritten = stamp && stamp->device == state_.ShownTempStamp.device &&
+                                stamp->inode == state_.ShownTempStamp.inode && !IsCompleteGifFile(path);
     ForgetShownPicture();
     ClearPicture();
     view_.SetMaskChanged(false);
-    ShowMaskError(EnglishMaskText("PictureReplaced") + path, GermanMaskText("PictureReplaced") + path);
+    if (beingRewritten)
+        ShowMaskError(EnglishMaskText("StillWritten"), GermanMaskText("StillWritten"));
+    else
+        ShowMaskError(EnglishMaskText("PictureReplaced") + path, GermanMaskText("PictureReplaced") + path);
     return false;
 }
 
 void MaskController::ForgetShownPicture()
 {
     state_.ShownTempPicture.reset();
+    state_.ShownTempStamp = {};
+    state_.ShownTempPictureChanged = false;
     watcher_->Keep(std::nullopt);
 }
 
@@ -79,6 +101,13 @@ void MaskController::OperationPictureSaved()
     state_.InsertChosen = false;
     state_.ReplaceChosen = false;
     ResetTempPictures();
+    // The next Save appends a new record: it is prepared as after a Save in
+    // input mode, from the sheet's last row, not from the row the operation
+    // worked on (nor from the last row of an order sorted before it).
+    if (form_.WorkbookRows > 0 && form_.WorksheetToRow(form_.WorkbookRows, form_.CurrentRow))
+        PrepareNextFigure();
+    else
+        ShowNextRecord();
     view_.ShowOperationStatus(MaskSaveText(ended));
 }
 

@@ -53,6 +53,12 @@ constexpr platform::FormText Texts[] = {
      "now there is shown: ",
      "Das angezeigte Bild wurde im Temp-Ordner ersetzt oder entfernt und nicht gespeichert; bitte erneut speichern, "
      "sobald das Bild, das jetzt dort liegt, angezeigt wird: "},
+    {"PictureChanged",
+     "The picture in the Temp folder changed after you began this record, and nothing was saved: check the record "
+     "against the picture now shown, then save again to store it: ",
+     "Das Bild im Temp-Ordner hat sich geändert, nachdem dieser Datensatz begonnen wurde, und nichts wurde "
+     "gespeichert: bitte den Datensatz mit dem jetzt angezeigten Bild vergleichen und dann erneut speichern, um es "
+     "abzulegen: "},
     {"SeveralCut",
      "Several new pictures were saved in the Temp folder, and Replace stores one; nothing was changed. Leave the one "
      "to store in the Temp folder and click InputMode again: ",
@@ -69,6 +75,18 @@ constexpr platform::FormText Texts[] = {
      "Einfügen beendet: alle Bilder sind gespeichert. Speichern hängt jetzt eine neue Zeile an."},
     {"ReplaceEnded", "Replace ended: the new picture is saved. Save now appends a new row.",
      "Ersetzen beendet: das neue Bild ist gespeichert. Speichern hängt jetzt eine neue Zeile an."},
+    {"DivideNotBegun",
+     "Divide has not begun: the graphics program did not open the row's picture. Save now appends a new row.",
+     "Teilen hat nicht begonnen: das Grafikprogramm hat das Bild der Zeile nicht geöffnet. Speichern hängt jetzt "
+     "eine neue Zeile an."},
+    {"InsertNotBegun", "Insert has not begun: the graphics program did not open the plate scan. Save now appends a "
+                       "new row.",
+     "Einfügen hat nicht begonnen: das Grafikprogramm hat den Tafel-Scan nicht geöffnet. Speichern hängt jetzt eine "
+     "neue Zeile an."},
+    {"ReplaceNotBegun", "Replace has not begun: the graphics program did not open the plate scan. Save now appends "
+                        "a new row.",
+     "Ersetzen hat nicht begonnen: das Grafikprogramm hat den Tafel-Scan nicht geöffnet. Speichern hängt jetzt eine "
+     "neue Zeile an."},
     {"NothingCut",
      "No new picture was saved in the Temp folder; nothing was changed. Choose the operation again to retry.",
      "Im Temp-Ordner wurde kein neues Bild gespeichert; nichts wurde geändert. Zum Wiederholen den Vorgang erneut "

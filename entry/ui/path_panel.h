@@ -1,5 +1,5 @@
 #pragma once
-// A status-bar panel of the input mask for a path or message of any length.
+// Status-bar panels of the input mask for a path, or a sentence, of any length.
 
 #include <QEvent>
 #include <QHelpEvent>
@@ -32,6 +32,20 @@ protected:
             return QLabel::event(event);
         QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
         return true;
+    }
+};
+
+// A status panel for a sentence: it takes the width its neighbours leave and
+// wraps the sentence at its words in room kept for `lines` lines, so that it
+// reads whole and the widgets around it never move.
+class SentencePanel : public QLabel {
+public:
+    SentencePanel(int lines, QWidget* parent) : QLabel(parent)
+    {
+        setWordWrap(true);
+        setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        setFixedHeight(lines * fontMetrics().lineSpacing() + 2 * margin() + 2 * frameWidth());
     }
 };
 

@@ -51,6 +51,10 @@ namespace {
 // Placeholder of a row whose picture is missing: a picture of our own.
 const char* const PlaceholderResource = ":/korvane/Fehler.gif";
 
+// The lines kept in the second status bar for what a picture operation does
+// next: its longest sentence, in either language, at 1366 x 768.
+constexpr int SentenceLines = 4;
+
 // The controls shown only in edit mode, and those only administrators see.
 constexpr const char* EditModeControls[] = {
     "SortBy", "SortedByLabel", "SortiertNach", "ZitatButton", "KomplexButton", "DateTimeButton", "BearbeiterButton",
@@ -407,20 +411,28 @@ void TMask::BuildForm()
     imageView_->setAlignment(Qt::AlignCenter);
     imageView_->installEventFilter(this);
     right->addWidget(imageView_, 1);
-    const auto statusBar = [this, right](const char* name, auto& panels) {
+    const auto statusBar = [this, right](const char* name, auto& panels, bool sentences) {
         auto* bar = Make<QStatusBar>(name, this);
         bar->setSizeGripEnabled(false);
         for (std::size_t i = 0; i < panels.size(); ++i) {
             // The second panel of each bar holds a path or a message of any
-            // length: it takes the room that is left and shortens its text.
-            panels[i] = i == 1 ? new PathPanel(bar) : new QLabel(bar);
+            // length: it takes the room that is left. A path is shortened in
+            // the middle; a sentence (what a picture operation does next)
+            // wraps at its words, in room kept for it, so that it reads whole
+            // and the picture above never moves.
+            if (i != 1)
+                panels[i] = new QLabel(bar);
+            else if (sentences)
+                panels[i] = new SentencePanel(SentenceLines, bar);
+            else
+                panels[i] = new PathPanel(bar);
             bar->addWidget(panels[i], i == 1 ? 1 : 0);
         }
         right->addWidget(bar);
     };
-    statusBar("TntStatusBar1", panels1_);
-    statusBar("TntStatusBar2", panels2_);
-    statusBar("TntStatusBar3", panels3_);
+    statusBar("TntStatusBar1", panels1_, false);
+    statusBar("TntStatusBar2", panels2_, true);
+    statusBar("TntStatusBar3", panels3_, false);
     // The logo: the program's name in large letters in the captioned group;
     // no picture of another program.
     auto* logo = Make<QGroupBox>("LogoGroupBox", host);
@@ -683,8 +695,18 @@ void TMask::RunHandler(const std::function<void()>& handler)
 
 void TMask::SaveClicked()
 {
-    if (!busy_)
-        RunHandler([this] { controller_->SaveButtonClick(ReadFields()); });
+    if (busy_)
+        return;
+    RunHandler([this] { controller_->SaveButtonClick(ReadFields()); });
+    // The next record begins at the find unit, the first field of a record's
+    // own in the mask's order (the fields before it hold the job's site),
+    // with its text selected so that typing replaces it. Otherwise the focus
+    // would pass from the Save button, which a stored record turns off, to
+    // Exit.
+    if (auto* findUnit = qobject_cast<QLineEdit*>(Control("KomplexEdit")); findUnit && findUnit->isEnabled()) {
+        findUnit->setFocus(Qt::TabFocusReason);
+        findUnit->selectAll();
+    }
 }
 
 void TMask::ExitClicked()

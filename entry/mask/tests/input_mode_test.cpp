@@ -99,7 +99,9 @@ TEST_F(InputMode, DataEntryStartedAgainFromEditModeAppendsTheNextSave)
     EXPECT_TRUE(dialogs.dialogs().empty());
 }
 
-TEST_F(InputMode, DivideWhoseProgramDidNotStartChangesNothing)
+// The Divide has not begun: nothing of it stays, and the mask goes on in
+// input mode with the next record and the watcher running.
+TEST_F(InputMode, DivideWhoseProgramDidNotStartChangesNothingAndLeavesEditMode)
 {
     mask.State().DivideChosen = true;
     onRun = [] { return -1; };
@@ -108,8 +110,11 @@ TEST_F(InputMode, DivideWhoseProgramDidNotStartChangesNothing)
     EXPECT_EQ(runs[0], std::make_pair(std::string("/usr/bin/graphics"), picture));
     EXPECT_TRUE(Exists(picture));
     EXPECT_EQ(job.form->WorkbookRows, 2u);
-    EXPECT_TRUE(mask.State().DivideChosen);
+    EXPECT_FALSE(mask.State().DivideChosen);
     EXPECT_FALSE(mask.State().EditMode);
+    EXPECT_EQ(job.form->CurrentRow.Cell[35], "3");
+    EXPECT_EQ(view.shown.at("Abb1Edit"), "07");
+    EXPECT_FALSE(mask.Watcher().ExitFlag());
 }
 
 TEST_F(InputMode, ReplaceOrDivideWithoutANewPictureInTempChangesNothing)

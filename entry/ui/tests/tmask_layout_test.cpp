@@ -261,6 +261,48 @@ private slots:
         QVERIFY(scans->width() >= scans->fontMetrics().horizontalAdvance(scans->text()));
     }
 
+    // What a picture operation does next reads whole in the second status
+    // bar, in either language, and the picture above does not move for it.
+    void theStatusBarShowsWhatAnOperationDoesNextWhole_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::newRow("English") << platform::kEnglish;
+        QTest::newRow("German") << platform::kGerman;
+    }
+
+    void theStatusBarShowsWhatAnOperationDoesNextWhole()
+    {
+        QFETCH(int, language);
+        testing_support::DialogRecorder dialogs;
+        MaskJob job;
+        job.defs.settings.IsAdministrator = true;
+        entry::TMask mask(job.defs, *job.form);
+        mask.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mask));
+        const Layout before = LayoutOf(mask);
+        QLabel* panel = Panels(mask, "TntStatusBar2").at(1);
+        const std::pair<const char*, const char*> sentences[] = {
+            {"OperationHint", ""},    {"DivideActive", "12345"}, {"InsertActive", "12345"},
+            {"ReplaceActive", "12345"}, {"DivideEnded", ""},      {"InsertEnded", ""},
+            {"ReplaceEnded", ""},       {"DivideNotBegun", ""},   {"InsertNotBegun", ""},
+            {"ReplaceNotBegun", ""},
+        };
+        for (const auto& [id, row] : sentences) {
+            const QString text = QString::fromStdString(platform::TrIn(language, "TMask", id) + row);
+            QVERIFY2(text.size() > 20, id);
+            mask.ShowOperationStatus(text.toStdString());
+            QCOMPARE(LayoutOf(mask), before);
+            QCOMPARE(panel->text(), text);
+            const QRect area = panel->contentsRect();
+            const QRect needed = panel->fontMetrics().boundingRect(
+                area, Qt::TextWordWrap | static_cast<int>(panel->alignment()), text);
+            QVERIFY2(area.contains(needed), qPrintable(text));
+            QVERIFY2(panel->wordWrap() || panel->fontMetrics().horizontalAdvance(text) <= area.width(),
+                     qPrintable(text));
+        }
+        ExpectOnScreen(mask);
+    }
+
     void theSizePanelsAreThoseOfThePictureShown()
     {
         testing_support::DialogRecorder dialogs;

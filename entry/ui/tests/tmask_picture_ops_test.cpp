@@ -6,12 +6,15 @@
 
 #include "entry/ui/tests/mask_window_support.h"
 
+#include "core/safe_files.h"
 #include "entry/session/main_commands.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
+
+#include <fstream>
 
 using entry_testing::ClickOn;
 using entry_testing::GraphicsStandIn;
@@ -374,6 +377,161 @@ private slots:
         QCOMPARE(w.Rows().back().Cell[Figure1], std::string("09"));
         const std::string appended = w.Picture(static_cast<std::size_t>(rows - 1));
         QCOMPARE(testing_support::ReadFile(appended), entry_testing::TinyGif(5, 4));
+        QVERIFY(w.EveryRowHasItsPicture());
+        QVERIFY(w.TempEmpty());
+    }
+
+    // Once an operation's last picture is saved, the mask shows the next
+    // record as after a Save in input mode: the last row as its template,
+    // running number rows + 1, the next figure, count 1. Save appends the
+    // picture waiting in Temp with it, without asking about a picture that
+    // exists already.
+    void anOperationThatEndsPreparesTheNextRecordAsASaveInInputModeDoes_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("pieces");
+        QTest::addColumn<int>("record");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("figure");
+        QTest::newRow("Divide") << "SeparateImage" << 2 << 2 << 3 << "07";
+        QTest::newRow("Insert") << "InsertImage" << 2 << 1 << 4 << "06";
+        QTest::newRow("Replace") << "ReplaceImage" << 1 << 1 << 2 << "06";
+    }
+
+    void anOperationThatEndsPreparesTheNextRecordAsASaveInInputModeDoes()
+    {
+        QFETCH(QString, operation);
+        QFETCH(int, pieces);
+        QFETCH(int, record);
+        QFETCH(int, rows);
+        QFETCH(QString, figure);
+        Window w({Figure("01"), Figure("05")});
+        const std::string waiting = w.job.Temp() + "/waiting.gif";
+        testing_support::WriteFile(waiting, entry_testing::TinyGif(5, 4));
+        ClickOn(w.mask, "EditRadioButton");
+        entry_testing::GoToRecord(w.mask, record);
+        ClickOn(w.mask, operation.toLatin1().constData());
+        w.graphics.Cut(pieces);
+        ClickOn(w.mask, "InputRadioButton");
+        for (int piece = 1; piece <= pieces; ++piece)
+            w.SaveWhenReady();
+        QVERIFY2(OperationStatus(w.mask).contains(" ended"), qPrintable(OperationStatus(w.mask)));
+        QCOMPARE(w.Rows().size(), static_cast<std::size_t>(rows));
+
+        QCOMPARE(w.mask.ControlText("LfdNrEdit"), std::to_string(rows + 1));
+        QCOMPARE(QString::fromStdString(w.mask.ControlText("Abb1Edit")), figure);
+        QCOMPARE(w.mask.ControlText("AnzahlEdit"), std::string("1"));
+        QTRY_COMPARE(Panel(w.mask, 1), QString::fromStdString(waiting));
+        w.SaveWhenReady();
+
+        for (const auto& dialog : w.dialogs.dialogs())
+            QFAIL(dialog.text.c_str());
+        QCOMPARE(w.Rows().size(), static_cast<std::size_t>(rows + 1));
+        QCOMPARE(QString::fromStdString(w.Rows().back().Cell[Figure1]), figure);
+        QCOMPARE(w.Rows().back().Cell[RunningNumber], std::to_string(rows + 1));
+        QCOMPARE(testing_support::ReadFile(w.Picture(static_cast<std::size_t>(rows))), entry_testing::TinyGif(5, 4));
+        QVERIFY(w.EveryRowHasItsPicture());
+        QVERIFY(w.TempEmpty());
+    }
+
+    // The graphics program does not start: the chosen operation has not
+    // begun, the status bar says so, and nothing of it stays. The mask goes
+    // on in plain input mode, as when edit mode is left: it shows the
+    // picture that waits in Temp, and Save appends it with the next record.
+    void anOperationWhoseGraphicsProgramDoesNotStartHasNotBegun_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("Divide, none set") << "SeparateImage" << "" << "Divide has not begun";
+        QTest::newRow("Insert, none set") << "InsertImage" << "" << "Insert has not begun";
+        QTest::newRow("Replace, none set") << "ReplaceImage" << "" << "Replace has not begun";
+        QTest::newRow("Replace, missing") << "ReplaceImage" << "no-such-program" << "Replace has not begun";
+    }
+
+    void anOperationWhoseGraphicsProgramDoesNotStartHasNotBegun()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, program);
+        QFETCH(QString, status);
+        Window w({Figure("01"), Figure("02")});
+        w.job.defs.settings.GraphicsProgrammPath =
+            program.isEmpty() ? std::string() : w.job.Base() + "/" + program.toStdString();
+        const std::vector<entry::DATASET> before = w.Rows();
+        const auto tree = entry_testing::FilesBelow(w.job.Images());
+        testing_support::MessageRecorder messages;
+        ClickOn(w.mask, "EditRadioButton");
+        entry_testing::GoToRecord(w.mask, 1);
+        ClickOn(w.mask, operation.toLatin1().constData());
+        ClickOn(w.mask, "InputRadioButton");
+
+        QVERIFY(!messages.messages().empty());
+        QVERIFY2(OperationStatus(w.mask).startsWith(status), qPrintable(OperationStatus(w.mask)));
+        QVERIFY(qobject_cast<QAbstractButton*>(w.mask.Control("InputRadioButton"))->isChecked());
+        QVERIFY(!Usable(w.mask, "FirstButton"));
+        QCOMPARE(w.mask.ControlText("LfdNrEdit"), std::string("3"));
+        QCOMPARE(w.mask.ControlText("Abb1Edit"), std::string("03"));
+        QCOMPARE(w.Rows().size(), before.size());
+        for (std::size_t i = 0; i < before.size(); ++i)
+            QCOMPARE(w.Rows()[i].Cell, before[i].Cell);
+        QCOMPARE(entry_testing::FilesBelow(w.job.Images()), tree);
+
+        const std::string waiting = w.job.Temp() + "/waiting.gif";
+        testing_support::WriteFile(waiting, entry_testing::TinyGif(5, 4));
+        QTRY_COMPARE(Panel(w.mask, 1), QString::fromStdString(waiting));
+        w.SaveWhenReady();
+
+        for (const auto& dialog : w.dialogs.dialogs())
+            QFAIL(dialog.text.c_str());
+        QCOMPARE(w.Rows().size(), before.size() + 1);
+        for (std::size_t i = 0; i < before.size(); ++i)
+            QCOMPARE(w.Rows()[i].Cell, before[i].Cell);
+        QCOMPARE(w.Rows().back().Cell[Figure1], std::string("03"));
+        QCOMPARE(testing_support::ReadFile(w.Picture(2)), entry_testing::TinyGif(5, 4));
+        QCOMPARE(testing_support::ReadFile(w.Picture(0)), entry_testing::TinyGif(3, 2));
+        QCOMPARE(w.trash.Held(), 0);
+        QVERIFY(w.TempEmpty());
+    }
+
+    // The graphics program saved its one picture for the Replace, but it is
+    // still being written when another one, made earlier, is moved into
+    // Temp: that one is shown first and replaces the row's picture. The
+    // Replace ends with that save although the program's picture waits: the
+    // row is not replaced a second time, and the program's picture, once
+    // whole, is appended as a new row.
+    void aReplaceEndsWithItsSaveWhileThePictureTheProgramMadeStillWaits()
+    {
+        Window w({Figure("01"), Figure("02")});
+        const std::string made = w.job.Temp() + "/made.gif";
+        const std::string earlier = w.job.Base() + "/earlier.gif";
+        testing_support::WriteFile(earlier, entry_testing::TinyGif(7, 6));
+        const std::string madeGif = entry_testing::TinyGif(120, 90);
+        w.mask.Controller().SetGraphicsRunner([&](const std::string&, const std::string&) {
+            testing_support::WriteFile(made, madeGif.substr(0, madeGif.size() / 2));
+            return 0;
+        });
+        ClickOn(w.mask, "EditRadioButton");
+        entry_testing::GoToRecord(w.mask, 1);
+        ClickOn(w.mask, "ReplaceImage");
+        ClickOn(w.mask, "InputRadioButton");
+        QCOMPARE(OperationStatus(w.mask), QString("Replace: Save replaces the picture of row 1"));
+        QVERIFY(!core::MoveFileNoReplace(earlier, w.job.Temp() + "/earlier.gif"));
+        QTRY_COMPARE(Panel(w.mask, 1), QString::fromStdString(w.job.Temp() + "/earlier.gif"));
+        w.SaveWhenReady();
+        QCOMPARE(OperationStatus(w.mask),
+                 QString("Replace ended: the new picture is saved. Save now appends a new row."));
+        QCOMPARE(testing_support::ReadFile(w.Picture(0)), entry_testing::TinyGif(7, 6));
+
+        std::ofstream(made, std::ios::binary | std::ios::app) << madeGif.substr(madeGif.size() / 2);
+        QTRY_COMPARE(Panel(w.mask, 1), QString::fromStdString(made));
+        w.SaveWhenReady();
+
+        for (const auto& dialog : w.dialogs.dialogs())
+            QFAIL(dialog.text.c_str());
+        QCOMPARE(w.Rows().size(), std::size_t{3});
+        QCOMPARE(testing_support::ReadFile(w.Picture(0)), entry_testing::TinyGif(7, 6));
+        QCOMPARE(testing_support::ReadFile(w.Picture(2)), madeGif);
+        QCOMPARE(w.trash.Held(), 1);
         QVERIFY(w.EveryRowHasItsPicture());
         QVERIFY(w.TempEmpty());
     }

@@ -1,9 +1,9 @@
 // The input mask window, offscreen, meeting a picture that the graphics
 // program is still writing into Temp: nothing is shown and Save stays off
 // until the file is whole, a picture rewritten after it was shown is shown
-// again as it is now, a Save that comes while the picture is rewritten
-// moves nothing, and an older picture arriving later does not take the
-// shown one's place.
+// again as it is now (Save first says that it changed after the record was
+// begun), a Save that comes while the picture is rewritten moves nothing, and
+// an older picture arriving later does not take the shown one's place.
 
 #include "entry/ui/tmask.h"
 #include "core/safe_files.h"
@@ -117,10 +117,17 @@ private slots:
         QCOMPARE(Panel(mask, 3), QString("120"));
         QCOMPARE(Panel(mask, 5), QString("90"));
 
+        // The first Save says that the picture changed after the record was
+        // begun; the next one stores it.
         Type(mask, MaskJob::Fields());
         QTest::mouseClick(Button(mask, "SaveButton"), Qt::LeftButton);
-        for (const auto& dialog : dialogs.dialogs())
-            QFAIL(dialog.text.c_str());
+        QCOMPARE(dialogs.dialogs().size(), std::size_t{1});
+        QVERIFY(dialogs.dialogs()[0].text.starts_with("The picture in the Temp folder changed"));
+        QVERIFY(job.RowsOnDisk().empty());
+        QTRY_VERIFY(Button(mask, "SaveButton")->isEnabled());
+        QCOMPARE(Shown(mask), QSize(120, 90));
+        QTest::mouseClick(Button(mask, "SaveButton"), Qt::LeftButton);
+        QCOMPARE(dialogs.dialogs().size(), std::size_t{1});
         QCOMPARE(testing_support::ReadFile(job.Images() + "/" + StoredPicture), second);
         QCOMPARE(job.RowsOnDisk().size(), std::size_t{1});
     }
@@ -184,12 +191,27 @@ private slots:
         QCOMPARE(job.RowsOnDisk().size(), std::size_t{1});
     }
 
-    // The picture shown is kept by the file it is: another file put under
-    // its name once the watcher's settle time has passed is not saved with
-    // the record typed for the first. Save says so and stores nothing; the
-    // new file, handed over afresh, is saved by the next Save.
-    void aFilePutUnderTheShownPicturesNameIsNotSavedWithItsRecord()
+    // The record is typed for the picture shown. When another file takes its
+    // name, or the file changes (rewritten in place, even at the same size
+    // and modification time, or removed and written anew, where it may get
+    // the same inode), the mask shows the file as it is now, and Save, which
+    // would store that one, says that the picture changed after the record
+    // was begun and stores nothing; the screen and the message agree. The
+    // next Save stores the picture shown.
+    void aPictureChangedAfterTheRecordWasBegunIsShownAndSavedOnlyAfterTheUserIsTold_data()
     {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QSize>("now");
+        QTest::newRow("another file renamed over it") << "rename" << QSize(120, 90);
+        QTest::newRow("rewritten in place") << "rewrite" << QSize(120, 90);
+        QTest::newRow("rewritten in place, size and modification time kept") << "same stamp" << QSize(150, 200);
+        QTest::newRow("removed and written anew") << "anew" << QSize(120, 90);
+    }
+
+    void aPictureChangedAfterTheRecordWasBegunIsShownAndSavedOnlyAfterTheUserIsTold()
+    {
+        QFETCH(QString, change);
+        QFETCH(QSize, now);
         testing_support::DialogRecorder dialogs;
         MaskJob job;
         entry::TMask mask(job.defs, *job.form);
@@ -198,25 +220,44 @@ private slots:
         QCOMPARE(Shown(mask), QSize(200, 150));
         Type(mask, MaskJob::Fields());
 
-        const std::string other = job.Base() + "/other.gif";
-        testing_support::WriteFile(other, TinyGif(120, 90));
-        // Another program writes over the shown picture under its name.
-        std::filesystem::rename(other, path);
-        QTRY_COMPARE(Shown(mask), QSize(120, 90));
+        const std::string second = TinyGif(now.width(), now.height());
+        if (change == "rename") {
+            const std::string other = job.Base() + "/other.gif";
+            testing_support::WriteFile(other, second);
+            std::filesystem::rename(other, path);
+        } else if (change == "rewrite") {
+            testing_support::WriteFile(path, second);
+        } else if (change == "same stamp") {
+            QCOMPARE(second.size(), TinyGif(200, 150).size());
+            const auto modified = std::filesystem::last_write_time(path);
+            const auto size = std::filesystem::file_size(path);
+            testing_support::WriteFile(path, second);
+            std::filesystem::last_write_time(path, modified);
+            QCOMPARE(std::filesystem::file_size(path), size);
+        } else {
+            std::filesystem::remove(path);
+            testing_support::WriteFile(path, second);
+        }
+        QTRY_COMPARE(Shown(mask), now);
         QTRY_VERIFY(Button(mask, "SaveButton")->isEnabled());
         QTest::mouseClick(Button(mask, "SaveButton"), Qt::LeftButton);
 
         QCOMPARE(dialogs.dialogs().size(), std::size_t{1});
-        QVERIFY2(dialogs.dialogs()[0].text.starts_with("The picture shown was replaced or removed in the Temp folder"),
+        QVERIFY2(dialogs.dialogs()[0].text.starts_with("The picture in the Temp folder changed after you began this "
+                                                      "record, and nothing was saved: check the record against the "
+                                                      "picture now shown"),
                  dialogs.dialogs()[0].text.c_str());
         QVERIFY(!testing_support::Exists(job.Images() + "/" + StoredPicture));
         QVERIFY(job.RowsOnDisk().empty());
-        QCOMPARE(testing_support::ReadFile(path), TinyGif(120, 90));
+        QCOMPARE(testing_support::ReadFile(path), second);
+        QTRY_COMPARE(Shown(mask), now);
+        QCOMPARE(Panel(mask, 1), QString::fromStdString(path));
 
         QTRY_VERIFY(Button(mask, "SaveButton")->isEnabled());
         QTest::mouseClick(Button(mask, "SaveButton"), Qt::LeftButton);
         QCOMPARE(dialogs.dialogs().size(), std::size_t{1});
-        QCOMPARE(testing_support::ReadFile(job.Images() + "/" + StoredPicture), TinyGif(120, 90));
+        QCOMPARE(testing_support::ReadFile(job.Images() + "/" + StoredPicture), second);
+        QVERIFY(!testing_support::Exists(path));
         QCOMPARE(job.RowsOnDisk().size(), std::size_t{1});
     }
 

@@ -110,6 +110,42 @@ private slots:
         }
     }
 
+    // Save turns itself off once the record is stored; the keyboard focus
+    // then goes where the next record begins, the find unit (the first field
+    // of a record's own in the mask's order, after the job's site), with its
+    // text selected. A Return pressed there keeps the mask open; typing
+    // replaces the find unit.
+    void afterASaveTheFocusIsOnTheNextRecordsFindUnit()
+    {
+        testing_support::DialogRecorder dialogs;
+        MaskJob job;
+        entry::TMask mask(job.defs, *job.form);
+        mask.show();
+        QApplication::setActiveWindow(&mask);
+        QVERIFY(QTest::qWaitForWindowActive(&mask));
+        mask.Controller().ShowRowInMask();
+        job.PutGif("cut.gif");
+        mask.Controller().StartWatcher();
+        QTRY_VERIFY(Button(mask, "SaveButton")->isEnabled());
+        Type(mask, MaskJob::Fields());
+        QTest::mouseClick(Button(mask, "SaveButton"), Qt::LeftButton);
+
+        for (const auto& dialog : dialogs.dialogs())
+            QFAIL(dialog.text.c_str());
+        QCOMPARE(job.RowsOnDisk().size(), std::size_t{1});
+        QVERIFY(!Button(mask, "SaveButton")->isEnabled());
+        auto* findUnit = qobject_cast<QLineEdit*>(mask.Control("KomplexEdit"));
+        QCOMPARE(QApplication::focusWidget(), findUnit);
+        QCOMPARE(findUnit->selectedText(), findUnit->text());
+        QVERIFY(!findUnit->text().isEmpty());
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(mask.isVisible());
+        QCOMPARE(mask.MaskResult(), entry::MaskResultAgain);
+        QTest::keyClicks(findUnit, "13");
+        QCOMPARE(findUnit->text(), QString("13"));
+    }
+
     void everyQuestionReachesTheAsker_data()
     {
         QTest::addColumn<bool>("clash");
