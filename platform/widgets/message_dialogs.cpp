@@ -339,7 +339,7 @@ core::DialogButton ShowMessageBox(const QString& caption, const std::string& tex
 
 MessageDialogs::MessageDialogs(const QString& caption)
     : messages_([caption](const std::string& text) {
-          // A plain message carries the program's name, as the original's did.
+          // A plain message carries the program's name as its title.
           ShowBox(QMessageBox::Information, caption, text, {core::DialogButton::OK});
       }),
       dialogs_([caption](const std::string& text, core::DialogType type, const core::DialogButtons& buttons) {
