@@ -1,4 +1,4 @@
-// Benchmark of the workbook stand-in: writes a workbook of realistic record
+// Benchmark of the workbook reader and writer: writes a workbook of realistic record
 // rows (83 columns, short texts and numbers, about one million distinct
 // texts at 65,536 rows), reads it back, and times xlrd on the same file
 // when /usr/bin/python3 has it. Each phase runs in its own child process,

@@ -12,8 +12,8 @@ namespace core {
 
 std::string UpperCaseFold(std::string_view text);
 
-// ASCII-only case handling, for file names and masks: the original platform
-// compared them without regard to ASCII case.
+// ASCII-only case handling, for file names and masks, which the suite
+// compares without regard to ASCII case.
 char LowerAscii(char c);
 std::string LowerAsciiCopy(std::string_view text);
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b);

@@ -1,7 +1,7 @@
 #pragma once
-// The error types that a routine lets reach its caller. They stand for the
-// original platform's run-time errors: an input/output error of a text file,
-// a failed number conversion, an index out of range and a stream (copy) error.
+// The error types that a routine lets reach its caller: an input/output
+// error of a text file, a failed number conversion, an index out of range and
+// a stream (copy) error.
 // They are ordinary C++ exceptions; every program catches them at its event
 // boundary, so none crosses a Qt event handler.
 

@@ -1,7 +1,8 @@
 #pragma once
 // The suite's file layer:
 //  - text files read through numbered handles (`FileM2`) kept in a slot table,
-//    with line and integer reading and Pascal-style Eof/Eoln flags;
+//    with line and integer reading and end-of-file and end-of-line flags
+//    (Eof/Eoln);
 //  - file and folder helpers: existence, age and size, deletion, folder
 //    creation, copying, the copy/update tests, a folder search and the removal
 //    of emptied folders;

@@ -1,5 +1,5 @@
 // Text-file handles: the slot table, opening and closing, and line and
-// integer reading with Pascal-style Eof/Eoln flags.
+// integer reading with end-of-file and end-of-line flags (Eof/Eoln).
 
 #include "core/fio.h"
 

@@ -1,7 +1,7 @@
 #pragma once
-// Text is UTF-8 in memory. Files brought over from the Windows installations
-// are Windows-1252; files we write are UTF-8. DecodeText turns the bytes of a
-// text file into UTF-8 whichever of the two it is.
+// Text is UTF-8 in memory. Text files are read in UTF-8 or Windows-1252;
+// files we write are UTF-8. DecodeText turns the bytes of a text file into
+// UTF-8 whichever of the two it is.
 
 #include <cstddef>
 #include <string>

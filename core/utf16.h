@@ -1,6 +1,6 @@
 #pragma once
 // Conversion between UTF-8 (our text in memory) and UTF-16 little-endian
-// bytes, the encoding of Windows registry exports and of their expandable and
+// bytes, the encoding of registry export files and of their expandable and
 // multi-string values.
 
 #include <string>

@@ -1,7 +1,8 @@
 #pragma once
-// The running program's file name. The original programs were "*.exe" files;
-// here the executables are KorvaneEntry, KorvaneEntryBrowser and Ostrabel.
-// Comparisons with a program file name therefore drop an optional ".exe".
+// The running program's file name. The executables are KorvaneEntry,
+// KorvaneEntryBrowser and Ostrabel; a program started under its name with
+// ".exe" (a link "KorvaneEntry.exe") is still itself, so comparisons with a
+// program file name drop an optional ".exe".
 
 #include <string>
 

@@ -1,7 +1,6 @@
 #pragma once
-// The programs' access to the settings store, in the manner of the registry
-// class the suite was written against: pick a root, open a key (optionally
-// creating it), read and write values of the open key.
+// The programs' access to the settings store: pick a root, open a key
+// (optionally creating it), read and write values of the open key.
 //
 // Key paths are taken from the root ("Software\Vantrel Ltd\KorvaneEntry
 // 5.0\Params"; a leading "\" is allowed), never relative to the open key.

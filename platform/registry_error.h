@@ -1,7 +1,7 @@
 #pragma once
 // Errors of the settings store (our registry) and the message texts of the
-// few system error codes the suite reports. The codes are those of the
-// original platform, so a caller can tell a key that cannot be opened (2)
+// few system error codes the suite reports. The codes are the registry's
+// system error codes, so a caller can tell a key that cannot be opened (2)
 // from a value that cannot be read (1012).
 
 #include "core/errors.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The Windows registry export format, in which the settings store keeps its
 // files, so that they stay typed, readable and editable by hand, and a key
-// exported on Windows can be taken over as it is:
+// exported by the registry editor can be imported as it is:
 //
 //   Windows Registry Editor Version 5.00
 //
@@ -13,7 +13,7 @@
 //   @="the key's default value"
 //
 // Reading accepts "Windows Registry Editor Version 5.00" files in UTF-16LE
-// with a byte-order mark (as Windows writes them) or in UTF-8, and "REGEDIT4"
+// with a byte-order mark (as the registry editor writes them) or in UTF-8, and "REGEDIT4"
 // files (Windows-1252, one byte per character in hex(2) data). Quoted texts
 // escape "\" and '"' with a backslash; hex data may continue on the next line
 // after a trailing "\"; lines starting with ";" are comments; "[-key]"

@@ -4,11 +4,11 @@
 // A key path names keys separated by "\" ("Software\Vantrel Ltd\KorvaneEntry
 // 5.0\Params"); it is a key path, not a file path, so "/" is an ordinary
 // character of a key name. Empty parts (a leading "\", doubled "\\") are
-// ignored. Key and value names are compared without regard to case, as on
-// the original platform, and keep the spelling they were first written with.
+// ignored. Key and value names are compared without regard to case, as in
+// the registry, and keep the spelling they were first written with.
 // A key can exist without values. The empty value name is the key's default
-// value ("@" in the export format). As on the original platform, a key lies
-// at most 512 levels below its root.
+// value ("@" in the export format). A key lies at most 512 levels below its
+// root.
 
 #include "platform/registry_value.h"
 

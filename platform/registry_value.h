@@ -1,6 +1,6 @@
 #pragma once
-// Root keys and typed values of the settings store (our stand-in for the
-// Windows registry).
+// Root keys and typed values of the settings store (the programs'
+// registry).
 
 #include <cstdint>
 #include <string>

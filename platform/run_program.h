@@ -5,8 +5,8 @@
 // A program is started with an argument vector, never through a shell and
 // never by joining a command line: each argument arrives as one argument,
 // blanks and quotes included. A bare program name is looked up in the
-// folders of PATH only, never in the current folder. The show-window state of
-// the original platform cannot be passed to a program here; it is accepted
+// folders of PATH only, never in the current folder. A show-window state
+// (SW_SHOWMAXIMIZED) cannot be passed to a program on Linux; it is accepted
 // and ignored.
 
 #include <functional>
@@ -29,9 +29,9 @@ bool PathExists(const std::string& name);
 // is its full form when it names an existing file, else name.
 void FindOnPath(const std::string& name, std::string& path);
 
-// The command line as the original platform formed it, for display and
-// logs: program in double quotes, then each non-empty argument, in double
-// quotes when it names an existing file or folder, separated by one blank.
+// The command line as text, for display and logs: program in double quotes,
+// then each non-empty argument, in double quotes when it names an existing
+// file or folder, separated by one blank.
 std::string CommandLineText(const std::string& program, const std::vector<std::string>& args);
 
 // A started process. Move-only; a handle that was not waited for is handed

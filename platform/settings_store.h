@@ -1,6 +1,6 @@
 #pragma once
-// The settings store: our stand-in for the Windows registry, shared by
-// KorvaneEntry and KorvaneEntryBrowser.
+// The settings store: the programs' registry of keys and typed values,
+// shared by KorvaneEntry and KorvaneEntryBrowser.
 //
 // Each root key is one text file in the registry export format
 // (platform/registry_export.h):

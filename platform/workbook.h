@@ -4,8 +4,8 @@
 //
 // Sheets are counted from 0, in workbook order; only worksheets are listed
 // (chart and macro sheets are kept and written back, but not offered).
-// Cells are addressed (column, row), both 0-based, as in the spreadsheet
-// component the programs were written for: column < 256, row < 65,536.
+// Cells are addressed (column, row), both 0-based, within the limits of the
+// Excel 97 format: column < 256, row < 65,536.
 //
 // Reading keeps the formatting of the file (fonts, number formats, cell
 // formats, column widths, row heights, window settings, other streams of

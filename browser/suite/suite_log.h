@@ -3,8 +3,8 @@
 // and the message log with the status and progress operations of the suite's
 // main window.
 //
-// That window never exists in KorvaneEntryBrowser. Its stand-in is a
-// SuiteLogSink: by default a LogFileSink, which appends each log row to
+// KorvaneEntryBrowser shows no such window; a SuiteLogSink takes its
+// outputs: by default a LogFileSink, which appends each log row to
 // "KorvaneEntryBrowser.log" in the user data folder and keeps status texts
 // and progress without showing them. Tests install their own sink and clock.
 //

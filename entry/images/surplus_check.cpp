@@ -140,7 +140,7 @@ private:
         const auto number = [&](int column, const std::string& value) {
             form_.Copy2ExcelAsNumber(ReportSheet, value, column, row);
         };
-        text(2, SurplusMark);
+        text(PictureErrorColumn, SurplusMark);
         text(1, Level(3));
         text(26, Level(4));
         text(28, Level(5));

@@ -17,7 +17,7 @@ class TXLSForm;
 
 // The German-only notice shown when the check starts.
 inline constexpr const char* SurplusCheckNotice = "Suche nach überschüssigen Bildern bei den Komplexen";
-// Column 2 of a report row.
+// The picture-error column (PictureErrorColumn) of a report row.
 inline constexpr const char* SurplusMark = "Error n.f.";
 
 // The status label while the walk is in a find-unit folder.

@@ -6,7 +6,7 @@
 #include "core/fio.h"
 #include "entry/mask/choice_lists.h"
 #include "entry/mask/edit_texts.h"
-#include "entry/params/bilingual_message.h"
+#include "entry/programs/chosen_programs.h"
 #include "entry/workbook/sort_orders.h"
 #include "entry/workbook/xls_form.h"
 

@@ -15,7 +15,7 @@
 #include "entry/images/image_path.h"
 #include "entry/mask/mask_texts.h"
 #include "entry/mask/pending_repair.h"
-#include "entry/params/bilingual_message.h"
+#include "entry/programs/chosen_programs.h"
 #include "entry/params/pad_zeros.h"
 #include "entry/workbook/xls_form.h"
 

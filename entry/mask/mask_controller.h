@@ -18,6 +18,7 @@
 #include "entry/mask/mask_fields.h"
 #include "entry/mask/mask_update.h"
 #include "entry/params/enter_korvane_defs.h"
+#include "entry/workbook/xls_form.h"
 
 #include <chrono>
 #include <cstdint>
@@ -42,10 +43,8 @@ inline constexpr const char* ListModeNormal = "Normal";  // report a Temp folder
 inline constexpr const char* NoFindUnit = "Strf";
 inline constexpr const char* PlaceholderImageName = "Fehler.gif";
 
-// The columns of the picture check (Data Errors): "Error not found" and the
-// path it expected, in a row whose picture is missing.
-inline constexpr int PictureErrorColumn = 2, ExpectedPictureColumn = 61;
-// A row stored with its picture: the check finds the picture, both empty.
+// A row stored with its picture: the picture check finds the picture, both
+// of its columns empty.
 inline void MarkPictureFound(DATASET& row)
 {
     row.Cell[PictureErrorColumn].clear();

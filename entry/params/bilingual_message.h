@@ -25,19 +25,4 @@ core::DialogButton BilingualMessageDlg(const std::string& english, const std::st
 // The error dialog with one OK button that the parameter readers use.
 void ShowBilingualError(const std::string& english, const std::string& german);
 
-// Where the user chooses the graphics program, the editor and the
-// spreadsheet program, told when one of them does not start.
-std::string ProgramChoiceHint();
-
-// The programs the user chooses under Configuration.
-enum class ChosenProgram { Graphics, Editor, Spreadsheet };
-
-// Whether a program is set for that use (its path not empty); when none is,
-// the user is told which program is missing and where to choose it.
-bool ProgramIsSet(const std::string& path, ChosenProgram program);
-
-// The graphics program started with the file and waited for: its exit
-// code, or -1 when it is not set or did not start (the user told why).
-int RunGraphicsProgram(const std::string& path, const std::string& file);
-
 }  // namespace entry

@@ -1,7 +1,7 @@
 #include "entry/session/main_commands.h"
 
 #include "core/version_strings.h"
-#include "entry/params/bilingual_message.h"
+#include "entry/programs/chosen_programs.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -55,7 +55,7 @@ QString AnyCase(const QString& extension)
     return mask;
 }
 
-// Extensions match in either case, as on Windows.
+// Extensions match in either case.
 const QStringList WorkbookFilters = {QStringLiteral("Excel Files (*.xls *.XLS)"), QStringLiteral("All files (*)")};
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include "core/messages.h"
 #include "core/version_strings.h"
-#include "entry/params/bilingual_message.h"
+#include "entry/programs/chosen_programs.h"
 #include "entry/params/settings_registry.h"
 #include "entry/session/exit_writes.h"
 #include "entry/ui/about_box.h"

@@ -51,6 +51,12 @@ inline constexpr int QuotationColumn = 53;
 inline constexpr int CoWorkerColumn = 54;
 inline constexpr int BatchColumn = 55;
 
+// The columns of the picture checks (Data Errors, and the surplus check's
+// report rows): the mark of a row whose picture is missing ("Error not
+// found") and the path the check expected.
+inline constexpr int PictureErrorColumn = 2;
+inline constexpr int ExpectedPictureColumn = 61;
+
 // Data words: the find-unit letter of a record without find unit, and the
 // extension of a new workbook.
 inline constexpr const char* NoFindUnitLetter = "Strf";

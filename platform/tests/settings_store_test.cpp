@@ -538,8 +538,8 @@ TEST_F(SettingsStoreTest, AFailedWriteIsReportedWithTheSystemsReasonAndTheFileKe
 
 TEST_F(SettingsStoreTest, AKeyNestedDeeperThanTheStoreKeepsIsRefusedAndTheOtherSettingsAreStored)
 {
-    // 512 levels are kept and read back; deeper keys are refused, as on the
-    // original platform, with the rest of the session's settings stored.
+    // 512 levels are kept and read back; deeper keys are refused, with the
+    // rest of the session's settings stored.
     std::string deepest = "Software";
     for (std::size_t level = 1; level < platform::kMaxKeyDepth; ++level)
         deepest += "\\k";

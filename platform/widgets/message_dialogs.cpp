@@ -25,6 +25,34 @@ namespace platform {
 
 namespace {
 
+// The boxes' figures in pixels.
+// The screen assumed when no screen is known.
+constexpr QRect kScreenWhenUnknown(0, 0, 800, 600);
+// A message box grows up to its screen's width less kMessageBoxScreenMargin,
+// and at most to kMessageBoxMaxWidth, for a piece of text that cannot wrap;
+// of that width, kMessageBoxBesideText goes to its icon and margins, and the
+// text has at least kMessageBoxMinTextWidth.
+constexpr int kMessageBoxScreenMargin = 480;
+constexpr int kMessageBoxMaxWidth = 1000;
+constexpr int kMessageBoxBesideText = 200;
+constexpr int kMessageBoxMinTextWidth = 200;
+// A long box is at most kLongBoxMaxWidth wide and, where its screen allows,
+// at least kLongBoxMinWidth. kLongBoxLineSlack more than its widest line
+// keeps that line whole; the message's label is kLongBoxLabelInset narrower
+// than its scrolling area.
+constexpr int kLongBoxMaxWidth = 900;
+constexpr int kLongBoxMinWidth = 400;
+constexpr int kLongBoxLineSlack = 8;
+constexpr int kLongBoxLabelInset = 4;
+
+// The area a box may take: the available area of its parent's screen, or of
+// the primary screen when it has no parent. Looked up once per box.
+QRect AvailableArea(const QWidget* parent)
+{
+    const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->availableGeometry() : kScreenWhenUnknown;
+}
+
 QMessageBox::Icon IconOf(core::DialogType type)
 {
     switch (type) {
@@ -130,14 +158,13 @@ QString Breakable(const QString& text, const QFontMetrics& metrics, int width)
     return shown;
 }
 
-// The widest piece of text that a message box shows whole beside its icon:
-// the box grows up to its screen's width less 480 pixels (at most 1000) for
-// a piece that cannot wrap.
-int MessageBoxTextWidth(const QWidget* parent)
+// The widest piece of text that a message box shows whole beside its icon,
+// within the available area of its screen.
+int MessageBoxTextWidth(const QRect& available)
 {
-    const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
-    const int screenWidth = screen != nullptr ? screen->availableGeometry().width() : 800;
-    return std::max(200, std::min(screenWidth - 480, 1000) - 200);
+    return std::max(kMessageBoxMinTextWidth,
+                    std::min(available.width() - kMessageBoxScreenMargin, kMessageBoxMaxWidth) -
+                        kMessageBoxBesideText);
 }
 
 // A long text in up to three parts: its first paragraph (or first line) as
@@ -211,8 +238,7 @@ core::DialogButton ShowLongBox(QMessageBox::Icon icon, const QString& title, con
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("LongMessageBox"));
     dialog.setWindowTitle(title);
-    const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
-    const QRect available = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+    const QRect available = AvailableArea(parent);
 
     auto* layout = new QVBoxLayout(&dialog);
     auto* top = new QHBoxLayout;
@@ -227,7 +253,7 @@ core::DialogButton ShowLongBox(QMessageBox::Icon icon, const QString& title, con
     messageArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     top->addWidget(messageArea, 1);
 
-    // The width: the widest line, within 900 pixels and the screen.
+    // The width: the widest line, within kLongBoxMaxWidth and the screen.
     const QMargins margins = layout->contentsMargins();
     const int scrollBar = dialog.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const int beside = margins.left() + margins.right() + iconLabel->sizeHint().width() + top->spacing();
@@ -235,10 +261,11 @@ core::DialogButton ShowLongBox(QMessageBox::Icon icon, const QString& title, con
     const QFontMetrics labelMetrics = dialog.fontMetrics();
     const int textWidth = std::max({WidestLine(parts.message, labelMetrics), WidestLine(parts.closing, labelMetrics),
                                     WidestLine(parts.details, QFontMetrics(fixed)) + 2 * scrollBar});
-    const int maxWidth = std::min(900, available.width() - kWindowFrameAllowance.width());
-    const int width = std::clamp(beside + textWidth + scrollBar + 8, std::min(400, maxWidth), maxWidth);
+    const int maxWidth = std::min(kLongBoxMaxWidth, available.width() - kWindowFrameAllowance.width());
+    const int width = std::clamp(beside + textWidth + scrollBar + kLongBoxLineSlack,
+                                 std::min(kLongBoxMinWidth, maxWidth), maxWidth);
     // Room for the label when the area's scroll bar shows.
-    const int labelWidth = width - beside - scrollBar - 4;
+    const int labelWidth = width - beside - scrollBar - kLongBoxLabelInset;
 
     QLabel* message = WrappingLabel(QStringLiteral("MessageText"), parts.message, labelWidth, messageArea);
     messageArea->setWidget(message);
@@ -311,7 +338,8 @@ core::DialogButton ShowBox(QMessageBox::Icon icon, const QString& title, const s
     if (IsLong(QString::fromStdString(text)))
         return ShowLongBox(icon, title, QString::fromStdString(text), shown);
     QMessageBox box(icon, title, QString(), QMessageBox::NoButton, QApplication::activeWindow());
-    box.setText(Breakable(QString::fromStdString(text), box.fontMetrics(), MessageBoxTextWidth(box.parentWidget())));
+    box.setText(Breakable(QString::fromStdString(text), box.fontMetrics(),
+                          MessageBoxTextWidth(AvailableArea(box.parentWidget()))));
     std::vector<std::pair<QPushButton*, core::DialogButton>> made;
     for (const core::DialogButton button : shown) {
         const QString custom = CustomText(button);
@@ -339,7 +367,7 @@ core::DialogButton ShowMessageBox(const QString& caption, const std::string& tex
 
 MessageDialogs::MessageDialogs(const QString& caption)
     : messages_([caption](const std::string& text) {
-          // A plain message carries the program's name, as the original's did.
+          // A plain message carries the program's name as its title.
           ShowBox(QMessageBox::Information, caption, text, {core::DialogButton::OK});
       }),
       dialogs_([caption](const std::string& text, core::DialogType type, const core::DialogButtons& buttons) {

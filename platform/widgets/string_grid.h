@@ -1,7 +1,6 @@
 #pragma once
-// A string grid in the manner of the Windows grid control the programs were
-// built with: a fixed number of columns and rows of text cells, addressed as
-// cell(column, row) from 0, where row 0 is the fixed header row and column 0
+// A string grid: a fixed number of columns and rows of text cells, addressed
+// as cell(column, row) from 0, where row 0 is the fixed header row and column 0
 // the fixed number column. The fixed row and column are the view's headers,
 // so they stay in place while the cells scroll. Cells are never edited in
 // place; programs fill them, and the user selects a range of cells, copies it

@@ -1,6 +1,6 @@
 #pragma once
-// Windows sized for the screens the programs were designed on are taller than
-// a laptop's: a window is given its designed size only where the available
+// Windows laid out for desktop screens can be taller than a laptop's
+// screen: a window is given its designed size only where the available
 // area of its screen (without panels and docks) holds it, frame included.
 
 #include <QRect>

@@ -59,7 +59,7 @@ TEST_F(SurplusCheck, ReportsOnlyPicturesNoRowExpects)
     ASSERT_EQ(dialogs.dialogs().size(), 1u);
     EXPECT_EQ(dialogs.dialogs()[0].text, SurplusCheckNotice);
     const std::pair<int, std::string> expected[] = {
-        {2, "Error n.f."}, {1, "Awaren"}, {26, "Settlement"}, {28, "Testsite"}, {29, "12"}, {30, "a"},
+        {PictureErrorColumn, "Error n.f."}, {1, "Awaren"}, {26, "Settlement"}, {28, "Testsite"}, {29, "12"}, {30, "a"},
         {37, "11"},        {38, "b"},     {39, "Abb"},        {40, "3"},        {41, "a"},  {42, "-"},
         {43, "5"},         {44, "b"},     {53, "Q1"},         {54, "W1"},       {55, "3"},  {56, "5.3.07"},
         {57, "9:04"}};
@@ -151,7 +151,7 @@ TEST_F(SurplusCheck, AddsTheReportSheetWhenTheWorkbookHasNone)
     job.form->WorkbookRows = 0;
     EXPECT_EQ(SurplusImageCheck(job.defs, *job.form, "W1", "03", hooks), 1);
     ASSERT_EQ(job.form->Book().SheetCount(), 3);
-    EXPECT_EQ(Cell(2, 1), "Error n.f.");
+    EXPECT_EQ(Cell(PictureErrorColumn, 1), "Error n.f.");
 }
 
 TEST_F(SurplusCheck, RefusesAFolderOutsideTheImagesFolder)

@@ -382,8 +382,8 @@ TEST_F(EditModeTest, UndoTakesTheLastRowBackWithItsPictureIntoTemp)
 TEST_F(EditModeTest, DataErrorMarksMissingPicturesAndReportsTheShare)
 {
     MakeRows({{{"ZitatEdit", "A"}}, {{"ZitatEdit", "B"}}, {{"ZitatEdit", "C"}}, {{"ZitatEdit", "D"}}}, {2});
-    job.form->Copy2ExcelAsString(0, "old mark", 2, 1);
-    job.form->Copy2ExcelAsString(0, "old mark", 2, 3);
+    job.form->Copy2ExcelAsString(0, "old mark", PictureErrorColumn, 1);
+    job.form->Copy2ExcelAsString(0, "old mark", PictureErrorColumn, 3);
     job.form->SaveExcelFile();
     edit.EditRadioButtonClick();
     edit.GotoButtonClick("4");
@@ -391,8 +391,8 @@ TEST_F(EditModeTest, DataErrorMarksMissingPicturesAndReportsTheShare)
     edit.DataErrorsClick();
     ASSERT_EQ(recorder.dialogs().size(), 1u);
     EXPECT_EQ(recorder.dialogs()[0].text, "Errors found: \nbefore:2\nafter: 1\n25%");
-    EXPECT_EQ(ColumnOnDisk(2), (std::vector<std::string>{"", "Error not found", "", ""}));
-    EXPECT_EQ(ColumnOnDisk(61)[1], Picture(2));
+    EXPECT_EQ(ColumnOnDisk(PictureErrorColumn), (std::vector<std::string>{"", "Error not found", "", ""}));
+    EXPECT_EQ(ColumnOnDisk(ExpectedPictureColumn)[1], Picture(2));
     // The shown row is the one shown before.
     EXPECT_EQ(job.form->SheetRow, 4u);
     EXPECT_EQ(mask.State().CurrentImagePath, Picture(4));
@@ -548,7 +548,7 @@ TEST_F(EditModeTest, ImageErrorListsSurplusPicturesAndKeepsTheShownRow)
     // The surplus picture, and only it, is listed on the third sheet.
     ASSERT_EQ(book.Sheet(2).LastRow(), reportedBefore + 1);
     const auto cell = [&](std::uint32_t column) { return book.Sheet(2).CellText(column - 1, reportedBefore + 1); };
-    EXPECT_EQ(cell(2), "Error n.f.");
+    EXPECT_EQ(cell(PictureErrorColumn), "Error n.f.");
     EXPECT_EQ(cell(39), "P");
     EXPECT_EQ(cell(37), "7");
     EXPECT_EQ(cell(40), "99");

@@ -170,7 +170,7 @@ TEST(LoadParameterTables, ParameterFolderWithABackslashIsReportedOnceAndReadsNot
     fs::copy(KORVANE_SAMPLE_DIR, dir / "Base", fs::copy_options::recursive);
     testing_support::DialogRecorder dialogs;
     EnterKorvaneDefs defs;
-    defs.settings.ParamsPath = dir.path() + "\\Base\\Params";  // as imported from a Windows installation
+    defs.settings.ParamsPath = dir.path() + "\\Base\\Params";  // a Windows path, as imported settings may hold
     EXPECT_FALSE(LoadParameterTables(defs));
     ASSERT_EQ(dialogs.dialogs().size(), 1u);
     EXPECT_NE(dialogs.dialogs()[0].text.find(defs.settings.ParamsPath), std::string::npos);

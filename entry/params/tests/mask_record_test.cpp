@@ -1,4 +1,5 @@
 #include "entry/params/mask_record.h"
+#include "entry/workbook/xls_form.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -25,14 +26,14 @@ TEST(MaskToRow, CopiesMappedSlotsAndKeepsUnmappedColumns)
     mask.Slot[5] = "Szentes-Kaján";
     mask.Slot[23] = "Bona1995";
     DATASET row;
-    row.Cell[2] = "Error not found";
+    row.Cell[PictureErrorColumn] = "Error not found";
     row.Cell[28] = "old site";
     EXPECT_TRUE(MaskToRow(mapping, mask, row));
     EXPECT_EQ(row.Cell[1], "Awaren");
     EXPECT_EQ(row.Cell[28], "Szentes-Kaján");
     EXPECT_EQ(row.Cell[53], "Bona1995");  // a shared slot fills every column mapped to it
     EXPECT_EQ(row.Cell[60], "Bona1995");
-    EXPECT_EQ(row.Cell[2], "Error not found");
+    EXPECT_EQ(row.Cell[PictureErrorColumn], "Error not found");
 }
 
 TEST(MaskToRow, SetsTheFindUnitKeyFromSlotsEightAndNine)

@@ -23,8 +23,8 @@ using entry_testing::Usable;
 
 namespace {
 
-constexpr int Figure1 = 40, RangeSign = 42, Figure2 = 43, RunningNumber = 35, Comment = 49, ErrorMark = 2,
-              ExpectedPath = 61;
+constexpr int Figure1 = 40, RangeSign = 42, Figure2 = 43, RunningNumber = 35, Comment = 49,
+              ErrorMark = entry::PictureErrorColumn, ExpectedPath = entry::ExpectedPictureColumn;
 constexpr const char* PictureButtons[] = {"EditImage", "SeparateImage", "InsertImage", "ReplaceImage"};
 
 // A job with rows of these figures and their pictures, the mask shown on it
