@@ -446,7 +446,10 @@ void Run::SaveOrTakeBack()
             text += "\n" + kept.source;
     }
     if (notBack.empty()) {
-        journal_.Drop();
+        if (const std::error_code error = journal_.Drop())
+            text += "\nOnly the record of the operation stays in " + PendingJournalPath(journal_.Workbook()) +
+                    ", which could not be written without it (" + error.message() +
+                    "); the next open of the job removes it.";
     } else {
         // The items left at their new places wait in the journal for the
         // next save or the next open of the job.

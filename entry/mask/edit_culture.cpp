@@ -213,7 +213,10 @@ EditMessage EditModeController::MoveCulturePictures(std::vector<CultureTaken>& t
             EditMessage reason = EditMessageOf("JournalRefused") + PendingJournalPath(form_.Journal().Workbook()) +
                                  ": " + error.message();
             if (notBack.empty()) {
-                form_.Journal().Drop();
+                if (const EditMessage left = DropOperation(); !left.english.empty()) {
+                    reason += " ";
+                    Append(reason, left);
+                }
                 taken.clear();
                 return reason;
             }
@@ -221,14 +224,15 @@ EditMessage EditModeController::MoveCulturePictures(std::vector<CultureTaken>& t
             Append(reason, EditMessageOf("NotBack"));
             for (const std::string& line : notBack)
                 reason += "\n" + line;
+            form_.Journal().Done();
             taken.clear();
             return reason;
         }
     }
+    // The operation stays in progress until the run's save tells whether it
+    // stays or leaves.
     if (taken.empty())
         form_.Journal().Drop();
-    else
-        form_.Journal().Done();
     return {};
 }
 
@@ -287,6 +291,7 @@ EditModeController::CultureRename EditModeController::RenameCultureClick()
     // new place, the rest keep their new culture with it: the journal
     // finishes the whole rename at the next open.
     std::vector<std::string> notBack;
+    EditMessage left;  // what is left of the operation when all is back
     if (result.renamed > 0) {
         result.saved = SaveWorkbook();
         for (auto done = taken.rbegin(); done != taken.rend(); ++done) {
@@ -310,6 +315,13 @@ EditModeController::CultureRename EditModeController::RenameCultureClick()
         }
         if (!result.saved)
             mask_.State().WorkbookChanged = changedBefore || !notBack.empty();
+        // Saved, or some rows kept with their pictures: the journal keeps
+        // them until a save holds them (or the next open finishes them).
+        // Everything back: the operation has ended and leaves it.
+        if (result.saved || !notBack.empty())
+            form_.Journal().Done();
+        else
+            left = DropOperation();
     }
 
     const bool notSaved = result.renamed > 0 && !result.saved;
@@ -320,6 +332,10 @@ EditModeController::CultureRename EditModeController::RenameCultureClick()
         Append(summary, EditMessageOf(notBack.empty() ? "AllBack" : "NotBack"));
         for (const std::string& line : notBack)
             summary += "\n" + line;
+        if (!left.english.empty()) {
+            summary += " ";
+            Append(summary, left);
+        }
         if (!notBack.empty()) {
             summary += "\n";
             Append(summary, EditMessageOf("CultureKept"));

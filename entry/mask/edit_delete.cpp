@@ -42,14 +42,20 @@ bool EditModeController::BeginOperation(const PendingOperation& plan)
     return false;
 }
 
-std::vector<std::string> EditModeController::UndoSteps(PictureSteps& steps)
+EditMessage EditModeController::DropOperation()
 {
-    std::vector<std::string> notBack = steps.Undo();
-    if (notBack.empty())
-        form_.Journal().Drop();
-    else
+    return JournalLeftMessage(PendingJournalPath(form_.Journal().Workbook()), form_.Journal().Drop());
+}
+
+EditMessage EditModeController::Failure(const std::string& operation, std::uint32_t row, const EditMessage& reason,
+                                        PictureSteps* steps)
+{
+    const std::vector<std::string> notBack = steps != nullptr ? steps->Undo() : std::vector<std::string>{};
+    if (!notBack.empty()) {
         form_.Journal().Done();  // the repair at the next open finishes it
-    return notBack;
+        return FailureMessage(operation, row, reason, notBack);
+    }
+    return FailureMessage(operation, row, reason, notBack, DropOperation());
 }
 
 void EditModeController::CommitSteps(PictureSteps& steps)
@@ -69,30 +75,35 @@ bool EditModeController::PictureSharedWithAnotherRow(const std::string& operatio
     return true;
 }
 
-bool EditModeController::ToTrashOrAsk(PictureSteps& steps, const std::string& path, PendingOperation& plan,
-                                      std::size_t index)
+EditModeController::TrashOutcome EditModeController::ToTrashOrAsk(PictureSteps& steps, const std::string& path,
+                                                                   PendingOperation& plan, std::size_t index,
+                                                                   EditMessage& reason)
 {
     std::error_code error;
     if (steps.ToTrash(path, error))
-        return true;
-    EditMessage question = EditMessageOf("TrashRefused");
-    question += path;
-    if (!AskEditQuestion(question))
-        return false;
+        return TrashOutcome::Out;
+    const std::string why = (error ? error : std::make_error_code(std::errc::io_error)).message();
+    // The journal learns of the deletion for good before the question, so
+    // that Yes can go ahead: when it cannot, the user is not asked.
+    const PendingStep planned = plan.steps[index];
     const std::string aside = PictureSteps::AsideName(path);
     plan.steps[index] = {PendingStep::Kind::SetAside, path, aside};
     if (const std::error_code written = form_.Journal().Update(plan)) {
-        EditMessage message = EditMessageOf("JournalRefused");
-        message += PendingJournalPath(form_.Journal().Workbook()) + ": " + written.message();
-        ShowEditError(message);
-        return false;
+        plan.steps[index] = planned;
+        reason = EditMessageOf("AsideNotRecorded", {{"reason", why},
+                                                    {"journal", PendingJournalPath(form_.Journal().Workbook())},
+                                                    {"error", written.message()}}) +
+                 path;
+        return TrashOutcome::Failed;
+    }
+    if (!AskEditQuestion(EditMessageOf("TrashRefused", {{"reason", why}}) + path)) {
+        reason = EditMessageOf("TrashKept", {{"reason", why}}) + path;
+        return TrashOutcome::Kept;
     }
     if (steps.SetAsideForDeletion(path, aside, error))
-        return true;
-    EditMessage message = EditMessageOf("MoveRefused");
-    message += path + ": " + error.message();
-    ShowEditError(message);
-    return false;
+        return TrashOutcome::Out;
+    reason = EditMessageOf("MoveRefused") + path + ": " + error.message();
+    return TrashOutcome::Failed;
 }
 
 bool EditModeController::DeleteRowAndSave(PictureSteps& steps, const std::string& operation, std::uint32_t row,
@@ -109,7 +120,7 @@ bool EditModeController::DeleteRowAndSave(PictureSteps& steps, const std::string
     // order and later rows move up.
     const std::uint32_t position = PositionOf(row);
     if (form_.SortedRow(position) != row || !form_.DeleteRowAt(position)) {
-        ShowEditError(FailureMessage(operation, row, EditMessageOf("RowRefused"), UndoSteps(steps)));
+        ShowEditError(Failure(operation, row, EditMessageOf("RowRefused"), &steps));
         return false;
     }
     form_.WorkbookRows -= 1;
@@ -125,7 +136,7 @@ bool EditModeController::DeleteRowAndSave(PictureSteps& steps, const std::string
         // The row is back at its number: the orders are computed afresh.
         if (!reorder && form_.ComplexOrder.Capacity != 0)
             RecomputeOrders();
-        ShowEditError(FailureMessage(operation, row, EditMessageOf("SaveRefused"), UndoSteps(steps)));
+        ShowEditError(Failure(operation, row, EditMessageOf("SaveRefused"), &steps));
         return false;
     }
     CommitSteps(steps);
@@ -158,8 +169,17 @@ bool EditModeController::DelButtonClick()
         PendingOperation plan{"Delete", row, RowChange::Delete, {{PendingStep::Kind::Trash, picture, ""}}, {}, held};
         if (!BeginOperation(plan))
             return false;
-        if (!ToTrashOrAsk(steps, picture, plan, 0)) {
-            form_.Journal().Drop();
+        EditMessage reason;
+        const TrashOutcome trashed = ToTrashOrAsk(steps, picture, plan, 0, reason);
+        if (trashed == TrashOutcome::Kept) {
+            // No to the question: nothing changed, as it said; only a journal
+            // that could not be written without the Delete is told.
+            if (const EditMessage left = DropOperation(); !left.english.empty())
+                ShowEditError(FailureMessage("Delete", row, reason, {}, left));
+            return false;
+        }
+        if (trashed == TrashOutcome::Failed) {
+            ShowEditError(Failure("Delete", row, reason, nullptr));
             return false;
         }
     }
@@ -208,12 +228,10 @@ bool EditModeController::UndoLastSave()
         return false;
     const MoveOutcome moved = steps.Move(path.FullPath(), temp + "/" + UndoImageName);
     if (!moved.Moved()) {
-        form_.Journal().Drop();
-        ShowEditError(FailureMessage("Undo", row,
-                                     EditMessageOf("MoveRefused") + path.FullPath() + ": " +
-                                         (moved.result == MoveResult::TargetExists ? UndoImageName
-                                                                                   : moved.error.message()),
-                                     {}));
+        ShowEditError(Failure("Undo", row,
+                              EditMessageOf("MoveRefused") + path.FullPath() + ": " +
+                                  (moved.result == MoveResult::TargetExists ? UndoImageName : moved.error.message()),
+                              nullptr));
         return false;
     }
     const std::uint32_t shown = form_.SheetRow;

@@ -264,10 +264,16 @@ private:
     // false after a message naming the operation and row when it cannot be
     // written (nothing is done then).
     bool BeginOperation(const PendingOperation& plan);
-    // The steps undone: the operation leaves the journal when every picture
-    // is back, otherwise it stays for the repair at the next open. Answers
-    // the pictures not back.
-    std::vector<std::string> UndoSteps(PictureSteps& steps);
+    // The operation in progress leaves the journal (PendingJournal::Drop);
+    // answers what is left when the journal could not be written without it
+    // (JournalLeftMessage), else nothing.
+    EditMessage DropOperation();
+    // The message of a failed operation (FailureMessage) after its steps
+    // were undone (none when steps is null): the operation leaves the journal
+    // when every picture is back, and the message says what is left of it;
+    // otherwise it stays for the repair at the next open.
+    EditMessage Failure(const std::string& operation, std::uint32_t row, const EditMessage& reason,
+                        PictureSteps* steps);
     // The steps committed and the operation done in the journal.
     void CommitSteps(PictureSteps& steps);
     // Whether a row other than `row` names the picture file `picture`; if
@@ -299,10 +305,15 @@ private:
     enum class Piece { Divide, Insert, Replace };
     bool StorePiece(Piece piece);
     bool FreeTarget(const std::string& ownPath, ComposedImagePath& target);
-    // The picture to the trash; when the trash refuses, the user may delete
-    // it for good: step `index` of the plan becomes its setting aside (the
-    // journal learns it first).
-    bool ToTrashOrAsk(PictureSteps& steps, const std::string& path, PendingOperation& plan, std::size_t index);
+    // The picture to the trash (Out); when the trash refuses, step `index`
+    // of the plan becomes its setting aside in the journal and the user,
+    // told why the trash refused, may delete it for good (Out) or keep it
+    // (Kept). Failed when the journal cannot record the deletion for good
+    // (the user is not asked then) or the picture cannot be set aside.
+    // `reason` says why the picture stays (Kept, Failed).
+    enum class TrashOutcome { Out, Kept, Failed };
+    TrashOutcome ToTrashOrAsk(PictureSteps& steps, const std::string& path, PendingOperation& plan,
+                              std::size_t index, EditMessage& reason);
     bool ListWaitingPicture(std::string& source);
 
     EnterKorvaneDefs& defs_;

@@ -217,20 +217,19 @@ bool EditModeController::StorePiece(Piece piece)
     PictureSteps steps(trash_, log_, images, operation, sheetRow);
     const MoveOutcome moved = steps.Move(source, landing);
     if (!moved.Moved()) {
-        form_.Journal().Drop();
-        ShowEditError(FailureMessage(operation, sheetRow, MoveError(source, landing, moved), {}));
+        ShowEditError(Failure(operation, sheetRow, MoveError(source, landing, moved), nullptr));
         return false;
     }
     mask_.ForgetShownPicture();
     // (3) The old picture out, the new one at its name.
-    if (ownExists && !ToTrashOrAsk(steps, own, plan, 1)) {
-        ShowEditError(FailureMessage(operation, sheetRow, EditMessageOf("MoveRefused") + own, UndoSteps(steps)));
+    if (EditMessage reason; ownExists && ToTrashOrAsk(steps, own, plan, 1, reason) != TrashOutcome::Out) {
+        ShowEditError(Failure(operation, sheetRow, reason, &steps));
         return false;
     }
     if (landing != final) {
         const MoveOutcome named = steps.Move(landing, final);
         if (!named.Moved()) {
-            ShowEditError(FailureMessage(operation, sheetRow, MoveError(landing, final, named), UndoSteps(steps)));
+            ShowEditError(Failure(operation, sheetRow, MoveError(landing, final, named), &steps));
             return false;
         }
     }
@@ -248,7 +247,7 @@ bool EditModeController::StorePiece(Piece piece)
             written = form_.WriteRowAt(sheetRow, row);
         }
         if (!written) {
-            ShowEditError(FailureMessage(operation, sheetRow, EditMessageOf("RowRefused"), UndoSteps(steps)));
+            ShowEditError(Failure(operation, sheetRow, EditMessageOf("RowRefused"), &steps));
             return false;
         }
         form_.UpdateIndex();
@@ -265,7 +264,7 @@ bool EditModeController::StorePiece(Piece piece)
             } catch (const std::exception&) {
             }
             form_.UpdateIndex();
-            ShowEditError(FailureMessage(operation, sheetRow, EditMessageOf("SaveRefused"), UndoSteps(steps)));
+            ShowEditError(Failure(operation, sheetRow, EditMessageOf("SaveRefused"), &steps));
             return false;
         }
     }
@@ -386,13 +385,12 @@ bool EditModeController::SaveEditedRow()
     PictureSteps steps(trash_, log_, images, "Save", sheetRow);
     const MoveOutcome moved = steps.Move(old.FullPath(), target.FullPath());
     if (!moved.Moved()) {
-        form_.Journal().Drop();
-        ShowEditError(FailureMessage("Save", sheetRow, MoveError(old.FullPath(), target.FullPath(), moved), {}));
+        ShowEditError(Failure("Save", sheetRow, MoveError(old.FullPath(), target.FullPath(), moved), nullptr));
         return false;
     }
     const RowSnapshot before = RowSnapshot::Take(std::as_const(form_.Book()), sheetRow);
     if (!mask_.WriteCurrentRow()) {
-        ShowEditError(FailureMessage("Save", sheetRow, EditMessageOf("RowRefused"), UndoSteps(steps)));
+        ShowEditError(Failure("Save", sheetRow, EditMessageOf("RowRefused"), &steps));
         return false;
     }
     if (!SaveWorkbook()) {
@@ -400,7 +398,7 @@ bool EditModeController::SaveEditedRow()
             before.PutBack(form_.Book(), sheetRow);
         } catch (const std::exception&) {
         }
-        ShowEditError(FailureMessage("Save", sheetRow, EditMessageOf("SaveRefused"), UndoSteps(steps)));
+        ShowEditError(Failure("Save", sheetRow, EditMessageOf("SaveRefused"), &steps));
         return false;
     }
     CommitSteps(steps);

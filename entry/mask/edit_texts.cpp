@@ -84,8 +84,22 @@ constexpr platform::FormText Texts[] = {
      "Die Änderung steht nur in der geöffneten Arbeitsmappe, noch nicht in ihrer Datei, wo Zeile {row} ihre "
      "bisherigen Werte behält; das nächste Speichern, das Verlassen des Bearbeitungsmodus oder Beenden speichert sie "
      "dort. Bitte das Feld korrigieren und erneut speichern."},
-    {"TrashRefused", "The picture cannot be moved to the trash. Delete it for good? (No: nothing is changed.)\n",
-     "Das Bild kann nicht in den Papierkorb verschoben werden. Endgültig löschen? (Nein: nichts wird geändert.)\n"},
+    {"TrashRefused",
+     "The picture cannot be moved to the trash ({reason}). Delete it for good? (No: nothing is changed.)\n",
+     "Das Bild kann nicht in den Papierkorb verschoben werden ({reason}). Endgültig löschen? (Nein: nichts wird "
+     "geändert.)\n"},
+    {"TrashKept", "The picture cannot be moved to the trash ({reason}) and was not deleted for good: ",
+     "Das Bild kann nicht in den Papierkorb verschoben werden ({reason}) und wurde nicht endgültig gelöscht: "},
+    {"AsideNotRecorded",
+     "The picture cannot be moved to the trash ({reason}), and deleting it for good instead cannot be recorded in "
+     "the journal {journal} ({error}): ",
+     "Das Bild kann nicht in den Papierkorb verschoben werden ({reason}), und sein endgültiges Löschen kann nicht im "
+     "Protokoll {journal} verzeichnet werden ({error}): "},
+    {"JournalLeft",
+     "Only the record of the operation stays in {journal}, which could not be written without it ({reason}); the "
+     "next open of the job removes it.",
+     "Nur die Aufzeichnung des Vorgangs bleibt in {journal}, das ohne sie nicht geschrieben werden konnte "
+     "({reason}); das nächste Öffnen des Auftrags entfernt sie."},
     {"Failed", " failed for row ", " ist für Zeile "},
     {"FailedEnd", "", " fehlgeschlagen"},
     {"AllBack", "Everything is as it was before.", "Alles ist wie vorher."},
@@ -196,7 +210,7 @@ bool AskEditQuestion(const EditMessage& message)
 }
 
 EditMessage FailureMessage(const std::string& operation, std::uint32_t row, const EditMessage& reason,
-                           const std::vector<std::string>& notBack)
+                           const std::vector<std::string>& notBack, const EditMessage& left)
 {
     const EditMessage name = EditMessageOf(operation);
     const EditMessage failed = EditMessageOf("Failed");
@@ -210,7 +224,18 @@ EditMessage FailureMessage(const std::string& operation, std::uint32_t row, cons
     message.german += tail.german;
     for (const std::string& line : notBack)
         message += "\n" + line;
+    if (!left.english.empty()) {
+        message.english += " " + left.english;
+        message.german += " " + left.german;
+    }
     return message;
+}
+
+EditMessage JournalLeftMessage(const std::string& journal, const std::error_code& error)
+{
+    if (!error)
+        return {};
+    return EditMessageOf("JournalLeft", {{"journal", journal}, {"reason", error.message()}});
 }
 
 EditMessage SharedPictureMessage(const std::string& operation, std::uint32_t row, std::uint32_t other,

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -34,9 +35,15 @@ bool AskEditQuestion(const EditMessage& message);
 // What a failed operation tells the user: the operation, the row and the
 // reason in one sentence, then, in a sentence of its own on the next line,
 // either that everything is as before, or each picture that could not be
-// put back with the place where it is.
+// put back with the place where it is; then what is left (`left`,
+// JournalLeftMessage), when anything is.
 EditMessage FailureMessage(const std::string& operation, std::uint32_t row, const EditMessage& reason,
-                           const std::vector<std::string>& notBack);
+                           const std::vector<std::string>& notBack, const EditMessage& left = {});
+
+// What is left when an operation that ended could not leave the journal
+// (PendingJournal::Drop's error): the journal still names it, and the next
+// open removes it. Empty when there is no error.
+EditMessage JournalLeftMessage(const std::string& journal, const std::error_code& error);
 
 // What an operation on row `row` tells the user when row `other` names the
 // same picture: refused, nothing changed, the picture named.

@@ -387,11 +387,12 @@ SaveOutcome MaskController::CopyAndCheckAll()
             ForgetShownPicture();
             break;
         }
-        journal.Drop();
+        const EditMessage left = JournalLeftMessage(PendingJournalPath(journal.Workbook()), journal.Drop());
         if (moved.result == MoveResult::Failed) {
             core::RemoveEmptiedFolders(path.folder, images);
             const std::string detail = source + " -> " + path.FullPath() + ": " + moved.error.message();
-            ShowMaskError(EnglishMaskText("MoveFailed") + detail, GermanMaskText("MoveFailed") + detail);
+            ShowMaskError(EnglishMaskText("MoveFailed") + detail + (left.english.empty() ? "" : "\n" + left.english),
+                          GermanMaskText("MoveFailed") + detail + (left.german.empty() ? "" : "\n" + left.german));
             return SaveOutcome::NothingSaved;
         }
         if (!AskMaskQuestion(MaskSaveText("IDS_60"), MaskSaveText("IDS_61")))
@@ -415,8 +416,9 @@ SaveOutcome MaskController::CopyAndCheckAll()
         form_.WorkbookRows = sheetRow - 1;
         form_.RowPosition = sheetRow;
         if (steps.Undo().empty()) {
-            journal.Drop();
-            ShowMaskError(EnglishMaskText("RowNotWritten") + source, GermanMaskText("RowNotWritten") + source);
+            const EditMessage left = JournalLeftMessage(PendingJournalPath(journal.Workbook()), journal.Drop());
+            ShowMaskError(EnglishMaskText("RowNotWritten") + source + (left.english.empty() ? "" : "\n" + left.english),
+                          GermanMaskText("RowNotWritten") + source + (left.german.empty() ? "" : "\n" + left.german));
         } else {
             journal.Done();  // the next open finds the picture at its place and writes the row
             ShowMaskError(EnglishMaskText("PictureOutOfStep") + path.FullPath(),

@@ -6,6 +6,7 @@
 #include "entry/images/image_moves.h"
 #include "entry/images/image_names.h"
 #include "entry/images/image_path.h"
+#include "entry/images/image_rescan.h"
 #include "entry/mask/edit_texts.h"
 #include "entry/workbook/xls_form.h"
 
@@ -42,6 +43,12 @@ bool Present(const std::string& path)
 {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0;
+}
+
+bool IsFolder(const std::string& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 bool Digits(std::string_view text)
@@ -146,6 +153,25 @@ struct Text {
         german += de;
     }
 };
+
+// The parts joined with "; " after a blank, ended with a full stop.
+Text Listed(const std::vector<Text>& parts)
+{
+    Text line;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        line.Add((i == 0 ? " " : "; ") + parts[i].english, (i == 0 ? " " : "; ") + parts[i].german);
+    if (!parts.empty())
+        line.Add(".", ".");
+    return line;
+}
+
+std::string Joined(const std::vector<std::string>& names)
+{
+    std::string list;
+    for (const std::string& name : names)
+        list += (list.empty() ? "" : ", ") + name;
+    return list;
+}
 
 // The rows an operation changes beside its own row.
 std::vector<std::uint32_t> OtherRows(const PendingOperation& operation)
@@ -500,7 +526,7 @@ void RepairRun::Commit(const Repair& repair)
 {
     const PendingOperation& operation = *repair.operation;
     const bool completed = repair.decision == Decision::Finish || repair.decision == Decision::InFile;
-    Text line;
+    std::vector<Text> parts;  // what the user learns of the operation
     for (std::size_t i = 0; i < operation.steps.size(); ++i) {
         const PendingStep& step = operation.steps[i];
         // A trash move that did not happen may have left the info of its
@@ -513,7 +539,7 @@ void RepairRun::Commit(const Repair& repair)
             const std::error_code error = core::RemoveRegularFile(step.to);
             Log(operation, error ? "delete failed (" + error.message() + ")" : "deleted", step.to, "");
             if (!error && repair.decision == Decision::InFile)
-                line.Add("; " + step.from + " deleted", "; " + step.from + " gelöscht");
+                parts.push_back({step.from + " deleted", step.from + " gelöscht"});
         }
         if (completed && step.kind != Kind::Copy)
             RemoveEmptied(FolderOf(step.from));
@@ -523,61 +549,71 @@ void RepairRun::Commit(const Repair& repair)
     Text text;
     switch (repair.decision) {
     case Decision::InFile:
-        if (line.english.empty())
+        if (parts.empty())
             return;
         Head(text, operation);
-        text.Add(", was saved", ", war gespeichert");
+        text.Add(", was saved:", ", war gespeichert:");
         break;
     case Decision::Finish:
         Head(text, operation);
-        text.Add(", finished:", ", abgeschlossen:");
+        text.Add(", finished", ", abgeschlossen");
         for (const PendingStep& step : AsTheUserKnowsThem(operation.steps)) {
             if (step.kind == Kind::Move)
-                line.Add(" " + step.from + " -> " + step.to + ";", " " + step.from + " -> " + step.to + ";");
+                parts.push_back({step.from + " -> " + step.to, step.from + " -> " + step.to});
             else if (step.kind == Kind::Copy)
-                line.Add(" " + step.from + " copied to " + step.to + ";",
-                         " " + step.from + " kopiert nach " + step.to + ";");
+                parts.push_back({step.from + " copied to " + step.to, step.from + " kopiert nach " + step.to});
             else if (step.kind == Kind::Trash)
-                line.Add(" " + step.from + " -> trash;", " " + step.from + " -> Papierkorb;");
+                parts.push_back({step.from + " -> trash", step.from + " -> Papierkorb"});
             else
-                line.Add(" " + step.from + " deleted;", " " + step.from + " gelöscht;");
+                parts.push_back({step.from + " deleted", step.from + " gelöscht"});
         }
         if (operation.change == RowChange::Delete)
-            line.Add(" the row is deleted.", " die Zeile ist gelöscht.");
+            parts.push_back({"the row is deleted", "die Zeile ist gelöscht"});
         else if (operation.change != RowChange::None)
-            line.Add(" the row is written.", " die Zeile ist geschrieben.");
+            parts.push_back({"the row is written", "die Zeile ist geschrieben"});
         if (!operation.pathRows.empty())
-            line.Add(" the rows name the pictures' new places.", " die Zeilen nennen die neuen Orte der Bilder.");
+            parts.push_back({"the rows name the pictures' new places", "die Zeilen nennen die neuen Orte der Bilder"});
         if (!operation.rowWrites.empty())
-            line.Add(" the rows are written.", " die Zeilen sind geschrieben.");
+            parts.push_back({"the rows are written", "die Zeilen sind geschrieben"});
+        text.Add(parts.empty() ? "." : ":", parts.empty() ? "." : ":");
         break;
     case Decision::TakeBack:
         Head(text, operation);
         text.Add(", taken back:", ", zurückgenommen:");
         for (std::size_t i = repair.done; i-- > 0;) {
             const PendingStep& step = operation.steps[i];
-            line.Add(" " + step.from + " is back;", " " + step.from + " ist zurück;");
+            parts.push_back({step.from + " is back", step.from + " ist zurück"});
         }
-        line.Add(" the rows are as before.", " die Zeilen sind wie vorher.");
+        parts.push_back({"the rows are as before", "die Zeilen sind wie vorher"});
         break;
     case Decision::NotStarted: {
         Head(text, operation);
         text.Add(", had not begun:", ", hatte nicht begonnen:");
-        std::vector<std::string> pictures;
+        // A folder (the image browser's) is named with the pictures in it.
+        std::vector<std::string> pictures, folders;
         for (const PendingStep& step : AsTheUserKnowsThem(operation.steps)) {
-            if (std::find(pictures.begin(), pictures.end(), step.from) == pictures.end())
-                pictures.push_back(step.from);
+            std::vector<std::string>& list = IsFolder(step.from) ? folders : pictures;
+            if (std::find(list.begin(), list.end(), step.from) == list.end())
+                list.push_back(step.from);
         }
-        std::string list;
-        for (const std::string& picture : pictures)
-            list += (list.empty() ? "" : ", ") + picture;
         if (pictures.size() == 1)
-            line.Add(" the picture is still at " + list + ".", " das Bild liegt noch unter " + list + ".");
+            parts.push_back({"the picture is still at " + pictures[0], "das Bild liegt noch unter " + pictures[0]});
         else if (pictures.size() > 1)
-            line.Add(" the pictures are still at " + list + ".", " die Bilder liegen noch unter " + list + ".");
+            parts.push_back({"the pictures are still at " + Joined(pictures),
+                             "die Bilder liegen noch unter " + Joined(pictures)});
+        for (const std::string& folder : folders) {
+            const std::vector<std::string> inside = PicturesBelow(folder).pictures;
+            if (inside.empty())
+                parts.push_back({"the folder " + folder + " is still there, with no picture in it",
+                                 "der Ordner " + folder + " liegt noch dort, ohne Bild darin"});
+            else
+                parts.push_back({"the folder " + folder + " is still there, with the pictures in it: " + Joined(inside),
+                                 "der Ordner " + folder + " liegt noch dort, mit den Bildern darin: " + Joined(inside)});
+        }
         break;
     }
     }
+    const Text line = Listed(parts);
     text.Add(line.english, line.german);
     done_.Add(text.english, text.german);
 }
@@ -585,14 +621,24 @@ void RepairRun::Commit(const Repair& repair)
 bool RepairRun::Run()
 {
     PendingJournal& journal = form_.Journal();
-    if (!journal.Exists())
+    if (!journal.Exists()) {
+        if (journal.LastEnded())
+            journal.Remove();  // a mark left without its journal
         return true;
+    }
     const std::string journalPath = PendingJournalPath(journal.Workbook());
-    const std::optional<PendingJournalContents> contents = journal.Read();
+    std::optional<PendingJournalContents> contents = journal.Read();
     if (!contents) {
         Text problem;
         problem.Add("\n- " + journalPath + " cannot be read", "\n- " + journalPath + " kann nicht gelesen werden");
         return Refuse(problem, journalPath);
+    }
+    // The last operation ended while the program ran, which told the user
+    // then; only the journal could not be written without it (a full disk).
+    // It leaves unseen.
+    if (journal.LastEnded() && !contents->operations.empty()) {
+        Log(contents->operations.back(), "record of an ended operation removed", journalPath, "");
+        contents->operations.pop_back();
     }
 
     // (1) How far each operation got, from the disk alone. An operation

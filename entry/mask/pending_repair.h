@@ -4,7 +4,11 @@
 // a kill or a failed save came between an operation's first picture step
 // and the save of its rows.
 //
-// The workbook file decides first: a file replaced since the journal began
+// An operation that the mark of the journal says has ended (the program
+// took it back or finished it, but could not write the journal without it)
+// is removed without a word: the user was told when it ended.
+//
+// The workbook file decides next: a file replaced since the journal began
 // was saved with every operation in it; only pictures set aside for deletion
 // may still wait to be deleted. Otherwise each operation's pictures are
 // looked for where its steps put them, and the one state the disk shows (no
@@ -18,7 +22,9 @@
 // completed when its source is gone and removed when the source is still
 // there. Then the workbook is saved, pictures set aside for deletion are
 // deleted, the journal is removed, and one message tells the user what was
-// repaired. Every picture step is logged.
+// repaired, each operation's part ending as a sentence; a folder that had
+// not begun to move is named with the pictures in it. Every picture step is
+// logged.
 //
 // When the disk fits no state of an operation, or a row is not the one the
 // journal names, nothing at all is changed: the journal stays, the open

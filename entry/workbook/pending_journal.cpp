@@ -104,6 +104,11 @@ std::string PendingJournalPath(const std::string& workbook)
     return workbook + ".pending";
 }
 
+std::string PendingEndedMarkPath(const std::string& workbook)
+{
+    return PendingJournalPath(workbook) + ".ended";
+}
+
 std::string FormatPendingJournal(const PendingJournalContents& contents)
 {
     std::string out;
@@ -247,7 +252,28 @@ std::error_code PendingJournal::Write()
 {
     if (contents_.operations.empty())
         return Remove();
+    // The mark would say that the last operation of the new file has ended.
+    const std::error_code marked = core::RemoveRegularFile(PendingEndedMarkPath(workbook_));
+    if (marked && marked != std::errc::no_such_file_or_directory)
+        return marked;
     return core::AtomicWriteFile(PendingJournalPath(workbook_), FormatPendingJournal(contents_));
+}
+
+std::error_code PendingJournal::Leave()
+{
+    const bool leaves = inProgress_ && !contents_.operations.empty();
+    inProgress_ = false;
+    savedSince_ = false;
+    if (!leaves)
+        return {};
+    contents_.operations.pop_back();
+    const std::error_code error = Write();
+    if (error) {
+        // The file still names the operation, last: the mark tells the repair
+        // that it has ended. Made without data, so a full disk allows it.
+        core::AtomicWriteFile(PendingEndedMarkPath(workbook_), "");
+    }
+    return error;
 }
 
 std::error_code PendingJournal::Begin(const PendingOperation& operation)
@@ -279,26 +305,31 @@ std::error_code PendingJournal::Update(const PendingOperation& operation)
     return {};
 }
 
-void PendingJournal::Drop()
+std::error_code PendingJournal::Drop()
 {
-    if (inProgress_ && !contents_.operations.empty()) {
-        contents_.operations.pop_back();
-        // A journal that keeps the operation only makes the next open look
-        // at pictures that are where they were.
-        Write();
-    }
-    inProgress_ = false;
-    savedSince_ = false;
+    // A journal that keeps the operation only makes the next open look at
+    // pictures that are where they were.
+    return Leave();
 }
 
-void PendingJournal::Done()
+std::error_code PendingJournal::Done()
 {
-    inProgress_ = false;
-    if (savedSince_) {
+    if (savedSince_ || !inProgress_ || contents_.operations.empty()) {
+        const bool saved = savedSince_;
+        inProgress_ = false;
+        savedSince_ = false;
+        if (!saved)
+            return {};
         contents_ = {};
-        Remove();
+        return Remove();
     }
-    savedSince_ = false;
+    // An operation that leaves no row to the workbook is complete now: the
+    // next save has nothing of it to hold.
+    const PendingOperation& operation = contents_.operations.back();
+    if (operation.change == RowChange::None && operation.pathRows.empty() && operation.rowWrites.empty())
+        return Leave();
+    inProgress_ = false;
+    return {};
 }
 
 void PendingJournal::WorkbookSaved()
@@ -321,6 +352,12 @@ bool PendingJournal::Exists() const
     return ::lstat(PendingJournalPath(workbook_).c_str(), &info) == 0;
 }
 
+bool PendingJournal::LastEnded() const
+{
+    struct stat info {};
+    return ::lstat(PendingEndedMarkPath(workbook_).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 std::optional<PendingJournalContents> PendingJournal::Read() const
 {
     try {
@@ -332,7 +369,10 @@ std::optional<PendingJournalContents> PendingJournal::Read() const
 
 std::error_code PendingJournal::Remove()
 {
-    const std::error_code error = core::RemoveRegularFile(PendingJournalPath(workbook_));
+    std::error_code error = core::RemoveRegularFile(PendingJournalPath(workbook_));
+    if (error && error != std::errc::no_such_file_or_directory)
+        return error;
+    error = core::RemoveRegularFile(PendingEndedMarkPath(workbook_));
     return error == std::errc::no_such_file_or_directory ? std::error_code() : error;
 }
 

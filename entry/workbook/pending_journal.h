@@ -20,6 +20,12 @@
 // When a job is opened, the operations found here are finished or taken
 // back from what is found on disk (pending_repair.h in entry/mask).
 //
+// An operation that ended (taken back whole, or complete with no row for the
+// workbook to hold) leaves the file at once. When the file cannot be
+// rewritten without it (a full disk), the empty mark "<workbook>.pending.ended"
+// is made beside it: the last operation of the file has ended, and the repair
+// removes it without a word. The mark goes before the file is written again.
+//
 // Format: UTF-8 text lines, fields separated by a tab; in every field "\"
 // is written "\\", a tab "\t", a line feed "\n" and a carriage return "\r",
 // so any path or cell text is kept as it is. The first line names the
@@ -112,6 +118,8 @@ struct PendingJournalContents {
 };
 
 std::string PendingJournalPath(const std::string& workbook);
+// The mark that the journal's last operation has ended: "<workbook>.pending.ended".
+std::string PendingEndedMarkPath(const std::string& workbook);
 std::string FormatPendingJournal(const PendingJournalContents& contents);
 // Nothing for a text that is not a complete journal.
 std::optional<PendingJournalContents> ParsePendingJournal(std::string_view text);
@@ -129,12 +137,15 @@ public:
     // The plan of the operation in progress changed before its next step.
     std::error_code Update(const PendingOperation& operation);
     // The operation in progress ended without a trace (refused, or every
-    // step undone): it leaves the journal.
-    void Drop();
+    // step undone): it leaves the journal. The error when the journal could
+    // not be written without it: the file still names it, marked as ended
+    // (PendingEndedMarkPath), and the repair at the next open removes it.
+    std::error_code Drop();
     // The operation in progress is complete, its steps committed. When the
-    // workbook was saved meanwhile the journal is removed; otherwise the
-    // operation waits for the next save.
-    void Done();
+    // workbook was saved meanwhile the journal is removed; an operation that
+    // changes no row (a Replace of an unchanged record) leaves it as Drop
+    // does; otherwise the operation waits for the next save.
+    std::error_code Done();
     // The workbook was saved: every operation is in the file. The journal is
     // removed now, or when the operation in progress is done.
     void WorkbookSaved();
@@ -144,11 +155,15 @@ public:
     // contents (nothing when it cannot be read or parsed).
     bool Exists() const;
     std::optional<PendingJournalContents> Read() const;
-    // Removes the journal file.
+    // Whether the mark says that the last operation of the file has ended.
+    bool LastEnded() const;
+    // Removes the journal file, then the mark.
     std::error_code Remove();
 
 private:
     std::error_code Write();
+    // The operation in progress leaves the journal (Drop, Done).
+    std::error_code Leave();
 
     std::string workbook_;
     // The journal as written; empty when there is none.

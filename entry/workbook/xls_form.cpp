@@ -389,9 +389,10 @@ int RemoveInterruptedSaves(const std::string& workbook)
     fs::path file = fs::path(workbook);
     if (const fs::path target = fs::canonical(file, ec); !ec)
         file = target;
-    // The workbook's saves and the journal's.
+    // The workbook's saves, the journal's and those of its mark.
     const std::string prefixes[] = {"." + file.filename().string() + ".tmp-",
-                                    "." + fs::path(PendingJournalPath(workbook)).filename().string() + ".tmp-"};
+                                    "." + fs::path(PendingJournalPath(workbook)).filename().string() + ".tmp-",
+                                    "." + fs::path(PendingEndedMarkPath(workbook)).filename().string() + ".tmp-"};
     constexpr std::size_t RandomLength = 6;
     const auto interrupted = [&](const std::string& name, const std::string& prefix) {
         return name.size() == prefix.size() + RandomLength && name.compare(0, prefix.size(), prefix) == 0 &&
@@ -402,7 +403,8 @@ int RemoveInterruptedSaves(const std::string& workbook)
     for (const fs::path& folder : {file.parent_path(), fs::path(workbook).parent_path()}) {
         for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
             const std::string name = it->path().filename().string();
-            if ((interrupted(name, prefixes[0]) || interrupted(name, prefixes[1])) &&
+            if (std::any_of(std::begin(prefixes), std::end(prefixes),
+                            [&](const std::string& prefix) { return interrupted(name, prefix); }) &&
                 !core::RemoveRegularFile(it->path().string()))
                 ++removed;
         }

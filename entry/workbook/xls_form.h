@@ -253,9 +253,10 @@ private:
     OpenRepair repair_;
 };
 
-// Removes the temporary files that saves of the workbook and of its journal
-// left when they were cut short (".<name>.tmp-" and six letters or digits,
-// beside the file the path leads to, and the journal beside the path).
+// Removes the temporary files that saves of the workbook, of its journal and
+// of the journal's mark left when they were cut short (".<name>.tmp-" and
+// six letters or digits, beside the file the path leads to, and the
+// journal's beside the path).
 // Only under the workbook's lock. Answers how many.
 int RemoveInterruptedSaves(const std::string& workbook);
 

@@ -20,7 +20,7 @@ public:
     {
         error.clear();
         if (refuse) {
-            error = std::make_error_code(std::errc::operation_not_permitted);
+            error = std::make_error_code(refusal);
             return {};
         }
         const std::string place =
@@ -44,6 +44,7 @@ public:
     }
 
     bool refuse = false;
+    std::errc refusal = std::errc::operation_not_permitted;  // why it refuses
     bool refuseRestore = false;
 
 private:

@@ -566,6 +566,39 @@ TEST_F(RowKeeperTest, WhatCannotBePutBackIsNamedAndWaitsInTheJournal)
     EXPECT_TRUE(fs::exists(Journal()));
 }
 
+// The disk is full: the save fails, and the journal, which also holds an
+// earlier operation waiting for its save, cannot be written without this
+// one. The message says that only its record is left, marked as ended.
+TEST_F(RowKeeperTest, AFailingSaveOnAFullDiskSaysThatOnlyTheJournalIsLeft)
+{
+    PendingJournal& journal = k.job.form->Journal();
+    PendingOperation waiting{"Save", 4, RowChange::Append, {}, {}, {}};
+    ASSERT_FALSE(journal.Begin(waiting));
+    journal.Done();
+    const std::string temporary = "." + NameOf(Journal()) + ".tmp-";
+    int room = 1;  // the run's own journal still fits
+    core::ScopedFileStepHook hook([&](const core::FileStep& step) {
+        if (step.after)
+            return 0;
+        if (step.name == "rename" && step.to == Workbook())
+            return ENOSPC;
+        return step.name == "write" && NameOf(std::string(step.path)).starts_with(temporary) && room-- <= 0 ? ENOSPC
+                                                                                                          : 0;
+    });
+    const auto outcome = k.Perform(KeepOperation::Move, {pictures[0]}, other);
+    EXPECT_EQ(outcome.items[0].result, KeptResult::TakenBack);
+    EXPECT_TRUE(fs::exists(pictures[0]));
+    ASSERT_FALSE(dialogs.dialogs().empty());
+    EXPECT_NE(dialogs.dialogs().back().text.find("Only the record of the operation stays in " + Journal() +
+                                                 ", which could not be written without it (No space left on "
+                                                 "device); the next open of the job removes it."),
+              std::string::npos)
+        << dialogs.dialogs().back().text;
+    EXPECT_TRUE(journal.LastEnded());
+    ASSERT_EQ(journal.Read()->operations.size(), 2u);
+    EXPECT_EQ(journal.Read()->operations[1].name, "Move");
+}
+
 TEST_F(RowKeeperTest, ARowWithUnsavedEditsInTheMaskRefusesTheWholeRequest)
 {
     k.Keeper().SetBusyRows([](std::uint32_t row) { return row == 2; });

@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
+#include <sstream>
+#include <tuple>
 
 namespace entry {
 namespace {
@@ -49,6 +52,8 @@ protected:
     }
     void Restore() { full.reset(); }
     std::unique_ptr<core::ScopedFileStepHook> full;
+    int journalWrites_ = 0;  // the journal's writes that still find room
+    bool picturesFromTempFail_ = false;
 
     // Data entry ends; the job is opened again with the repair.
     bool OpenAgain(std::vector<std::string>* told = nullptr)
@@ -86,6 +91,53 @@ protected:
         plan.values = plan.before;
         EXPECT_FALSE(job.form->Journal().Begin(plan));
         return landing;
+    }
+
+    // The disk fills during an operation: the workbook's saves fail, and so
+    // does every write of the journal after the first `journalWrites` and
+    // every move to the trash, for want of space.
+    void DiskFills(int journalWrites)
+    {
+        trash.refuse = true;
+        trash.refusal = std::errc::no_space_on_device;
+        const std::string temporary = "." + fs::path(Journal()).filename().string() + ".tmp-";
+        full.reset();  // a hook set before ends first
+        journalWrites_ = journalWrites;
+        full = std::make_unique<core::ScopedFileStepHook>([this, temporary](const core::FileStep& step) {
+            if (step.after)
+                return 0;
+            if (step.name == "rename" && step.to == job.WorkbookFile())
+                return ENOSPC;
+            if (step.name == "rename" && picturesFromTempFail_ && step.path.starts_with(job.Temp() + "/"))
+                return ENOSPC;  // the picture's new folder finds no room
+            if (step.name == "write" && fs::path(step.path).filename().string().starts_with(temporary) &&
+                journalWrites_-- <= 0)
+                return ENOSPC;
+            return 0;
+        });
+    }
+
+    // The picture operation chosen on the shown row and started; the
+    // graphics program leaves one picture in Temp.
+    InputStart Start(void (EditModeController::*choose)())
+    {
+        job.defs.jobs.CurrentJob.ScansDirectory = job.Base();
+        (edit.*choose)();
+        mask.SetGraphicsRunner([this](const std::string&, const std::string&) {
+            job.PutGif("piece.gif", 10);
+            return 0;
+        });
+        return mask.InputRadioButtonClick();
+    }
+
+    // A new record whose save failed: its row waits in the journal.
+    void RecordWaiting()
+    {
+        SavesFail();
+        job.PutGif("waiting.gif");
+        mask.SaveButtonClick(Fill({{"Abb1Edit", "30"}}));
+        ASSERT_EQ(mask.LastSave(), SaveOutcome::FileNotSaved);
+        ASSERT_TRUE(Exists(Journal()));
     }
 
     std::unique_ptr<TXLSForm> reopened;
@@ -333,6 +385,240 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      {1, 2}, "Copy, rows 2, 3"}),
     [](const testing::TestParamInfo<NotBegunCase>& param) { return std::string(param.param.name); });
+
+// The image browser's move of a folder: the message names the folder and
+// the pictures in it, not a picture.
+TEST_F(PendingRepair, AFolderMoveThatHadNotBegunNamesTheFolderAndItsPictures)
+{
+    MakeQuotations({"Q1", "Q1"});
+    const std::string folder = fs::path(Picture(1)).parent_path().string();
+    ASSERT_EQ(fs::path(Picture(2)).parent_path().string(), folder);
+    const std::string target = fs::path(folder).parent_path().string() + "/0013b";
+    PendingOperation plan{"Move", 0, RowChange::None, {{PendingStep::Kind::Move, folder, target}}, {}, {}};
+    plan.pathRows = {{1, {}, {}}, {2, {}, {}}};
+    ASSERT_FALSE(job.form->Journal().Begin(plan));
+    const auto tree = Tree();
+
+    std::vector<std::string> told;
+    ASSERT_TRUE(OpenAgain(&told));
+    EXPECT_EQ(Tree(), tree);
+    EXPECT_FALSE(Exists(Journal()));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("Move, rows 1, 2, had not begun: the folder " + folder +
+                           " is still there, with the pictures in it: " + fs::path(Picture(1)).filename().string() +
+                           ", " + fs::path(Picture(2)).filename().string() + "."),
+              std::string::npos)
+        << told[0];
+    EXPECT_EQ(told[0].find("picture is still"), std::string::npos) << told[0];
+}
+
+// An operation that changes no row (a Replace of an unchanged record) is
+// complete with its picture steps: it leaves the journal, and the next open
+// has nothing to say.
+TEST_F(PendingRepair, AReplaceOfAnUnchangedRecordLeavesNoJournal)
+{
+    MakeQuotations({"Q1", "Q2"});
+    edit.EditRadioButtonClick();
+    ASSERT_TRUE(edit.GotoButtonClick("2"));
+    const std::string old = Picture(2);
+    const std::string disk = Disk();
+    ASSERT_EQ(Start(&EditModeController::ReplaceImageClick), InputStart::Replace);
+    mask.SaveButtonClick(view.shown);
+    ASSERT_EQ(ReadFile(old), entry_testing::TinyGif(3, 2));
+    ASSERT_EQ(Disk(), disk);
+    EXPECT_FALSE(Exists(Journal()));
+
+    std::vector<std::string> told;
+    ASSERT_TRUE(OpenAgain(&told));
+    EXPECT_EQ(told, std::vector<std::string>{});
+}
+
+// Every part of a repair's message ends as a sentence, whatever the last
+// part is: no line ends with the separator of the parts.
+TEST_F(PendingRepair, AFinishedReplaceIsToldWithoutADanglingSeparator)
+{
+    MakeQuotations({"Q1", "Q2"});
+    const std::string original = Picture(2);
+    const std::string piece = job.PutGif("piece.gif");
+    const std::string landing = JournalDivide(original, piece);
+    PendingOperation plan = job.form->Journal().Read()->operations[0];
+    plan.name = "Replace";
+    plan.change = RowChange::None;
+    ASSERT_FALSE(job.form->Journal().Update(plan));
+    ASSERT_FALSE(core::MoveFileNoReplace(piece, landing));
+    std::error_code error;
+    ASSERT_FALSE(trash.MoveToTrash(original, error).empty());
+
+    std::vector<std::string> told;
+    ASSERT_TRUE(OpenAgain(&told));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("Replace, row 2, finished: " + original + " -> trash; " + piece + " -> " + original + "."),
+              std::string::npos)
+        << told[0];
+    std::istringstream lines(told[0]);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_FALSE(line.ends_with(";")) << line;
+}
+
+// ---- A disk that fills during an operation ----
+
+class FullDisk;
+
+struct FullDiskCase {
+    const char* name;
+    // On rows 1 and 2 of the job: the operation made ready, then done.
+    std::function<void(FullDisk&)> prepare;
+    std::function<void(FullDisk&)> run;
+    const char* told;  // the operation as a repair would name it
+    const char* back = "Everything is as it was before.";  // how its message says so
+};
+
+void PrintTo(const FullDiskCase& c, std::ostream* out) { *out << c.name; }
+
+class FullDisk : public PendingRepair, public testing::WithParamInterface<std::tuple<FullDiskCase, bool>> {
+public:
+    // What the cases use.
+    using PendingRepair::edit;
+    using PendingRepair::Fill;
+    using PendingRepair::job;
+    using PendingRepair::picturesFromTempFail_;
+    using PendingRepair::mask;
+    using PendingRepair::Start;
+    using PendingRepair::view;
+};
+
+// The operation stops for want of space and puts everything back. Its
+// messages say so and name the reason, ask nothing that cannot be done, and
+// say what is left: nothing, or, when the journal also holds a record whose
+// save failed and cannot be written anew, the journal, which the next open
+// tidies without a second report.
+TEST_P(FullDisk, AnOperationTakenBackSaysWhatIsLeftAndTheNextOpenSaysNoMore)
+{
+    const auto& [operation, waiting] = GetParam();
+    MakeQuotations({"Q1", "Q2"});
+    if (waiting)
+        RecordWaiting();
+    operation.prepare(*this);
+    const auto tree = Tree();
+    const auto temp = ReadFile(job.Temp() + "/piece.gif");
+    const std::string disk = Disk();
+
+    DialogRecorder recorder;
+    DiskFills(1);
+    operation.run(*this);
+    Restore();
+    EXPECT_EQ(Tree(), tree);
+    EXPECT_EQ(Disk(), disk);
+    EXPECT_EQ(ReadFile(job.Temp() + "/piece.gif"), temp);
+    EXPECT_EQ(trash.Held(), 0);
+    ASSERT_FALSE(recorder.dialogs().empty());
+    std::string said;
+    for (const auto& dialog : recorder.dialogs()) {
+        EXPECT_NE(dialog.type, core::DialogType::Confirmation) << dialog.text;
+        said += dialog.text + "\n";
+    }
+    EXPECT_NE(said.find("No space left on device"), std::string::npos) << said;
+    const std::string& last = recorder.dialogs().back().text;
+    EXPECT_NE(last.find(operation.back), std::string::npos) << last;
+    const std::string left = "Only the record of the operation stays in " + Journal() +
+                             ", which could not be written without it (No space left on device); the next open of the "
+                             "job removes it.";
+    if (waiting) {
+        EXPECT_NE(last.find(left), std::string::npos) << last;
+        EXPECT_TRUE(Exists(Journal()));
+    } else {
+        EXPECT_EQ(last.find(left), std::string::npos) << last;
+        EXPECT_FALSE(Exists(Journal()));
+    }
+
+    std::vector<std::string> told;
+    ASSERT_TRUE(OpenAgain(&told));
+    EXPECT_FALSE(Exists(Journal()));
+    EXPECT_FALSE(Exists(Journal() + ".ended"));
+    EXPECT_EQ(Tree(), tree);
+    if (!waiting) {
+        EXPECT_EQ(told, std::vector<std::string>{});
+        return;
+    }
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("Save, row 3, finished"), std::string::npos) << told[0];
+    EXPECT_EQ(told[0].find(operation.told), std::string::npos) << told[0];
+    EXPECT_EQ(ColumnOnDisk(40), (std::vector<std::string>{"10", "11", "30"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, FullDisk,
+    testing::Combine(
+        testing::Values(
+            FullDiskCase{"ChangeCulture",
+                         [](FullDisk& f) {
+                             for (std::uint32_t row : {1u, 2u})
+                                 ASSERT_TRUE(f.job.form->Copy2ExcelAsString(0, "Merowinger", 62, row));
+                             f.edit.EditRadioButtonClick();
+                             f.job.PutGif("piece.gif");
+                         },
+                         [](FullDisk& f) { f.edit.RenameCultureClick(); }, "Change Culture"},
+            FullDiskCase{"Delete",
+                         [](FullDisk& f) {
+                             f.edit.EditRadioButtonClick();
+                             ASSERT_TRUE(f.edit.GotoButtonClick("2"));
+                             f.job.PutGif("piece.gif");
+                         },
+                         [](FullDisk& f) { f.edit.DelButtonClick(); }, "Delete, row"},
+            FullDiskCase{"Divide",
+                         [](FullDisk& f) {
+                             f.edit.EditRadioButtonClick();
+                             ASSERT_TRUE(f.edit.GotoButtonClick("2"));
+                             ASSERT_EQ(f.Start(&EditModeController::SeparateImageClick), InputStart::Divide);
+                         },
+                         [](FullDisk& f) { f.mask.SaveButtonClick(f.view.shown); }, "Divide, row"},
+            FullDiskCase{"Replace",
+                         [](FullDisk& f) {
+                             f.edit.EditRadioButtonClick();
+                             ASSERT_TRUE(f.edit.GotoButtonClick("2"));
+                             ASSERT_EQ(f.Start(&EditModeController::ReplaceImageClick), InputStart::Replace);
+                         },
+                         [](FullDisk& f) { f.mask.SaveButtonClick(f.view.shown); }, "Replace, row"},
+            FullDiskCase{"NewRecord",
+                         [](FullDisk& f) {
+                             f.job.PutGif("piece.gif");
+                             f.picturesFromTempFail_ = true;
+                         },
+                         [](FullDisk& f) { f.mask.SaveButtonClick(f.Fill({{"Abb1Edit", "40"}})); }, "Save, row 4",
+                         "it stays in the Temp folder and no row was written"}),
+        testing::Bool()),
+    [](const testing::TestParamInfo<std::tuple<FullDiskCase, bool>>& param) {
+        return std::string(std::get<0>(param.param).name) +
+               (std::get<1>(param.param) ? "AfterARecordWaitingForItsSave" : "Alone");
+    });
+
+// The trash refuses: the question names its reason, and so does the
+// message when the user keeps the picture.
+TEST_F(PendingRepair, TheTrashQuestionSaysWhyTheTrashRefused)
+{
+    MakeQuotations({"Q1", "Q2"});
+    edit.EditRadioButtonClick();
+    ASSERT_TRUE(edit.GotoButtonClick("2"));
+    ASSERT_EQ(Start(&EditModeController::ReplaceImageClick), InputStart::Replace);
+    const auto tree = Tree();
+    trash.refuse = true;
+    trash.refusal = std::errc::no_space_on_device;
+    DialogRecorder recorder;
+    mask.SaveButtonClick(view.shown);
+    EXPECT_EQ(Tree(), tree);
+    EXPECT_TRUE(Exists(job.Temp() + "/piece.gif"));
+    EXPECT_FALSE(Exists(Journal()));
+    ASSERT_EQ(recorder.dialogs().size(), 2u);
+    EXPECT_EQ(recorder.dialogs()[0].type, core::DialogType::Confirmation);
+    EXPECT_TRUE(recorder.dialogs()[0].text.starts_with(
+        "The picture cannot be moved to the trash (No space left on device). Delete it for good?"))
+        << recorder.dialogs()[0].text;
+    EXPECT_NE(recorder.dialogs()[1].text.find("The picture cannot be moved to the trash (No space left on device) and "
+                                              "was not deleted for good: " +
+                                              Picture(2)),
+              std::string::npos)
+        << recorder.dialogs()[1].text;
+}
 
 // A Divide stores the piece beside the original under a hidden name first;
 // the message names the piece and the original, never that hidden name.

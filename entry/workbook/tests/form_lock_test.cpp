@@ -101,7 +101,7 @@ TEST_F(WorkbookFormTest, TheOpenRemovesOnlyTheTemporaryFilesOfItsOwnCutShortSave
 {
     WriteWorkbook(JobFile(), {});
     const std::vector<std::string> leftovers = {".job.xls.tmp-AbC123", ".job.xls.tmp-000000",
-                                                ".job.xls.pending.tmp-xyZ789"};
+                                                ".job.xls.pending.tmp-xyZ789", ".job.xls.pending.ended.tmp-Q1w2E3"};
     const std::vector<std::string> others = {".job.xls.tmp-AbC12",  ".job.xls.tmp-AbC1234", "job.xls.tmp-AbC123",
                                              ".jab.xls.tmp-AbC123", ".job.xls.tmp-AbC-12", ".job.xls.pending-AbC123"};
     for (const auto& name : leftovers)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 namespace {
@@ -171,6 +172,59 @@ TEST_F(JournalFile, AJournalFoundAtTheOpenIsLeftToTheRepair)
     Save("book 2");
     EXPECT_TRUE(Exists(File()));
     EXPECT_FALSE(journal.Read().has_value());
+}
+
+TEST_F(JournalFile, AnOperationThatChangesNoRowLeavesWhenItIsDone)
+{
+    PendingOperation replace = Operation("a");
+    replace.name = "Replace";
+    replace.change = RowChange::None;
+    replace.pathRows.clear();
+    replace.rowWrites.clear();
+    ASSERT_FALSE(journal.Begin(replace));
+    EXPECT_FALSE(journal.Done());
+    EXPECT_FALSE(Exists(File()));
+
+    // After one that waits for a save, only the waiting one stays.
+    ASSERT_FALSE(journal.Begin(Operation("a")));
+    journal.Done();
+    ASSERT_FALSE(journal.Begin(replace));
+    EXPECT_FALSE(journal.Done());
+    ASSERT_EQ(Recorded(), 1u);
+    EXPECT_EQ(journal.Read()->operations[0], Operation("a"));
+}
+
+// The disk is full: the journal cannot be rewritten without the operation
+// that ended, so the mark says that its last operation has ended; the next
+// write of the journal takes the mark away first.
+TEST_F(JournalFile, AnOperationThatEndsOnAFullDiskIsMarkedAsEnded)
+{
+    const std::string temporary = "." + std::filesystem::path(File()).filename().string() + ".tmp-";
+    ASSERT_FALSE(journal.Begin(Operation("a")));
+    journal.Done();  // its save failed
+    ASSERT_FALSE(journal.Begin(Operation("b")));
+    const std::string written = testing_support::ReadFile(File());
+    {
+        const core::ScopedFileStepHook full([&](const core::FileStep& step) {
+            return !step.after && step.name == "write" &&
+                           std::filesystem::path(step.path).filename().string().starts_with(temporary)
+                       ? ENOSPC
+                       : 0;
+        });
+        EXPECT_EQ(journal.Drop(), std::errc::no_space_on_device);
+    }
+    EXPECT_EQ(testing_support::ReadFile(File()), written);
+    EXPECT_TRUE(journal.LastEnded());
+    EXPECT_TRUE(Exists(File() + ".ended"));
+
+    ASSERT_FALSE(journal.Begin(Operation("c")));
+    EXPECT_FALSE(journal.LastEnded());
+    ASSERT_EQ(Recorded(), 2u);
+    EXPECT_EQ(journal.Read()->operations[1].values, Operation("c").values);
+    journal.Done();
+    Save("book 2");
+    EXPECT_FALSE(Exists(File()));
+    EXPECT_FALSE(Exists(File() + ".ended"));
 }
 
 TEST_F(JournalFile, AJournalThatCannotBeWrittenRefusesTheOperation)
