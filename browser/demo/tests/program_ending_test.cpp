@@ -5,7 +5,8 @@
 // the demo with its windows traced (KORVANE_WINDOW_TRACE), is brought into
 // the state by the buttons a user presses; after the signal it must end at
 // once, as its Exit does, without opening another window, with the
-// workbook's lock released and (KorvaneEntry) its settings written.
+// workbook's lock released, (KorvaneEntry) its settings written and, from data
+// entry, the workbook saved again as the mask's Exit saves it.
 
 #include "browser/demo/tests/demo_programs.h"
 
