@@ -296,6 +296,6 @@ TEST_P(ProgramEnding, EndsAsItsExitDoesWithoutOpeningAnotherWindow)
 }
 
 INSTANTIATE_TEST_SUITE_P(States, ProgramEnding, ::testing::ValuesIn(Cases),
-                         [](const ::testing::TestParamInfo<EndingCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<EndingCase>& test) { return test.param.name; });
 
 }  // namespace

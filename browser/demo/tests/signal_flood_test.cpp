@@ -1,7 +1,7 @@
 // A flood of SIGTERMs (a script that repeats kill until the process is
 // gone) while the program is busy: each of the three programs, its GUI
-// thread held in a write to its standard error that the test does not read,
-// is sent 1,000 SIGTERMs; once the test reads its output again, it ends as
+// thread held in a write to its output, a pipe the test does not read, is
+// sent 1,000 SIGTERMs; once the test reads its output again, it ends as
 // its Exit does. However many signals come, their handler returns at once.
 
 #include "browser/demo/tests/demo_programs.h"
@@ -110,12 +110,15 @@ std::string WaitingIn(pid_t pid)
 }
 
 // Whether the process's main thread comes to wait in a write to its standard
-// error; false at once when the system does not tell.
-bool WaitsToWriteItsErrors(pid_t pid)
+// output or error (both the pipe); false at once when the system does not tell.
+bool WaitsToWriteItsOutput(pid_t pid)
 {
-    const std::string writing = std::to_string(SYS_write) + " 0x2 ";
+    const auto writing = [](const std::string& call) {
+        const std::string write = std::to_string(SYS_write);
+        return call.rfind(write + " 0x1 ", 0) == 0 || call.rfind(write + " 0x2 ", 0) == 0;
+    };
     const auto deadline = std::chrono::steady_clock::now() + StateLimit;
-    for (std::string now = WaitingIn(pid); now.rfind(writing, 0) != 0; now = WaitingIn(pid)) {
+    for (std::string now = WaitingIn(pid); !writing(now); now = WaitingIn(pid)) {
         if (now.empty() || std::chrono::steady_clock::now() >= deadline)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -194,7 +197,7 @@ TEST_P(SignalFlood, EndsAfterAThousandSignalsWhileItWaitsToWriteItsOutput)
     // Busy: its next line of output waits for room in the pipe.
     ASSERT_TRUE(output.Fill());
     program.Press("nothing-of-this-name");
-    if (!WaitsToWriteItsErrors(pid)) {
+    if (!WaitsToWriteItsOutput(pid)) {
         if (WaitingIn(pid).empty())
             GTEST_SKIP() << "the system does not tell which system call a process waits in (/proc/<pid>/syscall)";
         FAIL() << "the program does not wait to write its output: " << WaitingIn(pid) << "\n" << output.text();
