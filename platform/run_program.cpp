@@ -2,6 +2,7 @@
 
 #include "core/current_folder.h"
 #include "core/messages.h"
+#include "platform/program_ending.h"
 
 #include <cerrno>
 #include <chrono>
@@ -311,6 +312,8 @@ void RunProgram(const std::string& program, const std::string& workDir, const st
 int RunAndWait(const std::string& program, const std::string& workDir, const std::vector<std::string>& args,
                const std::string& whereToChoose)
 {
+    if (Terminating())
+        return -1;
     ProcessHandle process = StartProgram(program, workDir, args, SW_SHOWMAXIMIZED, whereToChoose);
     if (!process)
         return -1;
@@ -318,6 +321,9 @@ int RunAndWait(const std::string& program, const std::string& workDir, const std
         if (const std::optional<int> code = process.Wait(10))
             return *code;
         ProcessEvents();
+        // Asked to end: the program started goes on by itself.
+        if (Terminating())
+            return -1;
     }
 }
 

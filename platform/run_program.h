@@ -87,7 +87,9 @@ void RunProgram(const std::string& program, const std::string& workDir, const st
 // StartProgram, then waits for the process in steps of 10 ms, calling the
 // process-events hook between the steps so the caller's windows, menus and
 // timers stay live (their handlers may run inside the wait). Answers the
-// exit code, or -1 at once when the program did not start.
+// exit code, or -1 at once when the program did not start. When this program
+// is asked to end (Terminating(), program_ending.h) the wait ends with -1 and
+// the program started keeps running; once ending, nothing is started.
 int RunAndWait(const std::string& program, const std::string& workDir, const std::vector<std::string>& args,
                const std::string& whereToChoose = {});
 

@@ -48,13 +48,24 @@ StepLog FileStepLog(const std::string& file)
     };
 }
 
+namespace {
+
+constexpr char PictureLogName[] = "KorvaneEntry-pictures.log";
+
+}  // namespace
+
 StepLog PictureLog()
 {
     return [](const std::string& line) {
         const std::string folder = platform::CreateUserDataFolder();
         if (!folder.empty())
-            FileStepLog(folder + "/KorvaneEntry-pictures.log")(line);
+            FileStepLog(folder + "/" + PictureLogName)(line);
     };
+}
+
+std::string PictureLogPath()
+{
+    return platform::UserDataFolder() + "/" + PictureLogName;
 }
 
 PictureSteps::PictureSteps(Trash& trash, StepLog log, std::string imagesFolder, std::string operation,

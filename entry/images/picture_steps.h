@@ -36,6 +36,8 @@ StepLog FileStepLog(const std::string& file);
 // (made when the first line is written): every picture step of KorvaneEntry
 // is found there.
 StepLog PictureLog();
+// The file PictureLog writes to.
+std::string PictureLogPath();
 
 class PictureSteps {
 public:

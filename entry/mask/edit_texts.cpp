@@ -45,6 +45,12 @@ constexpr platform::FormText Texts[] = {
      "its values are in the picture log. Leave it unsaved?",
      "Der mit Rückgängig zurückgenommene Datensatz ist nicht wieder gespeichert; sein Bild liegt als \"undo.gif\" "
      "im Temp-Ordner, seine Werte stehen im Bildprotokoll. Ungespeichert verlassen?"},
+    {"TakenBackLeft",
+     "KorvaneEntry is ending: the record taken back by Undo is not saved again. Its picture stays in the Temp "
+     "folder as {picture}; its values are in the picture log {log}, in the line of the Undo of row {row}.",
+     "KorvaneEntry wird beendet: der mit Rückgängig zurückgenommene Datensatz ist nicht wieder gespeichert. Sein "
+     "Bild bleibt im Temp-Ordner als {picture}; seine Werte stehen im Bildprotokoll {log}, in der Zeile von "
+     "Rückgängig für Zeile {row}."},
     {"CultureNone", "Change Culture: no row holds a new culture in column 62; nothing was changed.",
      "Kultur ändern: keine Zeile hat eine neue Kultur in Spalte 62; es wurde nichts geändert."},
     {"CultureRenamed", "Change Culture: {renamed} of {pending} rows took the culture of their column 62.",

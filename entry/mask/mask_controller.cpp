@@ -6,6 +6,7 @@
 #include "core/safe_files.h"
 #include "entry/images/gif_completeness.h"
 #include "entry/images/image_moves.h"
+#include "entry/images/picture_steps.h"
 #include "entry/mask/choice_lists.h"
 #include "entry/mask/culture_change.h"
 #include "entry/mask/edit_texts.h"
@@ -18,6 +19,7 @@
 #include "entry/programs/chosen_programs.h"
 #include "entry/params/pad_zeros.h"
 #include "entry/workbook/xls_form.h"
+#include "platform/program_ending.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -550,6 +552,8 @@ void MaskController::ShowTakenBack(const DATASET& record, const std::string& pic
     form_.PreviousRow = record;
     form_.RowPosition = form_.WorkbookRows + 1;
     form_.SheetRow = form_.WorkbookRows;
+    state_.TakenBackRow = form_.WorkbookRows + 1;
+    state_.TakenBackPicture = picture;
     ShowRowInMask();
     // Its own picture, whatever other picture was shown before.
     ClearPicture();
@@ -564,6 +568,13 @@ bool MaskController::MayLeaveTakenBack()
 {
     if (!state_.TakenBackUnsaved)
         return true;
+    if (platform::Terminating()) {
+        ShowEditError(EditMessageOf("TakenBackLeft", {{"picture", state_.TakenBackPicture},
+                                                      {"log", PictureLogPath()},
+                                                      {"row", std::to_string(state_.TakenBackRow)}}));
+        state_.TakenBackUnsaved = false;
+        return true;
+    }
     if (!AskEditQuestion(EditMessageOf("TakenBackUnsaved")))
         return false;
     state_.TakenBackUnsaved = false;
@@ -702,6 +713,9 @@ void MaskController::PrepareNextRecord()
 bool MaskController::ExitButtonClick()
 {
     SetWatcherExitFlag(true);
+    // Asked to end: the record taken back is left unsaved, said where it stays.
+    if (platform::Terminating())
+        MayLeaveTakenBack();
     if (form_.SaveExcelFile())
         state_.WorkbookChanged = false;
     else if (!AskEditQuestion(EditMessageOf("ExitNotSaved")))

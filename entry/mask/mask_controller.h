@@ -125,8 +125,11 @@ struct MaskState {
     // The pictures the graphics program left for the started operation: it
     // ends once they are saved (a Replace: once its one picture is).
     std::vector<TempPicture> MadePictures;
-    // The record Undo took back is shown and not saved again yet.
+    // The record Undo took back is shown and not saved again yet: its row
+    // before the Undo, and its picture in Temp.
     bool TakenBackUnsaved = false;
+    std::uint32_t TakenBackRow = 0;
+    std::string TakenBackPicture;
     // The "from Object" flag and the site lists left unwritten.
     MaskListState Lists;
 };
@@ -321,7 +324,9 @@ public:
     void ShowTakenBack(const DATASET& record, const std::string& picture);
     // Whether the mask may leave input mode (EditMode, Exit, closing it).
     // While the record Undo took back is not saved again, the user is asked
-    // first; staying is the safe answer (false).
+    // first; staying is the safe answer (false). When the program is asked to
+    // end (platform::Terminating()) nobody is asked: it may leave, and a
+    // message says where the record stays.
     bool MayLeaveTakenBack();
     // The plate scan of the mask's prefix, plate and plate letter in the
     // job's scans folder. "" after a message when prefix, plate, plate letter

@@ -8,6 +8,7 @@
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
+#include <cerrno>
 #include <csignal>
 #include <exception>
 #include <iostream>
@@ -18,21 +19,38 @@ namespace platform {
 
 namespace {
 
-int signalPipe[2] = {-1, -1};
-volatile std::sig_atomic_t signalled = 0;
-std::function<void()> leaveHandler;
-bool ending = false;
-bool mainLoopRunning = false;
-// While ending: closes the dialogs again until the main loop can end.
-QTimer* endTimer = nullptr;
 constexpr int EndCheckMs = 20;
 
-// Only async-signal-safe work here; the GUI thread does the rest.
-void WakeEventLoop(int)
+// Everything the ending keeps. The signal handler touches only the wake-up
+// socket's write end (and the flag of program_ending.h); the rest belongs to
+// the GUI thread.
+struct EndingState {
+    // A socket pair, both ends non-blocking: the handler writes one byte into
+    // [1] at the first signal, which wakes the GUI thread's notifier on [0].
+    int wakeUp[2] = {-1, -1};
+    // What the program does first when asked to end (HandleTerminationSignals).
+    std::function<void()> leave;
+    // The ending has begun on the GUI thread: the sinks are the core's
+    // defaults and the dialog closer is installed.
+    bool begun = false;
+    bool mainLoopRunning = false;
+    // While ending: closes the dialogs again until the main loop can end.
+    QTimer* endTimer = nullptr;
+};
+
+EndingState state;
+
+// Only async-signal-safe work here; the GUI thread does the rest. Only the
+// first signal writes, so the socket never fills however many follow, and the
+// write end does not block in any case: the handler always returns at once.
+void OnSignal(int)
 {
-    signalled = 1;
-    const char byte = 1;
-    [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
+    const int savedErrno = errno;
+    if (!MarkTerminating()) {
+        const char byte = 1;
+        [[maybe_unused]] const auto written = ::write(state.wakeUp[1], &byte, 1);
+    }
+    errno = savedErrno;
 }
 
 // As its close box would, and as Escape would when it has none (a message
@@ -83,9 +101,9 @@ protected:
 
 void BeginEnding()
 {
-    if (ending)
+    if (state.begun)
         return;
-    ending = true;
+    state.begun = true;
     // The core's defaults: the text to standard error, the first button.
     core::SetDialogSink({});
     core::SetMessageSink({});
@@ -96,49 +114,45 @@ void BeginEnding()
 void EndWhenOnlyTheMainLoopRuns()
 {
     CloseOpenDialogs();
-    if (!mainLoopRunning || QThread::currentThread()->loopLevel() > 1)
+    if (!state.mainLoopRunning || QThread::currentThread()->loopLevel() > 1)
         return;
-    endTimer->stop();
+    state.endTimer->stop();
     QCoreApplication::exit(0);
 }
 
 void OnTerminationSignal()
 {
     char bytes[16];
-    [[maybe_unused]] const auto read = ::read(signalPipe[0], bytes, sizeof bytes);
+    while (::read(state.wakeUp[0], bytes, sizeof bytes) > 0) {
+    }
     BeginEnding();
-    if (leaveHandler) {
+    if (state.leave) {
         try {
-            leaveHandler();
+            state.leave();
         } catch (const std::exception& error) {
             std::cerr << error.what() << '\n';
         }
     }
-    endTimer->start();
+    state.endTimer->start();
     EndWhenOnlyTheMainLoopRuns();
 }
 
 }  // namespace
 
-bool Terminating()
-{
-    return signalled != 0;
-}
-
 void HandleTerminationSignals(QCoreApplication& app, std::function<void()> leave)
 {
-    leaveHandler = std::move(leave);
-    if (signalPipe[0] >= 0)
+    state.leave = std::move(leave);
+    if (state.wakeUp[0] >= 0)
         return;
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, state.wakeUp) != 0)
         return;
-    endTimer = new QTimer(&app);
-    endTimer->setInterval(EndCheckMs);
-    QObject::connect(endTimer, &QTimer::timeout, &app, EndWhenOnlyTheMainLoopRuns);
-    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+    state.endTimer = new QTimer(&app);
+    state.endTimer->setInterval(EndCheckMs);
+    QObject::connect(state.endTimer, &QTimer::timeout, &app, EndWhenOnlyTheMainLoopRuns);
+    auto* notifier = new QSocketNotifier(state.wakeUp[0], QSocketNotifier::Read, &app);
     QObject::connect(notifier, &QSocketNotifier::activated, &app, OnTerminationSignal);
     struct sigaction action {};
-    action.sa_handler = WakeEventLoop;
+    action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &action, nullptr);
@@ -149,15 +163,15 @@ int RunMainLoop(const std::function<void()>& end)
 {
     int code = 0;
     if (!Terminating()) {
-        mainLoopRunning = true;
+        state.mainLoopRunning = true;
         code = QCoreApplication::exec();
-        mainLoopRunning = false;
+        state.mainLoopRunning = false;
     }
     if (!Terminating())
         return code;
     BeginEnding();
-    if (endTimer != nullptr)
-        endTimer->stop();
+    if (state.endTimer != nullptr)
+        state.endTimer->stop();
     if (end)
         end();
     return code;

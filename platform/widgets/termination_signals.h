@@ -5,26 +5,26 @@
 // The signal reaches the program as a call on the GUI thread instead of
 // killing the process, so nothing is lost or left half-written.
 
+#include "platform/program_ending.h"  // Terminating()
+
 #include <QCoreApplication>
 
 #include <functional>
 
 namespace platform {
 
-// True once SIGTERM or SIGINT has arrived: the program is ending. Code that
-// goes on after a dialog or a message has returned checks it before it opens
-// the next window or starts more work.
-bool Terminating();
-
-// Connects SIGTERM and SIGINT (once). From the first of them on, on the GUI
-// thread as soon as an event loop runs (the main loop or a dialog's):
+// Connects SIGTERM and SIGINT (once). Their handler never blocks, however
+// many arrive. From the first of them on, Terminating() is true (so a wait
+// for another program ends, see run_program.h), and on the GUI thread as soon
+// as an event loop runs (the main loop or a dialog's):
 //  - a question answers its first (safe) button without being shown, and a
 //    message goes to standard error;
 //  - leave is called (a later call replaces it): what the program does while
 //    its dialogs are still open, such as leaving data entry as Exit does;
 //  - every dialog, message box and file chooser open is closed as by its
-//    close box, and so is every one shown later (one that refuses, while it
-//    waits for its work, is asked again until it closes);
+//    close box, and so is every one shown later, by leave or by RunMainLoop's
+//    end too (one that refuses, while it waits for its work, is asked again
+//    until it closes);
 //  - once no dialog's loop runs any longer, the main loop (RunMainLoop) ends.
 void HandleTerminationSignals(QCoreApplication& app, std::function<void()> leave = {});
 

@@ -2,6 +2,7 @@
 
 #include "core/tests/test_support.h"
 
+#include <csignal>
 #include <filesystem>
 
 #include <fcntl.h>
@@ -78,6 +79,49 @@ std::optional<int> WaitForProgram(pid_t pid, std::chrono::milliseconds limit)
             return std::nullopt;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+}
+
+StartedProgram::~StartedProgram()
+{
+    if (input_ >= 0)
+        ::close(input_);
+    if (pid_ > 0 && !WaitForProgram(pid_, std::chrono::milliseconds(0))) {
+        ::kill(pid_, SIGKILL);
+        WaitForProgram(pid_);
+    }
+}
+
+void StartedProgram::Press(const std::string& name) const
+{
+    const std::string line = "press " + name + "\n";
+    [[maybe_unused]] const auto written = ::write(input_, line.data(), line.size());
+}
+
+std::optional<int> StartedProgram::End(int signal, std::chrono::milliseconds limit)
+{
+    ::kill(pid_, signal);
+    return Wait(limit);
+}
+
+std::optional<int> StartedProgram::Wait(std::chrono::milliseconds limit)
+{
+    const std::optional<int> code = WaitForProgram(pid_, limit);
+    if (code)
+        pid_ = -1;
+    return code;
+}
+
+std::size_t WaitForLine(const std::string& output, const std::string& text, std::size_t from,
+                        std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::string written = ReadFile(output);
+        if (const std::size_t at = written.find(text, from); at != std::string::npos)
+            return at + text.size();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return std::string::npos;
 }
 
 std::string SetUpDemo(const std::string& programs, const std::string& demo, const std::string& log)

@@ -25,6 +25,35 @@ int WaitForProgram(pid_t pid);
 // The same, for at most limit: nothing when the process still runs then.
 std::optional<int> WaitForProgram(pid_t pid, std::chrono::milliseconds limit);
 
+// A started program the test ends itself (End) or leaves behind: then it is
+// killed and waited for when this goes.
+class StartedProgram {
+public:
+    // input: the write end of the program's standard input, or -1.
+    StartedProgram(pid_t pid, int input) : pid_(pid), input_(input) {}
+    ~StartedProgram();
+    StartedProgram(const StartedProgram&) = delete;
+    StartedProgram& operator=(const StartedProgram&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // "press name" on the program's standard input (see window_trace.h).
+    void Press(const std::string& name) const;
+    // Sends signal, then waits for the end at most limit: its exit code, or
+    // nothing when it still runs then.
+    std::optional<int> End(int signal, std::chrono::milliseconds limit);
+    // Waits at most limit for the program to end by itself.
+    std::optional<int> Wait(std::chrono::milliseconds limit);
+
+private:
+    pid_t pid_;
+    int input_;
+};
+
+// The offset after the first occurrence of text in the file output from
+// offset from on, once it is there; npos when it is not there within limit.
+std::size_t WaitForLine(const std::string& output, const std::string& text, std::size_t from,
+                        std::chrono::milliseconds limit);
+
 // Runs scripts/demo-setup into the folder demo with the folder programs
 // (created, holding links to the built KorvaneEntry, KorvaneEntryBrowser and
 // make_demo_job) as the settings' ProgPath, so that the demo job has

@@ -5,7 +5,8 @@
 // the demo with its windows traced (KORVANE_WINDOW_TRACE), is brought into
 // the state by the buttons a user presses; after the signal it must end at
 // once, as its Exit does, without opening another window, with the
-// workbook's lock released and (KorvaneEntry) its settings written.
+// workbook's lock released, (KorvaneEntry) its settings written and, from data
+// entry, the workbook saved again as the mask's Exit saves it.
 
 #include "browser/demo/tests/demo_programs.h"
 
@@ -22,6 +23,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -60,6 +62,8 @@ struct EndingCase {
     // being asked.
     const char* state;
     int signal;
+    // Data entry is open: Exit saves the workbook again, a file written anew.
+    bool exitSavesTheWorkbook = false;
 };
 
 constexpr char EntryWindow[] = "shown QMainWindow WinVantrel, KorvaneEntry: Version";
@@ -75,12 +79,20 @@ const EndingCase Cases[] = {
     {"EntryWithTheRepairMessageOfDataEntry", "KorvaneEntry", Setting::JournalToRepair,
      {{EntryWindow, "DataEntry1"}}, "shown QMessageBox", SIGTERM},
     {"EntryInDataEntry", "KorvaneEntry", Setting::DemoJob, {{EntryWindow, "DataEntry1"}}, "shown entry::TMask",
-     SIGINT},
+     SIGINT, true},
     {"EntryStartedWithoutAJob", "KorvaneEntry", Setting::NoJob, {}, EntryWindow, SIGINT},
     {"EntryWhileTheUpdateWaitsForTheServer", "KorvaneEntry", Setting::UpdateServer,
      {{EntryWindow, "CheckforUpdates1"}, {"shown QDialog Updater for KorvaneEntry", "Check for Updates"}}, "",
      SIGTERM},
 };
+
+// The file's inode number (0 when it is not there): a save writes the
+// workbook as a new file that takes the old one's name.
+std::uintmax_t FileNumber(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
 
 void PrintTo(const EndingCase& c, std::ostream* out)
 {
@@ -154,20 +166,6 @@ private:
     std::thread thread_;
 };
 
-// The offset after the first occurrence of text in the output from offset
-// from on, once it is there; npos when it is not there within the limit.
-std::size_t WaitForLine(const std::string& output, const std::string& text, std::size_t from)
-{
-    const auto deadline = std::chrono::steady_clock::now() + StateLimit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        const std::string written = ReadFile(output);
-        if (const std::size_t at = written.find(text, from); at != std::string::npos)
-            return at + text.size();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return std::string::npos;
-}
-
 bool WaitUntilAsked(const SlowServer& server)
 {
     const auto deadline = std::chrono::steady_clock::now() + StateLimit;
@@ -175,41 +173,6 @@ bool WaitUntilAsked(const SlowServer& server)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     return server.asked();
 }
-
-// Ends a program the test leaves behind.
-class Started {
-public:
-    Started(pid_t pid, int input) : pid_(pid), input_(input) {}
-    ~Started()
-    {
-        if (input_ >= 0)
-            ::close(input_);
-        if (pid_ > 0 && !testing_support::WaitForProgram(pid_, std::chrono::milliseconds(0))) {
-            ::kill(pid_, SIGKILL);
-            testing_support::WaitForProgram(pid_);
-        }
-    }
-    Started(const Started&) = delete;
-    Started& operator=(const Started&) = delete;
-
-    void Press(const std::string& name) const
-    {
-        const std::string line = "press " + name + "\n";
-        [[maybe_unused]] const auto written = ::write(input_, line.data(), line.size());
-    }
-    std::optional<int> End(int signal)
-    {
-        ::kill(pid_, signal);
-        const std::optional<int> code = testing_support::WaitForProgram(pid_, EndLimit);
-        if (code)
-            pid_ = -1;
-        return code;
-    }
-
-private:
-    pid_t pid_;
-    int input_;
-};
 
 class ProgramEnding : public ::testing::TestWithParam<EndingCase> {
 protected:
@@ -297,21 +260,22 @@ TEST_P(ProgramEnding, EndsAsItsExitDoesWithoutOpeningAnotherWindow)
          "XDG_RUNTIME_DIR=" + dir / "run", "no_proxy=127.0.0.1", "http_proxy=", "HTTP_PROXY="},
         output, &input);
     ASSERT_GT(pid, 0);
-    Started program(pid, input);
+    testing_support::StartedProgram program(pid, input);
     std::size_t at = 0;
     for (const Step& step : c.steps) {
-        at = WaitForLine(output, step.waitFor, at);
+        at = testing_support::WaitForLine(output, step.waitFor, at, StateLimit);
         ASSERT_NE(at, std::string::npos) << step.waitFor << " not shown:\n" << ReadFile(output);
         program.Press(step.press);
     }
     if (c.setting == Setting::UpdateServer)
         ASSERT_TRUE(WaitUntilAsked(server)) << ReadFile(output);
     else
-        ASSERT_NE(WaitForLine(output, c.state, at), std::string::npos) << c.state << " not shown:\n"
+        ASSERT_NE(testing_support::WaitForLine(output, c.state, at, StateLimit), std::string::npos) << c.state << " not shown:\n"
                                                                          << ReadFile(output);
 
     const std::size_t signalled = ReadFile(output).size();
-    const std::optional<int> code = program.End(c.signal);
+    const std::uintmax_t savedBefore = FileNumber(Workbook());
+    const std::optional<int> code = program.End(c.signal, EndLimit);
     ASSERT_TRUE(code.has_value()) << c.program << " still runs:\n" << ReadFile(output);
     EXPECT_EQ(*code, 0) << ReadFile(output);
     const std::string after = ReadFile(output).substr(signalled);
@@ -322,12 +286,16 @@ TEST_P(ProgramEnding, EndsAsItsExitDoesWithoutOpeningAnotherWindow)
         platform::WorkbookLock lock;
         EXPECT_EQ(lock.Acquire(Workbook(), "KorvaneEntry"), platform::WorkbookLockResult::Locked);
     }
-    if (entry)
+    if (entry) {
         EXPECT_NE(ReadFile(registry + "/user.reg").find("\"debugMode\"="), std::string::npos)
             << "the settings were not written";
+    }
+    if (c.exitSavesTheWorkbook) {
+        EXPECT_NE(FileNumber(Workbook()), savedBefore) << "the workbook was not saved as Exit saves it";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(States, ProgramEnding, ::testing::ValuesIn(Cases),
-                         [](const ::testing::TestParamInfo<EndingCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<EndingCase>& test) { return test.param.name; });
 
 }  // namespace
