@@ -187,6 +187,31 @@ TEST_F(DesktopTrashTest, AFailedMoveLeavesNoInfoAndATakenNameGetsANumber)
     ExpectWholeInfo(dir / "data/Trash/info/a.2.gif.trashinfo", picture);
 }
 
+// An info another program left without its file keeps its name and every
+// byte: the entry's name is taken, so the picture gets the next one.
+TEST(DesktopTrashNames, AForeignInfoWithoutItsFileKeepsItsNameAndBytes)
+{
+    testing_support::TempDir dir;
+    ScopedEnv home{"HOME", dir.path()};
+    ScopedEnv dataHome{"XDG_DATA_HOME", dir / "data"};
+    std::filesystem::create_directories(dir / "Images");
+    std::filesystem::create_directories(dir / "data/Trash/files");
+    std::filesystem::create_directories(dir / "data/Trash/info");
+    const std::string foreign = "[Trash Info]\nPath=/elsewhere/a.gif\nDeletionDate=2020-01-02T03:04:05\n";
+    WriteFile(dir / "data/Trash/info/a.gif.trashinfo", foreign);
+    const std::string picture = dir / "Images/a.gif";
+    WriteFile(picture, "picture");
+
+    std::error_code error;
+    const std::string place = DesktopTrash().MoveToTrash(picture, error);
+    ASSERT_FALSE(error) << error.message();
+    EXPECT_EQ(place, dir / "data/Trash/files/a.2.gif");
+    EXPECT_EQ(ReadFile(place), "picture");
+    EXPECT_EQ(ReadFile(dir / "data/Trash/info/a.gif.trashinfo"), foreign);
+    EXPECT_FALSE(Exists(dir / "data/Trash/files/a.gif"));
+    ExpectWholeInfo(dir / "data/Trash/info/a.2.gif.trashinfo", picture);
+}
+
 // A picture on another file system than the home's goes to the trash at the
 // top of its own file system, never copied into the home's.
 TEST(DesktopTrashElsewhere, APictureOnAnotherFileSystemGoesToTheTrashOfItsOwn)
