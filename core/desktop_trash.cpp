@@ -288,7 +288,9 @@ void SyncFolder(const std::string& folder)
 // A new file named `prefix` and six random letters, created and locked
 // (flock) by this process; its descriptor, or -1 with errno set. A file
 // that another process removed before the lock was taken (it found the
-// file unlocked, so its writer ended) is not used.
+// file unlocked, so it took its writer for ended) is not used. Where the
+// file system has no locks the file is used unlocked: the tidying then
+// leaves it alone.
 int CreateLocked(const std::string& prefix, std::string& path)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -301,8 +303,11 @@ int CreateLocked(const std::string& prefix, std::string& path)
                 continue;
             return -1;
         }
+        int locked = 0;
+        while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+        }
         struct stat info {};
-        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &info) == 0 && info.st_nlink > 0)
+        if (locked != 0 || (::fstat(fd, &info) == 0 && info.st_nlink > 0))
             return fd;
         ::close(fd);
     }
