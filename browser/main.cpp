@@ -50,11 +50,11 @@ int main(int argc, char* argv[])
     platform::Registry machine(platform::RootKey::HKEY_LOCAL_MACHINE);
     browser::RunSuiteSetup(argc > 0 ? argv[0] : ProgramName, user);
 
-    // The forms in the program's order: the main window (which reads the
-    // settings), the about box; the workbook form is the session's.
     // What a kill left of a move to the trash goes before anything else
     // moves there.
     entry::StartDesktopTrash(platform::CreateUserDataFolder(), entry::PictureLog());
+    // The forms in the program's order: the main window (which reads the
+    // settings), the about box; the workbook form is the session's.
     entry::DesktopTrash trash;
     browser::BrowserSession session(user, machine, trash, core::ProjectPara);
     const std::vector<std::string> arguments(argv, argv + argc);
