@@ -9,10 +9,12 @@
 #include "browser/ui/browser_main_window.h"
 #include "core/suite_records.h"
 #include "core/suite_startup.h"
+#include "entry/images/picture_steps.h"
 #include "entry/images/trash.h"
 #include "platform/crash_report.h"
 #include "platform/registry.h"
 #include "platform/run_program.h"
+#include "platform/user_data_folder.h"
 #include "platform/widgets/crash_reporting.h"
 #include "platform/widgets/message_dialogs.h"
 #include "platform/widgets/termination_signals.h"
@@ -48,6 +50,9 @@ int main(int argc, char* argv[])
     platform::Registry machine(platform::RootKey::HKEY_LOCAL_MACHINE);
     browser::RunSuiteSetup(argc > 0 ? argv[0] : ProgramName, user);
 
+    // What a kill left of a move to the trash goes before anything else
+    // moves there.
+    entry::StartDesktopTrash(platform::CreateUserDataFolder(), entry::PictureLog());
     // The forms in the program's order: the main window (which reads the
     // settings), the about box; the workbook form is the session's.
     entry::DesktopTrash trash;

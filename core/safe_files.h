@@ -95,16 +95,18 @@ std::error_code RemoveRegularFile(const std::string& path);
 // and again after it succeeded. The steps and their paths:
 //   "create"      AtomicWriteFile / AtomicReplaceFile / CopyFileNoReplace
 //                 create the temporary file `path` next to the target;
-//                 MoveToTrash (desktop_trash.h) creates the info file `path`
-//                 of the trash entry
-//   "write"       they write the temporary file or the info file `path`
+//                 MoveToTrash (desktop_trash.h) creates the note of the move
+//                 and the hidden file `path` its entry's info is written to
+//   "write"       they write the temporary file, the note or the info's
+//                 hidden file `path`
 //                 (AtomicReplaceFile: the caller's writer runs)
 //   "flush"       fsync of the file `path`: the temporary file of a save or
 //                 a copy, the copy a move across file systems made, or a
-//                 trash entry's info file
+//                 trash move's note or info
 //   "rename"      `path` is renamed to `to`: a save's temporary file over its
 //                 target, or a move or a copy's temporary file to its name
-//                 (with RENAME_NOREPLACE)
+//                 (with RENAME_NOREPLACE; also a trash entry's info to its
+//                 name)
 //   "link"        a move or a copy on a file system without RENAME_NOREPLACE
 //                 links `path` (the source, or the copy's temporary file) to
 //                 `to`
@@ -114,10 +116,11 @@ std::error_code RemoveRegularFile(const std::string& path);
 //   "unlink"      the source `path` of a move is removed after its link or
 //                 copy, a copy's temporary file `path` after its link, or
 //                 RemoveRegularFile deletes `path` (also a trash entry's
-//                 info file)
+//                 info file, or a trash move's note)
 //   "rmdir"       RemoveEmptiedFolders removes the empty folder `path`
 //   "sync-folder" fsync of the folder `path` after a rename, copy or link
-//                 into it, or after a trash entry's info file was made in it
+//                 into it, or after a trash entry's info or a trash move's
+//                 note was made in it
 struct FileStep {
     std::string_view name;
     std::string_view path;

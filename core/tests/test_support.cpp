@@ -1,9 +1,13 @@
 #include "core/tests/test_support.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,6 +42,36 @@ std::string SecondFileSystem()
         ::stat(std::filesystem::temp_directory_path().c_str(), &temp) != 0 || other.st_dev == temp.st_dev)
         return {};
     return candidate;
+}
+
+TemporaryMount::TemporaryMount()
+{
+    const auto refused = [this](const std::string& step) {
+        reason_ = "no file system of its own can be mounted for the test (" + step + ": " + std::strerror(errno) +
+                  "; it needs root)";
+    };
+    // The thread's own mount namespace, whose mounts do not reach the
+    // system's.
+    if (::unshare(CLONE_NEWNS) != 0) {
+        refused("a mount namespace of its own");
+        return;
+    }
+    if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        refused("mounts made private");
+        return;
+    }
+    folder_ = std::make_unique<TempDir>();
+    if (::mount("korvane-test", folder_->path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=16m,mode=0755") != 0) {
+        refused("tmpfs mounted on " + folder_->path());
+        return;
+    }
+    path_ = folder_->path();
+}
+
+TemporaryMount::~TemporaryMount()
+{
+    if (!path_.empty())
+        ::umount2(path_.c_str(), MNT_DETACH);
 }
 
 void WriteFile(const std::string& path, const std::string& contents)

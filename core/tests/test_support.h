@@ -5,6 +5,7 @@
 #include "core/messages.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,31 @@ private:
 //       GTEST_SKIP() << kNoSecondFileSystem;
 std::string SecondFileSystem();
 inline constexpr const char* kNoSecondFileSystem = "no second file system for the test";
+
+// A file system of its own (a small tmpfs) mounted on a new temporary
+// folder in a mount namespace of the calling thread's own, so that nothing
+// outside the test sees it; unmounted and removed at the end. Mounting needs
+// the right to (root, as in CI): without it path() is "" and reason() says
+// why, for the test's skip:
+//   const TemporaryMount mount;
+//   if (mount.path().empty())
+//       GTEST_SKIP() << mount.reason();
+class TemporaryMount {
+public:
+    TemporaryMount();
+    ~TemporaryMount();
+    TemporaryMount(const TemporaryMount&) = delete;
+    TemporaryMount& operator=(const TemporaryMount&) = delete;
+
+    // The mount point, the top of the file system.
+    const std::string& path() const { return path_; }
+    const std::string& reason() const { return reason_; }
+
+private:
+    std::unique_ptr<TempDir> folder_;
+    std::string path_;
+    std::string reason_;
+};
 
 void WriteFile(const std::string& path, const std::string& contents);
 std::string ReadFile(const std::string& path);

@@ -5,12 +5,15 @@
 #include "core/suite_startup.h"
 #include "entry/app/entry_forms.h"
 #include "entry/app/single_instance.h"
+#include "entry/images/picture_steps.h"
+#include "entry/images/trash.h"
 #include "entry/params/enter_korvane_defs.h"
 #include "entry/session/exit_writes.h"
 #include "entry/update/restart_request.h"
 #include "platform/crash_report.h"
 #include "platform/registry.h"
 #include "platform/run_program.h"
+#include "platform/user_data_folder.h"
 #include "platform/widgets/crash_reporting.h"
 #include "platform/widgets/message_dialogs.h"
 #include "platform/widgets/termination_signals.h"
@@ -47,6 +50,9 @@ int main(int argc, char* argv[])
         return 0;
     }
 
+    // What a kill left of a move to the trash goes before anything else
+    // moves there.
+    entry::StartDesktopTrash(platform::CreateUserDataFolder(), entry::PictureLog());
     entry::EnterKorvaneDefs& defs = entry::Defs();
     platform::Registry user(platform::RootKey::HKEY_CURRENT_USER);
     platform::Registry machine(platform::RootKey::HKEY_LOCAL_MACHINE);

@@ -120,6 +120,8 @@ struct ItemPlan {
     std::error_code refused;          // the item cannot be done at all
     std::vector<PicturePlan> pictures;  // the pictures whose rows follow it
     std::uint32_t rowsLeft = 0;         // rows the user agreed to leave
+    // A delete: the rows that name its pictures (they stay as they are).
+    std::vector<std::uint32_t> namingRows;
     // A copy: the files to copy (a folder's, entry by entry) and the folders
     // to make first.
     std::vector<std::pair<std::string, std::string>> copies;
@@ -252,7 +254,9 @@ ItemPlan Run::PlanItem(const std::string& source, std::vector<std::string>& brea
                 continue;
             breaks.push_back(picture + ": deleted, but named by row " + RowList(rows));
             item.rowsLeft += static_cast<std::uint32_t>(rows.size());
+            item.namingRows.insert(item.namingRows.end(), rows.begin(), rows.end());
         }
+        std::sort(item.namingRows.begin(), item.namingRows.end());
         return item;
     }
 
@@ -575,7 +579,9 @@ KeepOutcome Run::Perform()
             kept.result = KeptResult::Skipped;
             continue;
         }
-        steps_.SetRows(RowsOf(i));
+        // The log names the rows that follow the item, or those that name
+        // a deleted picture.
+        steps_.SetRows(Is(KeepOperation::Delete) ? item.namingRows : RowsOf(i));
         MoveOutcome step = item.refused ? MoveOutcome{MoveResult::Failed, item.refused} : FileStep(i);
         if (step.result == MoveResult::TargetExists) {
             kept.result = KeptResult::Skipped;

@@ -16,4 +16,13 @@ std::error_code DesktopTrash::Restore(const std::string& place, const std::strin
     return core::RestoreFromTrash(place, path);
 }
 
+void StartDesktopTrash(const std::string& dataFolder, const std::function<void(const std::string&)>& log)
+{
+    core::NoteTrashMovesIn(dataFolder.empty() ? std::string() : dataFolder + "/trash-moves");
+    for (const std::string& removed : core::RemoveTrashMovesCutShort()) {
+        if (log)
+            log("Trash; entry cut short removed; " + removed + "; ; no row");
+    }
+}
+
 }  // namespace entry

@@ -3,6 +3,7 @@
 // It answers the place a file took in the trash, so that a step of an
 // operation that fails later can put the file back.
 
+#include <functional>
 #include <string>
 #include <system_error>
 
@@ -29,5 +30,13 @@ public:
     // Also removes the file's entry in the trash's info folder.
     std::error_code Restore(const std::string& place, const std::string& path) override;
 };
+
+// At a program's start, before any move to the trash: what moves that a
+// kill cut short left in the trash (an info without its file) goes
+// (core::RemoveTrashMovesCutShort), each file removed written to `log` as a
+// line of the picture log; from then on every move to the trash is noted in
+// `dataFolder`'s "trash-moves" while it runs. Nothing is noted when
+// `dataFolder` is "".
+void StartDesktopTrash(const std::string& dataFolder, const std::function<void(const std::string&)>& log);
 
 }  // namespace entry

@@ -1,21 +1,27 @@
 // An image browser operation cut short by a crash at any file step (the
-// journal's write, each picture or folder moved or copied, the workbook's
-// save), and the open of the job that follows: the job is exactly as before
-// the operation or exactly as after it, every row's picture is there, and no
-// journal or hidden file is left.
+// journal's write, each picture or folder moved, copied or put into the
+// desktop's trash, the workbook's save), and the start and open of the job
+// that follow: the job is exactly as before the operation or exactly as
+// after it, every row's picture is there, no journal or hidden file is left,
+// and the desktop's trash holds no info without its file.
 
 #include "entry/images/tests/row_keeper_support.h"
 
+#include "core/desktop_trash.h"
 #include "core/safe_files.h"
+#include "entry/images/trash.h"
 #include "entry/mask/pending_repair.h"
+#include "platform/tests/scoped_env.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 
 namespace entry {
@@ -63,6 +69,25 @@ using Operation = KeepRequest (*)(const std::string& base, const std::vector<std
 struct CrashCase {
     const char* name;
     Operation operation;
+    // The desktop's trash of the job's base folder ("xdg/Trash", moves noted
+    // in "data" as the programs note them) instead of a trash folder.
+    bool desktopTrash = false;
+};
+
+void PrintTo(const CrashCase& c, std::ostream* out) { *out << c.name; }
+
+// The home and data folder of a job's base folder, where the desktop's trash
+// lies; the programs' start tidies it and notes the moves from then on.
+struct DesktopTrashHome {
+    explicit DesktopTrashHome(const std::string& base)
+        : home("HOME", base), dataHome("XDG_DATA_HOME", base + "/xdg")
+    {
+        fs::create_directories(base + "/data");
+        StartDesktopTrash(base + "/data", {});
+    }
+    ~DesktopTrashHome() { core::NoteTrashMovesIn(""); }
+    ScopedEnv home;
+    ScopedEnv dataHome;
 };
 
 enum ChildExit { Finished = 10, Killed = 11, NotPrepared = 12 };
@@ -116,8 +141,15 @@ protected:
                 ::_exit(NotPrepared);
             FormImageRows rows(form);
             ImageIndex index(rows, defs.folders.ImagesFolder, defs.SitePathMode);
-            entry_testing::FolderTrash trash(base + "/Trash");
-            RowKeeper keeper(index, trash, form.Journal(), {}, {});
+            std::unique_ptr<DesktopTrashHome> desktopHome;
+            std::unique_ptr<Trash> trash;
+            if (GetParam().desktopTrash) {
+                desktopHome = std::make_unique<DesktopTrashHome>(base);
+                trash = std::make_unique<DesktopTrash>();
+            } else {
+                trash = std::make_unique<entry_testing::FolderTrash>(base + "/Trash");
+            }
+            RowKeeper keeper(index, *trash, form.Journal(), {}, {});
             if (!index.Build())
                 ::_exit(NotPrepared);
             const KeepRequest request = GetParam().operation(base, Pictures(base));
@@ -132,7 +164,9 @@ protected:
             const KeepOutcome outcome = keeper.Perform(request);
             core::SetFileStepHook({});
             say("steps " + std::to_string(steps) + "\n");
-            ::_exit(outcome.saved ? Finished : NotPrepared);
+            const bool allDone = std::all_of(outcome.items.begin(), outcome.items.end(),
+                                             [](const KeptItem& item) { return item.result == KeptResult::Done; });
+            ::_exit(outcome.saved || (allDone && !outcome.items.empty()) ? Finished : NotPrepared);
         } catch (...) {
             ::_exit(NotPrepared);
         }
@@ -170,6 +204,14 @@ protected:
 
     JobState Open(const std::string& base)
     {
+        std::unique_ptr<DesktopTrashHome> desktopHome;
+        if (GetParam().desktopTrash) {
+            desktopHome = std::make_unique<DesktopTrashHome>(base);
+            ExpectWholeEntries(base + "/xdg/Trash");
+            std::error_code ec;
+            EXPECT_EQ(fs::directory_iterator(base + "/data/trash-moves", ec), fs::directory_iterator())
+                << "a note of a move is left";
+        }
         EnterKorvaneDefs defs = DefsOf(base);
         TXLSForm form(defs);
         form.SetOpenRepair([&](TXLSForm& opened) { return RepairPendingOperations(defs, opened, {}); });
@@ -196,6 +238,18 @@ protected:
                 state.tree.insert(path.substr(base.size()));
         }
         return state;
+    }
+
+    // Every info of the trash has its file, and nothing else is there.
+    static void ExpectWholeEntries(const std::string& trash)
+    {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(trash + "/info", ec)) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name.ends_with(".trashinfo") && !name.starts_with(".")) << name;
+            EXPECT_TRUE(fs::exists(trash + "/files/" + name.substr(0, name.size() - 10))) << "info without its file: "
+                                                                                          << name;
+        }
     }
 
     static testing_support::TempDir* template_;
@@ -258,7 +312,22 @@ INSTANTIATE_TEST_SUITE_P(
                       const std::string site = FolderOf(FolderOf(FolderOf(pictures[0]))) + "/Othersite";
                       fs::create_directories(site);
                       return KeepRequest{KeepOperation::Copy, {FolderOf(pictures[0])}, site};
-                  }}),
+                  }},
+        CrashCase{"DeleteAPictureIntoTheDesktopTrash",
+                  [](const std::string&, const std::vector<std::string>& pictures) {
+                      const std::string loose = FolderOf(pictures[0]) + "/P099.99.Q1.gif";
+                      testing_support::WriteFile(loose, "no row");
+                      return KeepRequest{KeepOperation::Delete, {loose}, ""};
+                  },
+                  true},
+        CrashCase{"DeleteAFolderIntoTheDesktopTrash",
+                  [](const std::string&, const std::vector<std::string>& pictures) {
+                      const std::string folder = FindUnit(pictures[0], "0077");
+                      testing_support::WriteFile(folder + "/P099.98.Q1.gif", "no row");
+                      testing_support::WriteFile(folder + "/P099.99.Q1.gif", "no row either");
+                      return KeepRequest{KeepOperation::Delete, {folder}, ""};
+                  },
+                  true}),
     [](const testing::TestParamInfo<CrashCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

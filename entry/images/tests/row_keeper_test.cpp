@@ -327,8 +327,9 @@ struct LoggedRowsCase {
     const char* name;
     // The request, from the pictures and the find unit beside theirs.
     KeepRequest (*request)(const std::vector<std::string>& pictures, const std::string& other);
-    // The picture log's lines, from the same.
-    std::vector<std::string> (*lines)(const std::vector<std::string>& pictures, const std::string& other);
+    // The picture log's lines, from the same and the trash's folder.
+    std::vector<std::string> (*lines)(const std::vector<std::string>& pictures, const std::string& other,
+                                      const std::string& trash);
 };
 
 void PrintTo(const LoggedRowsCase& c, std::ostream* out) { *out << c.name; }
@@ -341,16 +342,18 @@ std::string OtherSite(const std::string& picture)
 
 class LoggedRows : public RowKeeperTest, public testing::WithParamInterface<LoggedRowsCase> {};
 
-// Each step in the picture log names the rows that follow the item, or says
-// that none does.
+// Each step in the picture log names the rows that follow the item, or, for
+// a delete (Yes to its question), the rows that still name the picture;
+// otherwise it says that none does.
 TEST_P(LoggedRows, NameTheRowsThatFollowTheItem)
 {
     const LoggedRowsCase& c = GetParam();
     testing_support::WriteFile(FolderOf(pictures[0]) + "/P099.99.Q1.gif", "no row");
+    dialogs.Answer(core::DialogButton::Yes);
     const auto outcome = k.Keeper().Perform(c.request(pictures, other));
     for (const auto& item : outcome.items)
         EXPECT_EQ(item.result, KeptResult::Done);
-    EXPECT_EQ(k.log, c.lines(pictures, other));
+    EXPECT_EQ(k.log, c.lines(pictures, other, k.job.Base() + "/Trash"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -360,7 +363,7 @@ INSTANTIATE_TEST_SUITE_P(
                        [](const std::vector<std::string>& p, const std::string& other) {
                            return KeepRequest{KeepOperation::Move, {p[1], p[2]}, other};
                        },
-                       [](const std::vector<std::string>& p, const std::string& other) {
+                       [](const std::vector<std::string>& p, const std::string& other, const std::string&) {
                            return std::vector<std::string>{
                                "Move; move; " + p[1] + "; " + other + "/" + NameOf(p[1]) + "; row 2",
                                "Move; move; " + p[2] + "; " + other + "/" + NameOf(p[2]) + "; row 3"};
@@ -369,7 +372,7 @@ INSTANTIATE_TEST_SUITE_P(
                        [](const std::vector<std::string>& p, const std::string&) {
                            return KeepRequest{KeepOperation::Rename, {p[0]}, FolderOf(p[0]) + "/P008b.21.Q1.gif"};
                        },
-                       [](const std::vector<std::string>& p, const std::string&) {
+                       [](const std::vector<std::string>& p, const std::string&, const std::string&) {
                            return std::vector<std::string>{"Rename; move; " + p[0] + "; " + FolderOf(p[0]) +
                                                            "/P008b.21.Q1.gif; row 1"};
                        }},
@@ -377,7 +380,7 @@ INSTANTIATE_TEST_SUITE_P(
                        [](const std::vector<std::string>& p, const std::string& other) {
                            return KeepRequest{KeepOperation::Copy, {p[2]}, other};
                        },
-                       [](const std::vector<std::string>& p, const std::string& other) {
+                       [](const std::vector<std::string>& p, const std::string& other, const std::string&) {
                            return std::vector<std::string>{"Copy; copy; " + p[2] + "; " + other + "/" + NameOf(p[2]) +
                                                            "; row 3"};
                        }},
@@ -386,7 +389,7 @@ INSTANTIATE_TEST_SUITE_P(
                            fs::create_directories(OtherSite(p[0]));
                            return KeepRequest{KeepOperation::Move, {FolderOf(p[0])}, OtherSite(p[0])};
                        },
-                       [](const std::vector<std::string>& p, const std::string&) {
+                       [](const std::vector<std::string>& p, const std::string&, const std::string&) {
                            return std::vector<std::string>{"Move; move; " + FolderOf(p[0]) + "; " + OtherSite(p[0]) +
                                                            "/" + NameOf(FolderOf(p[0])) + "; rows 1, 2, 3"};
                        }},
@@ -394,9 +397,33 @@ INSTANTIATE_TEST_SUITE_P(
                        [](const std::vector<std::string>& p, const std::string& other) {
                            return KeepRequest{KeepOperation::Move, {FolderOf(p[0]) + "/P099.99.Q1.gif"}, other};
                        },
-                       [](const std::vector<std::string>& p, const std::string& other) {
+                       [](const std::vector<std::string>& p, const std::string& other, const std::string&) {
                            return std::vector<std::string>{"Move; move; " + FolderOf(p[0]) + "/P099.99.Q1.gif; " +
                                                            other + "/P099.99.Q1.gif; no row"};
+                       }},
+        LoggedRowsCase{"DeleteOfAPictureARowNames",
+                       [](const std::vector<std::string>& p, const std::string&) {
+                           return KeepRequest{KeepOperation::Delete, {p[2]}, ""};
+                       },
+                       [](const std::vector<std::string>& p, const std::string&, const std::string& trash) {
+                           return std::vector<std::string>{"Delete; trash; " + p[2] + "; " + trash + "/1-" +
+                                                           NameOf(p[2]) + "; row 3"};
+                       }},
+        LoggedRowsCase{"DeleteOfAFolder",
+                       [](const std::vector<std::string>& p, const std::string&) {
+                           return KeepRequest{KeepOperation::Delete, {FolderOf(p[0])}, ""};
+                       },
+                       [](const std::vector<std::string>& p, const std::string&, const std::string& trash) {
+                           return std::vector<std::string>{"Delete; trash; " + FolderOf(p[0]) + "; " + trash + "/1-" +
+                                                           NameOf(FolderOf(p[0])) + "; rows 1, 2, 3"};
+                       }},
+        LoggedRowsCase{"DeleteOfAPictureNoRowNames",
+                       [](const std::vector<std::string>& p, const std::string&) {
+                           return KeepRequest{KeepOperation::Delete, {FolderOf(p[0]) + "/P099.99.Q1.gif"}, ""};
+                       },
+                       [](const std::vector<std::string>& p, const std::string&, const std::string& trash) {
+                           return std::vector<std::string>{"Delete; trash; " + FolderOf(p[0]) + "/P099.99.Q1.gif; " +
+                                                           trash + "/1-P099.99.Q1.gif; no row"};
                        }}),
     [](const testing::TestParamInfo<LoggedRowsCase>& param) { return std::string(param.param.name); });
 

@@ -95,6 +95,10 @@ struct TrashCrashCase {
     const char* name;
     const char* picture;  // its name in the images folder
     const char* encoded;  // the name as the info's Path= holds it
+    // What tidies after the end: the repair of an operation's journal, for
+    // the picture (false), or the next start from the notes of the moves
+    // (true).
+    bool nextStart;
 };
 
 void PrintTo(const TrashCrashCase& c, std::ostream* out) { *out << c.name; }
@@ -102,9 +106,10 @@ void PrintTo(const TrashCrashCase& c, std::ostream* out) { *out << c.name; }
 class DesktopTrashCrash : public testing::TestWithParam<TrashCrashCase> {};
 
 // Ended at any step of its move to the trash, a picture is either still in
-// place, with at most an info left that names it (which the repair of an
-// operation removes), or in the trash with its whole info; never in the
-// trash without one.
+// place, and what the move left in the trash goes with the tidying (the
+// repair of an operation removes the info that names the picture, the next
+// start what the move's note names), or in the trash with its whole info;
+// never in the trash without one, and no info is left without its file.
 TEST_P(DesktopTrashCrash, AnyStepLeavesThePictureInPlaceOrAWholeEntry)
 {
     const TrashCrashCase& c = GetParam();
@@ -116,10 +121,13 @@ TEST_P(DesktopTrashCrash, AnyStepLeavesThePictureInPlaceOrAWholeEntry)
         ScopedEnv dataHome{"XDG_DATA_HOME", dir / "data"};
         std::filesystem::create_directories(dir / "Images");
         const std::string picture = dir / ("Images/" + std::string(c.picture));
+        const std::string notes = dir / "notes";
         WriteFile(picture, "picture");
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            if (c.nextStart)
+                core::NoteTrashMovesIn(notes);
             long steps = 0;
             core::SetFileStepHook([&](const core::FileStep&) {
                 if (++steps == crashAt)
@@ -134,11 +142,21 @@ TEST_P(DesktopTrashCrash, AnyStepLeavesThePictureInPlaceOrAWholeEntry)
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status)) << status;
         ASSERT_NE(WEXITSTATUS(status), 2);
+        const auto tidy = [&] {
+            if (!c.nextStart) {
+                core::RemoveTrashInfoLeftFor(picture);
+                return;
+            }
+            core::NoteTrashMovesIn(notes);
+            core::RemoveTrashMovesCutShort();
+            core::NoteTrashMovesIn("");
+            EXPECT_EQ(Names(notes), std::vector<std::string>{});
+        };
         const std::string files = dir / "data/Trash/files";
         const std::string info = dir / "data/Trash/info";
         if (Exists(picture)) {
             EXPECT_EQ(Names(files), std::vector<std::string>{});
-            core::RemoveTrashInfoLeftFor(picture);
+            tidy();
             EXPECT_EQ(Names(info), std::vector<std::string>{});
             seen.insert("in place");
         } else {
@@ -147,7 +165,7 @@ TEST_P(DesktopTrashCrash, AnyStepLeavesThePictureInPlaceOrAWholeEntry)
             ASSERT_EQ(Names(info), std::vector<std::string>{std::string(c.picture) + ".trashinfo"});
             ExpectWholeInfo(info + "/" + c.picture + ".trashinfo", dir / ("Images/" + std::string(c.encoded)));
             // The trash keeps what it holds.
-            core::RemoveTrashInfoLeftFor(picture);
+            tidy();
             EXPECT_EQ(Names(info), std::vector<std::string>{std::string(c.picture) + ".trashinfo"});
             seen.insert("in the trash");
         }
@@ -158,9 +176,12 @@ TEST_P(DesktopTrashCrash, AnyStepLeavesThePictureInPlaceOrAWholeEntry)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, DesktopTrashCrash,
-                         testing::Values(TrashCrashCase{"Plain", "a.gif", "a.gif"},
+                         testing::Values(TrashCrashCase{"Plain", "a.gif", "a.gif", false},
                                          TrashCrashCase{"WithABlankAndAnUmlaut", "a \xC3\xBC%.gif",
-                                                        "a%20%C3%BC%25.gif"}),
+                                                        "a%20%C3%BC%25.gif", false},
+                                         TrashCrashCase{"PlainTidiedByTheNextStart", "a.gif", "a.gif", true},
+                                         TrashCrashCase{"WithABlankAndAnUmlautTidiedByTheNextStart",
+                                                        "a \xC3\xBC%.gif", "a%20%C3%BC%25.gif", true}),
                          [](const testing::TestParamInfo<TrashCrashCase>& param) {
                              return std::string(param.param.name);
                          });
@@ -187,45 +208,96 @@ TEST_F(DesktopTrashTest, AFailedMoveLeavesNoInfoAndATakenNameGetsANumber)
     ExpectWholeInfo(dir / "data/Trash/info/a.2.gif.trashinfo", picture);
 }
 
-// A picture on another file system than the home's goes to the trash at the
-// top of its own file system, never copied into the home's.
-TEST(DesktopTrashElsewhere, APictureOnAnotherFileSystemGoesToTheTrashOfItsOwn)
+// An info another program left without its file keeps its name and every
+// byte: the entry's name is taken, so the picture gets the next one.
+TEST(DesktopTrashNames, AForeignInfoWithoutItsFileKeepsItsNameAndBytes)
 {
-    const std::string other = testing_support::SecondFileSystem();
-    if (other.empty())
-        GTEST_SKIP() << testing_support::kNoSecondFileSystem;
+    testing_support::TempDir dir;
+    ScopedEnv home{"HOME", dir.path()};
+    ScopedEnv dataHome{"XDG_DATA_HOME", dir / "data"};
+    std::filesystem::create_directories(dir / "Images");
+    std::filesystem::create_directories(dir / "data/Trash/files");
+    std::filesystem::create_directories(dir / "data/Trash/info");
+    const std::string foreign = "[Trash Info]\nPath=/elsewhere/a.gif\nDeletionDate=2020-01-02T03:04:05\n";
+    WriteFile(dir / "data/Trash/info/a.gif.trashinfo", foreign);
+    const std::string picture = dir / "Images/a.gif";
+    WriteFile(picture, "picture");
+
+    std::error_code error;
+    const std::string place = DesktopTrash().MoveToTrash(picture, error);
+    ASSERT_FALSE(error) << error.message();
+    EXPECT_EQ(place, dir / "data/Trash/files/a.2.gif");
+    EXPECT_EQ(ReadFile(place), "picture");
+    EXPECT_EQ(ReadFile(dir / "data/Trash/info/a.gif.trashinfo"), foreign);
+    EXPECT_FALSE(Exists(dir / "data/Trash/files/a.gif"));
+    ExpectWholeInfo(dir / "data/Trash/info/a.2.gif.trashinfo", picture);
+}
+
+struct ElsewhereCase {
+    const char* name;
+    bool linked;  // reached through a folder linked from the home's file system
+};
+
+void PrintTo(const ElsewhereCase& c, std::ostream* out) { *out << c.name; }
+
+class DesktopTrashElsewhere : public testing::TestWithParam<ElsewhereCase> {};
+
+// A picture on another file system than the home's goes to the trash at the
+// top of its own file system, its mount point, where file managers look:
+// never copied into the home's trash, never into a trash inside the folder
+// the picture is in, also when that folder is reached through a link. Its
+// info's Path= is relative to the top, and the info left by a move cut short
+// is found through the link as well.
+TEST_P(DesktopTrashElsewhere, APictureGoesToTheTrashAtTheTopOfItsFileSystem)
+{
+    const ElsewhereCase& c = GetParam();
+    const testing_support::TemporaryMount mount;
+    if (mount.path().empty())
+        GTEST_SKIP() << mount.reason();
     testing_support::TempDir home;
     ScopedEnv homeVariable{"HOME", home.path()};
     ScopedEnv dataHome{"XDG_DATA_HOME", home / "data"};
-    testing_support::TempDir dir(other);
-    const std::string picture = dir / "b.gif";
+    const std::string plates = mount.path() + "/run/plates";
+    std::filesystem::create_directories(plates);
+    std::string folder = plates;
+    if (c.linked) {
+        std::filesystem::create_directories(home / "run");
+        std::filesystem::create_directory_symlink(plates, home / "run/linked");
+        folder = home / "run/linked";
+    }
+    const std::string picture = folder + "/b.gif";
     WriteFile(picture, "picture");
+
     DesktopTrash trash;
     std::error_code error;
     const std::string place = trash.MoveToTrash(picture, error);
     ASSERT_FALSE(error) << error.message();
-    struct stat pictureFolder {}, placeFolder {};
-    ASSERT_EQ(::stat(dir.path().c_str(), &pictureFolder), 0);
-    ASSERT_EQ(::stat(std::filesystem::path(place).parent_path().c_str(), &placeFolder), 0);
-    EXPECT_EQ(placeFolder.st_dev, pictureFolder.st_dev);
-    const std::filesystem::path files = std::filesystem::path(place).parent_path();
-    const std::string uid = std::to_string(::geteuid());
-    EXPECT_TRUE(files.parent_path().filename() == ".Trash-" + uid ||
-                (files.parent_path().filename() == uid && files.parent_path().parent_path().filename() == ".Trash"))
-        << place;
-    EXPECT_FALSE(Exists(home / "data/Trash/files/b.gif"));
-    const std::string infoFile =
-        (files.parent_path() / "info" / (std::filesystem::path(place).filename().string() + ".trashinfo")).string();
-    ExpectWholeInfo(infoFile, picture);
+    const std::string top = mount.path() + "/.Trash-" + std::to_string(::geteuid());
+    EXPECT_EQ(place, top + "/files/b.gif");
+    EXPECT_EQ(ReadFile(place), "picture");
+    EXPECT_FALSE(Exists(plates + "/.Trash-" + std::to_string(::geteuid())));
+    EXPECT_FALSE(Exists(home / "data/Trash"));
+    const std::string infoFile = top + "/info/b.gif.trashinfo";
+    ExpectWholeInfo(infoFile, "run/plates/b.gif");
 
     EXPECT_FALSE(trash.Restore(place, picture));
     EXPECT_EQ(ReadFile(picture), "picture");
     EXPECT_FALSE(Exists(infoFile));
-    // The trash's folders go again when nothing else is in them.
-    std::error_code ignored;
-    for (const auto& folder : {files, files.parent_path() / "info", files.parent_path()})
-        std::filesystem::remove(folder, ignored);
+
+    // Moved again and put back by hand, the picture's info is left: the
+    // repair finds it by the picture's name as the operation knew it.
+    ASSERT_EQ(trash.MoveToTrash(picture, error), place);
+    ASSERT_FALSE(core::MoveFileNoReplace(place, picture));
+    EXPECT_EQ(core::RemoveTrashInfoLeftFor(picture), std::vector<std::string>{infoFile});
+    EXPECT_EQ(Names(top + "/info"), std::vector<std::string>{});
 }
+
+INSTANTIATE_TEST_SUITE_P(Places, DesktopTrashElsewhere,
+                         testing::Values(ElsewhereCase{"InAFolderOnIt", false},
+                                         ElsewhereCase{"ThroughALinkedFolder", true}),
+                         [](const testing::TestParamInfo<ElsewhereCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 }  // namespace
 }  // namespace entry

@@ -1,0 +1,278 @@
+// The trash primitive's names and its tidying: names resolved against the
+// current folder, entries for names as long as the file system allows, the
+// infos left by a move cut short, and the moves still running.
+
+#include "core/desktop_trash.h"
+
+#include "core/current_folder.h"
+#include "core/safe_files.h"
+#include "core/tests/test_support.h"
+#include "core/text_encoding.h"
+#include "platform/tests/scoped_env.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::Exists;
+using testing_support::ReadFile;
+using testing_support::WriteFile;
+
+// The names in a folder, sorted.
+std::vector<std::string> Names(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The Path= line of an info.
+std::string PathLine(const std::string& info)
+{
+    const std::string text = ReadFile(info);
+    const std::size_t start = text.find("\nPath=");
+    if (start == std::string::npos)
+        return {};
+    return text.substr(start + 6, text.find('\n', start + 1) - start - 6);
+}
+
+// A home of its own whose trash lies in it ("data/Trash"), on the file
+// system of the temporary folder.
+class DesktopTrashHome : public testing::Test {
+protected:
+    void SetUp() override { fs::create_directories(dir / "Images"); }
+
+    std::string Trash() const { return dir / "data/Trash"; }
+
+    testing_support::TempDir dir;
+    ScopedEnv home{"HOME", dir.path()};
+    ScopedEnv dataHome{"XDG_DATA_HOME", dir / "data"};
+};
+
+// A relative name is the picture in the current folder, and the info names
+// that picture, not one in the process's own folder.
+TEST_F(DesktopTrashHome, ARelativeNameIsThePictureInTheCurrentFolder)
+{
+    WriteFile(dir / "Images/a.gif", "picture");
+    const std::string saved = core::CurrentFolder();
+    core::SetCurrentFolder(dir / "Images");
+    std::string place;
+    const std::error_code error = core::MoveToTrash("a.gif", place);
+    core::SetCurrentFolder(saved);
+    ASSERT_FALSE(error) << error.message();
+    EXPECT_EQ(place, Trash() + "/files/a.gif");
+    EXPECT_EQ(ReadFile(place), "picture");
+    EXPECT_EQ(PathLine(Trash() + "/info/a.gif.trashinfo"), core::TrashInfoPath(dir / "Images/a.gif"));
+
+    core::SetCurrentFolder(dir / "Images");
+    const std::error_code restored = core::RestoreFromTrash(place, "a.gif");
+    core::SetCurrentFolder(saved);
+    EXPECT_FALSE(restored) << restored.message();
+    EXPECT_EQ(ReadFile(dir / "Images/a.gif"), "picture");
+    EXPECT_EQ(Names(Trash() + "/info"), std::vector<std::string>{});
+}
+
+// ---- Names as long as the file system allows ----
+
+struct LongNameCase {
+    const char* name;
+    std::string picture;    // 250 bytes
+    std::string extension;  // its end, which the entry keeps
+};
+
+void PrintTo(const LongNameCase& c, std::ostream* out) { *out << c.name; }
+
+class DesktopTrashLongName : public DesktopTrashHome, public testing::WithParamInterface<LongNameCase> {};
+
+// <name>.trashinfo would be longer than a name may be: the entry's name is
+// shortened before the extension, at a character's end, and the info keeps
+// the whole name; a second picture of that name gets the next number, and an
+// info left without its file is found again by the picture's name.
+TEST_P(DesktopTrashLongName, GetsAShortenedEntryWhoseInfoKeepsTheWholeName)
+{
+    const std::string& name = GetParam().picture;
+    const std::string& extension = GetParam().extension;
+    ASSERT_EQ(name.size(), 250u);
+    fs::create_directories(dir / "Other");
+    const std::string first = dir / ("Images/" + name);
+    const std::string second = dir / ("Other/" + name);
+    WriteFile(first, "first");
+    WriteFile(second, "second");
+
+    std::string places[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::error_code error = core::MoveToTrash(i == 0 ? first : second, places[i]);
+        ASSERT_FALSE(error) << error.message();
+    }
+    for (int i = 0; i < 2; ++i) {
+        const std::string entry = fs::path(places[i]).filename().string();
+        SCOPED_TRACE(entry);
+        EXPECT_LE(entry.size() + 10, 255u);
+        EXPECT_TRUE(core::IsValidUtf8(entry));
+        const std::string end = (i == 0 ? "" : ".2") + extension;
+        EXPECT_TRUE(entry.ends_with(end));
+        EXPECT_TRUE(name.starts_with(entry.substr(0, entry.size() - end.size())));
+        EXPECT_EQ(ReadFile(places[i]), i == 0 ? "first" : "second");
+        EXPECT_EQ(PathLine(Trash() + "/info/" + entry + ".trashinfo"),
+                  core::TrashInfoPath(i == 0 ? first : second));
+    }
+
+    // The second comes back; put where it was without the trash's help, the
+    // first leaves its info behind, which the tidying finds by the name.
+    EXPECT_FALSE(core::RestoreFromTrash(places[1], second));
+    EXPECT_EQ(ReadFile(second), "second");
+    ASSERT_FALSE(core::MoveFileNoReplace(places[0], first));
+    EXPECT_EQ(core::RemoveTrashInfoLeftFor(first),
+              std::vector<std::string>{Trash() + "/info/" + fs::path(places[0]).filename().string() + ".trashinfo"});
+    EXPECT_EQ(Names(Trash() + "/info"), std::vector<std::string>{});
+}
+
+std::string Repeated(const std::string& part, std::size_t times)
+{
+    std::string text;
+    for (std::size_t i = 0; i < times; ++i)
+        text += part;
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, DesktopTrashLongName,
+                         testing::Values(LongNameCase{"Letters", Repeated("a", 246) + ".gif", ".gif"},
+                                         LongNameCase{"Umlauts", Repeated("\xC3\xBC", 123) + ".gif", ".gif"},
+                                         LongNameCase{"NoExtension", Repeated("b", 250), ""}),
+                         [](const testing::TestParamInfo<LongNameCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
+// ---- The infos a move cut short left for a picture ----
+
+struct LeftInfoCase {
+    const char* name;
+    // The info's text, for the picture's Path= text.
+    std::string (*text)(const std::string& path);
+    bool pictureInPlace;
+    bool readable;
+    bool removed;
+};
+
+void PrintTo(const LeftInfoCase& c, std::ostream* out) { *out << c.name; }
+
+class TrashInfoLeft : public DesktopTrashHome, public testing::WithParamInterface<LeftInfoCase> {};
+
+// Only an info read whole that names the picture still in place, whose file
+// is not in the trash, is one a move of the picture left: it goes. An info
+// another program is still writing, one that cannot be read and one for a
+// picture no longer there stay as they are.
+TEST_P(TrashInfoLeft, OnlyAWholeInfoNamingThePictureInPlaceGoes)
+{
+    const LeftInfoCase& c = GetParam();
+    if (!c.readable && ::geteuid() == 0)
+        GTEST_SKIP() << "root reads every file, so no info is unreadable";
+    const std::string picture = dir / "Images/a.gif";
+    if (c.pictureInPlace)
+        WriteFile(picture, "picture");
+    fs::create_directories(Trash() + "/files");
+    fs::create_directories(Trash() + "/info");
+    const std::string info = Trash() + "/info/a.gif.trashinfo";
+    const std::string text = c.text(core::TrashInfoPath(picture));
+    WriteFile(info, text);
+    if (!c.readable)
+        fs::permissions(info, fs::perms::none);
+
+    const std::vector<std::string> removed = core::RemoveTrashInfoLeftFor(picture);
+    EXPECT_EQ(removed, c.removed ? std::vector<std::string>{info} : std::vector<std::string>{});
+    EXPECT_EQ(Exists(info), !c.removed);
+    if (!c.removed) {
+        fs::permissions(info, fs::perms::owner_read);
+        EXPECT_EQ(ReadFile(info), text);
+    }
+    EXPECT_EQ(Exists(picture), c.pictureInPlace);
+}
+
+std::string Whole(const std::string& path)
+{
+    return "[Trash Info]\nPath=" + path + "\nDeletionDate=2026-01-02T03:04:05\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Infos, TrashInfoLeft,
+    testing::Values(LeftInfoCase{"WholeNamingThePictureInPlace", Whole, true, true, true},
+                    LeftInfoCase{"Empty", [](const std::string&) { return std::string(); }, true, true, false},
+                    LeftInfoCase{"StillBeingWritten",
+                                 [](const std::string& path) { return "[Trash Info]\nPath=" + path + "\n"; }, true,
+                                 true, false},
+                    LeftInfoCase{"UnreadableNamingThePicture", Whole, true, false, false},
+                    LeftInfoCase{"NamingAPictureNoLongerThere", Whole, false, true, false},
+                    LeftInfoCase{"NamingAnotherPicture",
+                                 [](const std::string&) { return Whole("/elsewhere/a.gif"); }, true, true, false}),
+    [](const testing::TestParamInfo<LeftInfoCase>& param) { return std::string(param.param.name); });
+
+// ---- The moves noted while they run ----
+
+// The tidying at a start leaves a move that is still running alone: its
+// info, which has no file yet, stays, and the move ends with a whole entry.
+TEST_F(DesktopTrashHome, TheTidyingLeavesAMoveStillRunningAlone)
+{
+    core::NoteTrashMovesIn(dir / "notes");
+    const std::string picture = dir / "Images/a.gif";
+    WriteFile(picture, "picture");
+    std::vector<std::string> removedMeanwhile;
+    std::vector<std::string> notesMeanwhile;
+    {
+        core::ScopedFileStepHook hook([&](const core::FileStep& step) {
+            if (!step.after && step.name == "rename" && step.path == picture) {
+                notesMeanwhile = Names(dir / "notes");
+                removedMeanwhile = core::RemoveTrashMovesCutShort();
+            }
+            return 0;
+        });
+        std::string place;
+        const std::error_code error = core::MoveToTrash(picture, place);
+        EXPECT_FALSE(error) << error.message();
+    }
+    core::NoteTrashMovesIn("");
+    EXPECT_EQ(notesMeanwhile.size(), 1u);
+    EXPECT_EQ(removedMeanwhile, std::vector<std::string>{});
+    EXPECT_EQ(ReadFile(Trash() + "/files/a.gif"), "picture");
+    EXPECT_EQ(PathLine(Trash() + "/info/a.gif.trashinfo"), core::TrashInfoPath(picture));
+    EXPECT_EQ(Names(dir / "notes"), std::vector<std::string>{});
+}
+
+// A move whose info could not be written answers why, and leaves the picture
+// in place, no info and no note.
+TEST_F(DesktopTrashHome, AFullDiskWhileTheInfoIsWrittenIsTheAnswer)
+{
+    core::NoteTrashMovesIn(dir / "notes");
+    const std::string picture = dir / "Images/a.gif";
+    WriteFile(picture, "picture");
+    std::error_code error;
+    {
+        core::ScopedFileStepHook full([&](const core::FileStep& step) {
+            return !step.after && step.name == "write" && step.path.find("/Trash/info/") != std::string_view::npos
+                       ? ENOSPC
+                       : 0;
+        });
+        std::string place;
+        error = core::MoveToTrash(picture, place);
+        EXPECT_EQ(place, "");
+    }
+    core::NoteTrashMovesIn("");
+    EXPECT_EQ(error, std::errc::no_space_on_device) << error.message();
+    EXPECT_EQ(ReadFile(picture), "picture");
+    EXPECT_EQ(Names(Trash() + "/info"), std::vector<std::string>{});
+    EXPECT_EQ(Names(Trash() + "/files"), std::vector<std::string>{});
+    EXPECT_EQ(Names(dir / "notes"), std::vector<std::string>{});
+}
+
+}  // namespace
