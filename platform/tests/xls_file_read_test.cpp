@@ -302,6 +302,19 @@ void Append(const std::string& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary | std::ios::app) << bytes;
 }
 
+// The workbook's modification time when its read begins: long ago, so that
+// a write during the read changes the time however fine the file system's
+// clock.
+constexpr timespec kLongAgo{1577836800, 0};
+
+// Sets the modification time back to what it was before the change, as
+// `cp -p`, `touch -r` and rsync do.
+void PutTimeBack(const std::string& path)
+{
+    const timespec times[2] = {kLongAgo, kLongAgo};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
 // How another program changes the file while it is read; `at` is the count
 // of the workbook stream's bytes read when it does (0: the directory and
 // the other entries are read, the stream not yet).
@@ -322,10 +335,7 @@ TEST_P(XlsFileChangedWhileRead, GivesAnErrorNamingTheFileAndKeepsTheWorkbook)
     TempDir dir;
     const std::string path = dir / "Liste.xls";
     WriteXlsFile(path, BuildStream(MinimalGlobals(), {{"Daten", NumberRows(40000, 0)}}));
-    // Modified long ago, so that a write during the read changes the time
-    // however fine the file system's clock.
-    const timespec longAgo[2] = {{1577836800, 0}, {1577836800, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), longAgo, 0), 0);
+    PutTimeBack(path);
 
     Workbook book;
     book.AddSheet("Alt").SetText(0, 0, "bleibt");
@@ -373,6 +383,24 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const std::string& p) { WriteInPlace(p, std::string(testing_support::ReadFile(p).size(), 'x')); },
                    true},
         ChangeCase{"Grown", kFirstPiece, [](const std::string& p) { Append(p, std::string(4096, '\0')); }, true},
+        ChangeCase{"CutShortWithItsTimePutBack", kFirstPiece,
+                   [](const std::string& p) {
+                       Truncate(p, 1 << 20);
+                       PutTimeBack(p);
+                   },
+                   true},
+        ChangeCase{"GrownWithItsTimePutBack", kFirstPiece,
+                   [](const std::string& p) {
+                       Append(p, std::string(4096, '\0'));
+                       PutTimeBack(p);
+                   },
+                   true},
+        ChangeCase{"RewrittenAtTheSameSizeWithItsTimePutBack", kFirstPiece,
+                   [](const std::string& p) {
+                       WriteInPlace(p, std::string(testing_support::ReadFile(p).size(), 'x'));
+                       PutTimeBack(p);
+                   },
+                   true},
         ChangeCase{"ReplacedByAnotherFile", kFirstPiece,
                    [](const std::string& p) {
                        // Another program saves over the workbook as editors do.
@@ -382,5 +410,53 @@ INSTANTIATE_TEST_SUITE_P(
                    true},
         ChangeCase{"Removed", kFirstPiece, [](const std::string& p) { ASSERT_EQ(::unlink(p.c_str()), 0); }, true}),
     [](const testing::TestParamInfo<ChangeCase>& p) { return std::string(p.param.name); });
+
+// The comparison after the read, one field at a time: what it must notice
+// even where the file system cannot show it alone (a size changed while
+// both times stay, as where the change time follows the modification time).
+struct StatCase {
+    const char* name;
+    std::function<void(struct stat& throughFile, struct stat& atPath)> change;
+    bool unchanged;
+};
+
+class XlsFileChangeCheck : public testing::TestWithParam<StatCase> {};
+
+TEST_P(XlsFileChangeCheck, TellsAChangedFileFromAnUnchangedOne)
+{
+    struct stat opened {};
+    opened.st_dev = 0x803;
+    opened.st_ino = 4711;
+    opened.st_mode = S_IFREG | 0644;
+    opened.st_nlink = 1;
+    opened.st_size = 1422336;
+    opened.st_atim = {1700000000, 1};
+    opened.st_mtim = {1577836800, 250};
+    opened.st_ctim = {1700000000, 500};
+    struct stat throughFile = opened;
+    struct stat atPath = opened;
+    GetParam().change(throughFile, atPath);
+    EXPECT_EQ(platform::xls::UnchangedSinceOpened(opened, throughFile, atPath), GetParam().unchanged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, XlsFileChangeCheck,
+    testing::Values(
+        StatCase{"Untouched", [](struct stat&, struct stat&) {}, true},
+        StatCase{"OnlyReadSince",
+                 [](struct stat& f, struct stat& p) { f.st_atim.tv_sec = p.st_atim.tv_sec = 1800000000; }, true},
+        StatCase{"CutShort", [](struct stat& f, struct stat& p) { f.st_size = p.st_size = 4096; }, false},
+        StatCase{"Grown", [](struct stat& f, struct stat& p) { f.st_size = p.st_size = 1426432; }, false},
+        StatCase{"ModifiedInTheSameSecond",
+                 [](struct stat& f, struct stat& p) { f.st_mtim.tv_nsec = p.st_mtim.tv_nsec = 251; }, false},
+        StatCase{"ModifiedLater",
+                 [](struct stat& f, struct stat& p) { f.st_mtim.tv_sec = p.st_mtim.tv_sec = 1700000001; }, false},
+        StatCase{"ChangedInTheSameSecond",
+                 [](struct stat& f, struct stat& p) { f.st_ctim.tv_nsec = p.st_ctim.tv_nsec = 501; }, false},
+        StatCase{"ChangedLater",
+                 [](struct stat& f, struct stat& p) { f.st_ctim.tv_sec = p.st_ctim.tv_sec = 1700000001; }, false},
+        StatCase{"AnotherFileAtThePath", [](struct stat&, struct stat& p) { p.st_ino = 4712; }, false},
+        StatCase{"AnotherFileSystemAtThePath", [](struct stat&, struct stat& p) { p.st_dev = 0x804; }, false}),
+    [](const testing::TestParamInfo<StatCase>& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -211,8 +211,8 @@ StreamReadHook CurrentStreamReadHook()
 }
 
 // A regular file as it was when it was opened: a read that finds it of
-// another size, modified or no longer at its path has read bytes of two
-// different files.
+// another size, modified, changed or no longer at its path has read bytes
+// of two different files.
 class OpenedFile {
 public:
     explicit OpenedFile(const std::string& path) : path_(path)
@@ -241,9 +241,7 @@ public:
         struct stat now {};
         struct stat atPath {};
         if (::fstat(::fileno(file_.get()), &now) != 0 || ::stat(path_.c_str(), &atPath) != 0 ||
-            now.st_size != opened_.st_size || now.st_mtim.tv_sec != opened_.st_mtim.tv_sec ||
-            now.st_mtim.tv_nsec != opened_.st_mtim.tv_nsec || atPath.st_dev != opened_.st_dev ||
-            atPath.st_ino != opened_.st_ino)
+            !UnchangedSinceOpened(opened_, now, atPath))
             ThrowReadError(path_, "the file changed while it was read", 0);
     }
 
@@ -410,6 +408,14 @@ void WorkbookStreamInput::ReadUpTo(std::size_t end)
     }
     if (ready_ == view_.size())
         Close();
+}
+
+bool UnchangedSinceOpened(const struct stat& opened, const struct stat& throughFile, const struct stat& atPath)
+{
+    auto same = [](const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
+    return throughFile.st_size == opened.st_size && same(throughFile.st_mtim, opened.st_mtim) &&
+           same(throughFile.st_ctim, opened.st_ctim) && atPath.st_dev == opened.st_dev &&
+           atPath.st_ino == opened.st_ino;
 }
 
 StreamReadHook SetStreamReadHook(StreamReadHook hook)

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <vector>
 
 namespace platform::xls {
@@ -77,7 +78,7 @@ private:
 // Reads a compound document file: its directory and other entries now, its
 // workbook stream as it is asked for. Raises core::IoError when the file
 // cannot be read or changed while it was read (cut short, grown, written to
-// or replaced), and XlsError when it is not a compound document, has no
+// or replaced, also when its modification time was set back), and XlsError when it is not a compound document, has no
 // workbook stream or only an Excel 5/95 "Book" stream; reading the stream
 // raises the same.
 WorkbookStreamInput ReadCompoundFile(const std::string& path, OleDocument& others);
@@ -93,6 +94,16 @@ WorkbookStreamInput ReadCompoundBytes(std::string_view bytes, OleDocument& other
 // function removes it) and answers the one set before.
 using StreamReadHook = std::function<void(std::size_t streamBytesRead)>;
 StreamReadHook SetStreamReadHook(StreamReadHook hook);
+
+// Whether a file read since `opened` (its fstat when it was opened) is the
+// same file with the same bytes: `throughFile` is its fstat now, `atPath`
+// the stat of its path now. Its size, its modification time (which any
+// program may set back, as `cp -p`, `touch -r` and rsync do) and its change
+// time (which no program sets back: every write, truncation and setting of
+// the modification time moves it) are as they were, and its path still
+// names it (same device and inode). The time of the last access is not
+// looked at: the read itself may move it.
+bool UnchangedSinceOpened(const struct stat& opened, const struct stat& throughFile, const struct stat& atPath);
 
 // Writes a compound document to `path` (a fresh file): the workbook stream,
 // produced by `writeWorkbook` into the sink it is given, then the other
