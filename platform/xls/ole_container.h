@@ -38,12 +38,13 @@ public:
 };
 
 // The bytes of a document's workbook stream. A stream read from a file is
-// copied from the file into memory of our own as the reader asks for its
+// read from the file into memory of our own as the reader asks for its
 // bytes (never a mapping of the file: nothing another program does to the
-// file meanwhile can fault the read), and the file is closed once the
-// stream is read whole or Close is called. A stream read from bytes in
-// memory is a view of them where its sectors lie one after another, else a
-// copy.
+// file meanwhile can fault the read), through a window of a few megabytes
+// that moves on as the reader reports where it is done; the file is closed
+// once the stream is read whole or Close is called. A stream read from
+// bytes in memory is a view of them where its sectors lie one after
+// another, else a copy.
 class WorkbookStreamInput : public StreamWindow {
 public:
     WorkbookStreamInput();
@@ -51,13 +52,11 @@ public:
     WorkbookStreamInput(WorkbookStreamInput&&) noexcept;
     WorkbookStreamInput& operator=(WorkbookStreamInput&&) noexcept;
 
-    // The whole stream, read first where it is not yet.
+    std::size_t Size() const { return size_; }
+    // The whole stream, read first where it is not yet, all of it in memory
+    // at once (for tools and tests; a reader that reports where it is done
+    // asks for its bytes as it goes instead).
     std::string_view View();
-    // The stream's place in memory, for a reader that asks this window for
-    // its bytes before it reads them.
-    std::string_view Extent() const { return view_; }
-    // The memory of the copy's pages before `position` goes back; the
-    // stream must not be read there any more.
     void DoneBefore(std::size_t position) override;
     // Closes the file, raising core::IoError when it changed since it was
     // opened (cut short, grown, written to or replaced): the bytes read may
@@ -70,9 +69,10 @@ private:
     friend WorkbookStreamInput ReadCompoundFile(const std::string& path, OleDocument& others);
     friend WorkbookStreamInput ReadCompoundBytes(std::string_view bytes, OleDocument& others);
     void ReadUpTo(std::size_t end) override;
+    void MakeRoom(std::size_t end);
 
     std::unique_ptr<Source> source_;
-    std::string_view view_;
+    std::size_t size_ = 0;
 };
 
 // Reads a compound document file: its directory and other entries now, its
