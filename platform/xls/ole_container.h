@@ -78,9 +78,9 @@ private:
 // Reads a compound document file: its directory and other entries now, its
 // workbook stream as it is asked for. Raises core::IoError when the file
 // cannot be read or changed while it was read (cut short, grown, written to
-// or replaced, also when its modification time was set back), and XlsError when it is not a compound document, has no
-// workbook stream or only an Excel 5/95 "Book" stream; reading the stream
-// raises the same.
+// or replaced, also when its modification time was set back), and XlsError
+// when it is not a compound document, has no workbook stream or only an
+// Excel 5/95 "Book" stream; reading the stream raises the same.
 WorkbookStreamInput ReadCompoundFile(const std::string& path, OleDocument& others);
 // The same for a document held in memory; the stream's view may point into
 // `bytes`, which must outlive the answer.
