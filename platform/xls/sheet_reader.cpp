@@ -105,8 +105,16 @@ void ReadWorksheet(const StreamBytes& stream, std::size_t begin, std::size_t end
             lastKept = nullptr;  // positions go stale; written afresh
             break;
         case rid::kDimensions:
-            if (phase == Phase::Head && sheet.dimensionsAt == kNoPosition)
+            if (phase == Phase::Head && sheet.dimensionsAt == kNoPosition) {
                 sheet.dimensionsAt = sheet.head.size();
+                // Room for the rows it names at once (a row costs little).
+                if (record.data.size() >= 8) {
+                    const std::uint32_t first = LoadU32(record.data.data());
+                    const std::uint32_t afterLast = LoadU32(record.data.data() + 4);
+                    if (afterLast > first)
+                        builder.ExpectRows(std::min(afterLast - first, kMaxRows));
+                }
+            }
             lastKept = nullptr;
             break;
         case rid::kRow:
