@@ -226,7 +226,7 @@ void Workbook::Read(const std::string& fileName)
         // workbook points into it. The file is closed by then.
         xls::WorkbookStreamInput stream = xls::ReadCompoundFile(fileName, fresh.container);
         try {
-            xls::ReadWorkbookStream(stream.Extent(), fresh, &stream);
+            xls::ReadWorkbookStream(stream.Size(), stream, fresh);
         } catch (const XlsError&) {
             stream.Close();  // a file changed while it was read is not damaged
             throw;

@@ -121,7 +121,8 @@ public:
     // failure the workbook keeps what it held. The file is neither open nor
     // mapped once Read returns: nothing of the workbook refers to it. A file
     // that another program cuts short, grows, writes to or replaces while it
-    // is read gives core::IoError naming the file.
+    // is read gives core::IoError naming the file, also when the program
+    // sets the file's modification time back.
     void Read(const std::string& fileName);
     // The same from the bytes of a file.
     void ReadBytes(std::string_view fileBytes);

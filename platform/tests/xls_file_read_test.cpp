@@ -1,8 +1,9 @@
 // Reading a workbook file: the file is neither mapped nor open once it is
 // read, a save over the file it was read from is read back the same,
 // streams whose sectors are not in order or whose sheets lie out of order
-// read correctly, and a file another program changes in the middle of the
-// read gives an error naming it.
+// read correctly, streams many times the size of the window they are read
+// through read as from memory, and a file another program changes in the
+// middle of the read gives an error naming it.
 
 #include "core/errors.h"
 #include "core/tests/test_support.h"
@@ -302,6 +303,19 @@ void Append(const std::string& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary | std::ios::app) << bytes;
 }
 
+// The workbook's modification time when its read begins: long ago, so that
+// a write during the read changes the time however fine the file system's
+// clock.
+constexpr timespec kLongAgo{1577836800, 0};
+
+// Sets the modification time back to what it was before the change, as
+// `cp -p`, `touch -r` and rsync do.
+void PutTimeBack(const std::string& path)
+{
+    const timespec times[2] = {kLongAgo, kLongAgo};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
 // How another program changes the file while it is read; `at` is the count
 // of the workbook stream's bytes read when it does (0: the directory and
 // the other entries are read, the stream not yet).
@@ -322,10 +336,7 @@ TEST_P(XlsFileChangedWhileRead, GivesAnErrorNamingTheFileAndKeepsTheWorkbook)
     TempDir dir;
     const std::string path = dir / "Liste.xls";
     WriteXlsFile(path, BuildStream(MinimalGlobals(), {{"Daten", NumberRows(40000, 0)}}));
-    // Modified long ago, so that a write during the read changes the time
-    // however fine the file system's clock.
-    const timespec longAgo[2] = {{1577836800, 0}, {1577836800, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), longAgo, 0), 0);
+    PutTimeBack(path);
 
     Workbook book;
     book.AddSheet("Alt").SetText(0, 0, "bleibt");
@@ -373,6 +384,24 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const std::string& p) { WriteInPlace(p, std::string(testing_support::ReadFile(p).size(), 'x')); },
                    true},
         ChangeCase{"Grown", kFirstPiece, [](const std::string& p) { Append(p, std::string(4096, '\0')); }, true},
+        ChangeCase{"CutShortWithItsTimePutBack", kFirstPiece,
+                   [](const std::string& p) {
+                       Truncate(p, 1 << 20);
+                       PutTimeBack(p);
+                   },
+                   true},
+        ChangeCase{"GrownWithItsTimePutBack", kFirstPiece,
+                   [](const std::string& p) {
+                       Append(p, std::string(4096, '\0'));
+                       PutTimeBack(p);
+                   },
+                   true},
+        ChangeCase{"RewrittenAtTheSameSizeWithItsTimePutBack", kFirstPiece,
+                   [](const std::string& p) {
+                       WriteInPlace(p, std::string(testing_support::ReadFile(p).size(), 'x'));
+                       PutTimeBack(p);
+                   },
+                   true},
         ChangeCase{"ReplacedByAnotherFile", kFirstPiece,
                    [](const std::string& p) {
                        // Another program saves over the workbook as editors do.
@@ -382,5 +411,215 @@ INSTANTIATE_TEST_SUITE_P(
                    true},
         ChangeCase{"Removed", kFirstPiece, [](const std::string& p) { ASSERT_EQ(::unlink(p.c_str()), 0); }, true}),
     [](const testing::TestParamInfo<ChangeCase>& p) { return std::string(p.param.name); });
+
+// The comparison after the read, one field at a time: what it must notice
+// even where the file system cannot show it alone (a size changed while
+// both times stay, as where the change time follows the modification time).
+struct StatCase {
+    const char* name;
+    std::function<void(struct stat& throughFile, struct stat& atPath)> change;
+    bool unchanged;
+};
+
+class XlsFileChangeCheck : public testing::TestWithParam<StatCase> {};
+
+TEST_P(XlsFileChangeCheck, TellsAChangedFileFromAnUnchangedOne)
+{
+    struct stat opened {};
+    opened.st_dev = 0x803;
+    opened.st_ino = 4711;
+    opened.st_mode = S_IFREG | 0644;
+    opened.st_nlink = 1;
+    opened.st_size = 1422336;
+    opened.st_atim = {1700000000, 1};
+    opened.st_mtim = {1577836800, 250};
+    opened.st_ctim = {1700000000, 500};
+    struct stat throughFile = opened;
+    struct stat atPath = opened;
+    GetParam().change(throughFile, atPath);
+    EXPECT_EQ(platform::xls::UnchangedSinceOpened(opened, throughFile, atPath), GetParam().unchanged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, XlsFileChangeCheck,
+    testing::Values(
+        StatCase{"Untouched", [](struct stat&, struct stat&) {}, true},
+        StatCase{"OnlyReadSince",
+                 [](struct stat& f, struct stat& p) { f.st_atim.tv_sec = p.st_atim.tv_sec = 1800000000; }, true},
+        StatCase{"CutShort", [](struct stat& f, struct stat& p) { f.st_size = p.st_size = 4096; }, false},
+        StatCase{"Grown", [](struct stat& f, struct stat& p) { f.st_size = p.st_size = 1426432; }, false},
+        StatCase{"ModifiedInTheSameSecond",
+                 [](struct stat& f, struct stat& p) { f.st_mtim.tv_nsec = p.st_mtim.tv_nsec = 251; }, false},
+        StatCase{"ModifiedLater",
+                 [](struct stat& f, struct stat& p) { f.st_mtim.tv_sec = p.st_mtim.tv_sec = 1700000001; }, false},
+        StatCase{"ChangedInTheSameSecond",
+                 [](struct stat& f, struct stat& p) { f.st_ctim.tv_nsec = p.st_ctim.tv_nsec = 501; }, false},
+        StatCase{"ChangedLater",
+                 [](struct stat& f, struct stat& p) { f.st_ctim.tv_sec = p.st_ctim.tv_sec = 1700000001; }, false},
+        StatCase{"AnotherFileAtThePath", [](struct stat&, struct stat& p) { p.st_ino = 4712; }, false},
+        StatCase{"AnotherFileSystemAtThePath", [](struct stat&, struct stat& p) { p.st_dev = 0x804; }, false}),
+    [](const testing::TestParamInfo<StatCase>& p) { return std::string(p.param.name); });
+
+// Streams many times the size of the window a file's stream is read
+// through (a few megabytes): whatever the window holds when it moves on or
+// grows, the file reads as the same bytes read from memory do.
+std::string TextOf(std::uint32_t row, std::uint32_t col)
+{
+    // Some in 16-bit characters; all distinct, of several lengths.
+    return col % 2 == 0 ? "Zeile " + std::to_string(row) + " Spalte " + std::to_string(col) + " \xC3\xA4\xC3\xB6"
+                        : "\xCE\xA9 " + std::to_string(row * 7 + col) + std::string(row % 13, '-');
+}
+
+void WriteManyTexts(const std::string& path)
+{
+    Workbook book;
+    auto sheet = book.AddSheet("Texte");
+    for (std::uint32_t r = 0; r < 45000; ++r) {
+        for (std::uint32_t c = 0; c < 4; ++c)
+            sheet.SetText(c, r, TextOf(r, c));
+    }
+    book.Write(path);
+}
+
+// The text of the formula cell at (row, col).
+std::string FormulaText(std::uint32_t row, std::uint16_t col)
+{
+    return "Formel " + std::to_string(row) + "/" + std::to_string(col) + std::string(20 + row % 61, '+');
+}
+
+// Formula cells whose texts go on in a CONTINUE record after their STRING,
+// most of their characters there: where the window moves on between the
+// two, the STRING record's bytes are no longer where they were.
+void WriteContinuedFormulaTexts(const std::string& path)
+{
+    std::string records;
+    for (std::uint32_t r = 0; r < 28000; ++r) {
+        for (std::uint16_t c = 0; c < 3; ++c) {
+            const std::string text = FormulaText(r, c);
+            const std::size_t half = 2;
+            records += Record(0x0006, U16(static_cast<std::uint16_t>(r)) + U16(c) + U16(15) + U8(0) +
+                                          std::string(5, '\0') + U16(0xFFFF) + U16(0) + U32(0) + U16(3) + U8(0x1E) +
+                                          U16(7));
+            records += Record(0x0207, U16(static_cast<std::uint16_t>(text.size())) + U8(0) + text.substr(0, half));
+            records += Record(0x003C, U8(0) + text.substr(half));
+        }
+    }
+    WriteXlsFile(path, BuildStream(MinimalGlobals(), {{"Formeln", records}}));
+}
+
+// Globals whose kept records alone are larger than the window, before the
+// sheet.
+void WriteLargeGlobals(const std::string& path)
+{
+    std::string globals = MinimalGlobals();
+    for (std::uint32_t i = 0; i < 900; ++i)
+        globals += Record(0x00EB, std::string(8000, static_cast<char>('a' + i % 26)));
+    WriteXlsFile(path, BuildStream(globals, {{"Daten", NumberRows(40000, 0)}}));
+}
+
+// A chart sheet larger than the window after a worksheet: kept whole, it is
+// read without the reader reporting where it is done.
+void WriteLargeChartAfterASheet(const std::string& path)
+{
+    std::string chart;
+    for (std::uint32_t i = 0; i < 800; ++i)
+        chart += Record(0x1066, std::string(8000, static_cast<char>('A' + i % 26)));
+    WriteXlsFile(path, BuildStream(MinimalGlobals(), {{"Daten", NumberRows(60000, 0)},
+                                                      {"Diagramm", chart, 2, 0x0020},
+                                                      {"Danach", NumberRows(1000, 7)}}));
+}
+
+void WriteManySheets(const std::string& path)
+{
+    std::vector<SheetRecords> sheets;
+    for (int s = 0; s < 4; ++s)
+        sheets.push_back({"Blatt " + std::to_string(s), NumberRows(60000, s * 1e5)});
+    WriteXlsFile(path, BuildStream(MinimalGlobals(), sheets));
+}
+
+struct LargeCase {
+    const char* name;
+    void (*write)(const std::string& path);
+    std::function<void(Workbook& book)> check;
+    bool keptRecords = false;  // records other than cells that the read keeps
+};
+
+class XlsLargeFileRead : public testing::TestWithParam<LargeCase> {};
+
+TEST_P(XlsLargeFileRead, ReadsAsTheSameBytesReadFromMemory)
+{
+    TempDir dir;
+    const std::string path = dir / "Gross.xls";
+    GetParam().write(path);
+    const std::string bytes = testing_support::ReadFile(path);
+    ASSERT_GT(bytes.size(), std::size_t{8} << 20);
+    Workbook fromFile;
+    fromFile.Read(path);
+    Workbook fromMemory;
+    fromMemory.ReadBytes(bytes);
+    GetParam().check(fromFile);
+    EXPECT_TRUE(AllCells(fromFile) == AllCells(fromMemory));
+    if (GetParam().keptRecords) {
+        // The records kept as they were read are written back the same.
+        fromFile.Write(dir / "aus-datei.xls");
+        fromMemory.Write(dir / "aus-speicher.xls");
+        EXPECT_TRUE(testing_support::ReadFile(dir / "aus-datei.xls") ==
+                    testing_support::ReadFile(dir / "aus-speicher.xls"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, XlsLargeFileRead,
+    testing::Values(LargeCase{"ManySharedTexts", WriteManyTexts,
+                              [](Workbook& book) {
+                                  const auto sheet = book.Sheet(0);
+                                  for (std::uint32_t r : {0u, 30011u, 44999u}) {
+                                      for (std::uint32_t c = 0; c < 4; ++c)
+                                          EXPECT_EQ(sheet.CellText(c, r), TextOf(r, c)) << r << " " << c;
+                                  }
+                              }},
+                    LargeCase{"FormulaTextsInContinueRecords", WriteContinuedFormulaTexts,
+                              [](Workbook& book) {
+                                  for (std::uint32_t r : {0u, 14011u, 27999u}) {
+                                      for (std::uint16_t c = 0; c < 3; ++c)
+                                          EXPECT_EQ(book.Sheet(0).CellText(c, r), FormulaText(r, c)) << r << " " << c;
+                                  }
+                              }},
+                    LargeCase{"GlobalsLargerThanTheWindow", WriteLargeGlobals,
+                              [](Workbook& book) { EXPECT_EQ(book.Sheet(0).NumberAt(1, 39999), 39999.5); }, true},
+                    LargeCase{"ChartSheetLargerThanTheWindow", WriteLargeChartAfterASheet,
+                              [](Workbook& book) {
+                                  ASSERT_EQ(book.SheetCount(), 2);
+                                  EXPECT_EQ(book.Sheet(1).NumberAt(1, 999), 7 + 999.5);
+                              },
+                              true},
+                    LargeCase{"ManySheets", WriteManySheets,
+                              [](Workbook& book) {
+                                  ASSERT_EQ(book.SheetCount(), 4);
+                                  EXPECT_EQ(book.Sheet(3).NumberAt(1, 59999), 3e5 + 59999.5);
+                              }}),
+    [](const testing::TestParamInfo<LargeCase>& p) { return std::string(p.param.name); });
+
+TEST(XlsLargeFileRead, AFileCutShortAfterTheWindowMovedOnGivesAnErrorNamingIt)
+{
+    TempDir dir;
+    const std::string path = dir / "Gross.xls";
+    WriteManySheets(path);
+    int changes = 0;
+    ScopedStreamReadHook hook([&](std::size_t read) {
+        if (read >= (std::size_t{7} << 20) && changes++ == 0)
+            Truncate(path, 4096);
+    });
+    Workbook book;
+    try {
+        book.Read(path);
+        ADD_FAILURE() << "the read succeeded";
+    } catch (const core::IoError& e) {
+        EXPECT_NE(std::string(e.what()).find("\"" + path + "\""), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("changed while it was read"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(OpenInThisProcess(path));
+}
 
 }  // namespace

@@ -43,25 +43,11 @@ void ReadBoundSheet(const Record& record, SheetEntry& entry, SheetPosition& posi
     entry.name = ReadUnicodeString8(record.data, pos);
 }
 
-// Data of a record and the CONTINUE records right after it.
-std::vector<std::string_view> WithContinues(const Record& first, RecordCursor& cursor,
-                                            std::vector<GlobalsEntry>* keepRaw = nullptr)
-{
-    std::vector<std::string_view> segments{first.data};
-    while (cursor.PeekId() == rid::kContinue) {
-        const Record next = cursor.Next();
-        segments.push_back(next.data);
-        if (keepRaw != nullptr)
-            keepRaw->push_back(GlobalsEntry{GlobalsSlot::Record, RawRecord{next.id, std::string(next.data)}});
-    }
-    return segments;
-}
-
 // The globals substream; answers the stream position after its EOF.
-std::size_t ReadGlobals(std::string_view stream, StreamWindow* window, WorkbookData& book,
-                        std::vector<SheetPosition>& positions, std::uint32_t& sharedCount)
+std::size_t ReadGlobals(const StreamBytes& stream, WorkbookData& book, std::vector<SheetPosition>& positions,
+                        std::uint32_t& sharedCount)
 {
-    RecordCursor cursor(stream, 0, stream.size(), window);
+    RecordCursor cursor(stream, 0, stream.Size());
     if (cursor.AtEnd())
         throw XlsError(XlsErrc::MissingBof, "empty workbook stream");
     const Record bof = cursor.Next();
@@ -93,16 +79,28 @@ std::size_t ReadGlobals(std::string_view stream, StreamWindow* window, WorkbookD
             break;
         }
         case rid::kSst: {
-            const auto segments = WithContinues(record, cursor);
             if (haveSst)
                 throw XlsError(XlsErrc::BadRecord, "two shared string tables");
-            sharedCount = ReadSharedStrings(segments, book.strings);
+            // The table's CONTINUE records are read as the strings get to
+            // them, and the reader is done with each one it goes on from.
+            ContinuedReader strings(record.data, [&](std::string_view& segment) {
+                if (cursor.PeekId() != rid::kContinue)
+                    return false;
+                if (stream.Window() != nullptr)
+                    stream.Window()->DoneBefore(cursor.Position());
+                segment = cursor.Next().data;
+                return true;
+            });
+            sharedCount = ReadSharedStrings(strings, stream.Size() - record.offset, book.strings);
+            while (cursor.PeekId() == rid::kContinue)  // beyond the strings the table claims
+                cursor.Next();
             book.globals.push_back(GlobalsEntry{GlobalsSlot::SharedStrings, {}});
             haveSst = true;
             break;
         }
-        case rid::kExtSst:
-            WithContinues(record, cursor);  // regenerated on writing
+        case rid::kExtSst:  // regenerated on writing
+            while (cursor.PeekId() == rid::kContinue)
+                cursor.Next();
             break;
         case rid::kCodePage:
             if (record.data.size() >= 2)
@@ -131,10 +129,10 @@ std::size_t ReadGlobals(std::string_view stream, StreamWindow* window, WorkbookD
 
 }  // namespace
 
-std::vector<RawRecord> CopySubstream(std::string_view stream, std::size_t begin, std::size_t end,
-                                     StreamWindow* window, std::size_t* endPosition)
+std::vector<RawRecord> CopySubstream(const StreamBytes& stream, std::size_t begin, std::size_t end,
+                                     std::size_t* endPosition)
 {
-    RecordCursor cursor(stream, begin, end, window);
+    RecordCursor cursor(stream, begin, end);
     std::vector<RawRecord> records;
     int depth = 0;
     do {
@@ -158,13 +156,15 @@ std::vector<RawRecord> CopySubstream(std::string_view stream, std::size_t begin,
     return records;
 }
 
-void ReadWorkbookStream(std::string_view stream, WorkbookData& book, StreamWindow* window)
+namespace {
+
+void ReadStream(const StreamBytes& stream, WorkbookData& book)
 {
     std::vector<SheetPosition> positions;
     std::uint32_t sharedCount = 0;
-    const std::size_t globalsEnd = ReadGlobals(stream, window, book, positions, sharedCount);
-    if (window != nullptr)
-        window->DoneBefore(globalsEnd);
+    const std::size_t globalsEnd = ReadGlobals(stream, book, positions, sharedCount);
+    if (stream.Window() != nullptr)
+        stream.Window()->DoneBefore(globalsEnd);
     if (book.globals.empty() || std::none_of(book.globals.begin(), book.globals.end(), [](const GlobalsEntry& e) {
             return e.slot == GlobalsSlot::BoundSheets;
         }))
@@ -177,7 +177,7 @@ void ReadWorkbookStream(std::string_view stream, WorkbookData& book, StreamWindo
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::sort(order.begin(), order.end(),
               [&](std::size_t a, std::size_t b) { return positions[a].position < positions[b].position; });
-    std::vector<std::size_t> limit(positions.size(), stream.size());
+    std::vector<std::size_t> limit(positions.size(), stream.Size());
     for (std::size_t k = 0; k + 1 < order.size(); ++k) {
         if (positions[order[k]].position == positions[order[k + 1]].position)
             throw XlsError(XlsErrc::BadSheetPosition, "two sheets at stream position " +
@@ -189,27 +189,35 @@ void ReadWorkbookStream(std::string_view stream, WorkbookData& book, StreamWindo
     settings.sharedCount = sharedCount;
     settings.xfCount = book.xfCount;
     settings.defaultXf = book.xfCount > 15 ? 15 : 0;
-    settings.window = window;
     // In the order the sheets lie in the stream: the reader never goes back
     // before a position it reported done.
     for (const std::size_t i : order) {
         SheetEntry& entry = book.sheets[i];
         const std::size_t position = positions[i].position;
-        if (position < globalsEnd || position >= stream.size()) {
+        if (position < globalsEnd || position >= stream.Size()) {
             if (entry.type == 0)
                 throw XlsError(XlsErrc::BadSheetPosition, "sheet \"" + entry.name + "\"");
             continue;  // a sheet kind we do not read; it has no substream here
         }
-        RecordCursor peek(stream, position, limit[i], window);
+        RecordCursor peek(stream, position, limit[i]);
         const Record bof = peek.Next();
         const std::uint16_t type = CheckBof(bof, ("sheet \"" + entry.name + "\"").c_str());
         if (entry.type == 0 && type == rid::kBofWorksheet) {
             entry.worksheet = std::make_unique<SheetData>();
             ReadWorksheet(stream, position, limit[i], settings, book.strings, *entry.worksheet);
         } else {
-            entry.substream = CopySubstream(stream, position, limit[i], window);
+            entry.substream = CopySubstream(stream, position, limit[i]);
         }
     }
+}
+
+}  // namespace
+
+void ReadWorkbookStream(std::string_view stream, WorkbookData& book) { ReadStream(StreamBytes(stream), book); }
+
+void ReadWorkbookStream(std::size_t size, StreamWindow& window, WorkbookData& book)
+{
+    ReadStream(StreamBytes(size, window), book);
 }
 
 }  // namespace platform::xls

@@ -26,11 +26,32 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace platform::xls {
 
 namespace {
 
 constexpr int kMaxStorageDepth = 32;
+
+// In the sanitizer build, the part of the read's window that holds no bytes
+// the reader may still read is marked unreadable: a reader that kept a view
+// of bytes the window gave up is caught where it reads them.
+void MarkUnreadable([[maybe_unused]] const char* data, [[maybe_unused]] std::size_t size)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    ASAN_POISON_MEMORY_REGION(data, size);
+#endif
+}
+
+void MarkReadable([[maybe_unused]] const char* data, [[maybe_unused]] std::size_t size)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    ASAN_UNPOISON_MEMORY_REGION(data, size);
+#endif
+}
 
 void DropLibraryMessage(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
 
@@ -128,58 +149,54 @@ private:
     std::size_t budget_;
 };
 
-// The bytes of a file's workbook stream, copied into memory of our own:
-// anonymous pages, never a mapping of the file, which another program may
-// cut short or rewrite while it is read. A large stream's memory is taken in
-// huge pages where the system offers them (a fault for each small page
-// would cost about as much as reading the cells), and it is given back in
-// whole huge pages behind the reader, which never goes back there.
-class StreamCopy {
+// The memory a file's workbook stream is read into: anonymous pages of our
+// own, never a mapping of the file, which another program may cut short or
+// rewrite while it is read. It holds a window of a few megabytes that the
+// stream goes through, so that the same pages take piece after piece: a
+// fault for each fresh page, and clearing it, would cost about as much as
+// reading the cells. It is taken in huge pages where the system offers
+// them.
+class WindowMemory {
 public:
-    StreamCopy() = default;
-    StreamCopy(const StreamCopy&) = delete;
-    StreamCopy& operator=(const StreamCopy&) = delete;
-    ~StreamCopy()
-    {
-        if (data_ != nullptr && released_ < size_)
-            ::munmap(data_ + released_, size_ - released_);
-    }
+    WindowMemory() = default;
+    WindowMemory(const WindowMemory&) = delete;
+    WindowMemory& operator=(const WindowMemory&) = delete;
+    ~WindowMemory() { Free(); }
 
-    void Allocate(std::size_t size)
+    char* Data() const { return data_; }
+    std::size_t Capacity() const { return capacity_; }
+
+    // Memory for `capacity` bytes at least, with the `keep` bytes at `from`
+    // in what was there before copied to its start.
+    void Resize(std::size_t capacity, std::size_t from, std::size_t keep)
     {
-        if (size == 0)
-            return;
+        const std::size_t rounded = RoundUp(capacity, PageSize());
         // Room to start on a huge page's boundary; the rest goes at once.
-        const std::size_t reserved = size + kHugePage;
+        const std::size_t reserved = rounded + kHugePage;
         void* raw = ::mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (raw == MAP_FAILED)
             throw std::bad_alloc();
         char* const begin = static_cast<char*>(raw);
-        const auto address = reinterpret_cast<std::uintptr_t>(begin);
-        char* const aligned = begin + ((kHugePage - address % kHugePage) % kHugePage);
+        char* const aligned = begin + (RoundUp(reinterpret_cast<std::uintptr_t>(begin), kHugePage) -
+                                       reinterpret_cast<std::uintptr_t>(begin));
         if (aligned > begin)
             ::munmap(begin, static_cast<std::size_t>(aligned - begin));
-        const std::size_t kept = (size + PageSize() - 1) / PageSize() * PageSize();
-        if (aligned + kept < begin + reserved)
-            ::munmap(aligned + kept, static_cast<std::size_t>(begin + reserved - (aligned + kept)));
-        if (kept >= 4 * kHugePage && ::madvise(aligned, kept, MADV_HUGEPAGE) == 0)
-            unit_ = kHugePage;
+        if (aligned + rounded < begin + reserved)
+            ::munmap(aligned + rounded, static_cast<std::size_t>(begin + reserved - (aligned + rounded)));
+        if (rounded >= kHugePage)
+            ::madvise(aligned, rounded, MADV_HUGEPAGE);
+        if (keep > 0)
+            std::memcpy(aligned, data_ + from, keep);
+        MarkUnreadable(aligned + keep, rounded - keep);
+        Free();
         data_ = aligned;
-        size_ = kept;
+        capacity_ = rounded;
     }
 
-    char* Data() const { return data_; }
-
-    // Gives back the whole pages before stream position `position`, from
-    // where the last call stopped.
-    void ReleaseBefore(std::size_t position)
-    {
-        const std::size_t upTo = std::min(position, size_) / unit_ * unit_;
-        if (data_ == nullptr || upTo <= released_)
-            return;
-        ::munmap(data_ + released_, upTo - released_);
-        released_ = upTo;
-    }
+    // The bytes from `begin` on hold nothing the reader may read, until a
+    // read puts bytes there.
+    void GiveUpFrom(std::size_t begin) { MarkUnreadable(data_ + begin, capacity_ - begin); }
+    void Fill(std::size_t begin, std::size_t size) { MarkReadable(data_ + begin, size); }
 
 private:
     static constexpr std::size_t kHugePage = std::size_t{2} << 20;
@@ -189,12 +206,25 @@ private:
         static const auto kPage = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
         return kPage;
     }
+    static std::size_t RoundUp(std::size_t n, std::size_t unit) { return (n + unit - 1) / unit * unit; }
+
+    void Free()
+    {
+        if (data_ != nullptr) {
+            MarkReadable(data_, capacity_);
+            ::munmap(data_, capacity_);
+        }
+        data_ = nullptr;
+        capacity_ = 0;
+    }
 
     char* data_ = nullptr;
-    std::size_t size_ = 0;
-    std::size_t released_ = 0;
-    std::size_t unit_ = PageSize();  // what is given back at once
+    std::size_t capacity_ = 0;
 };
+
+// The window a large stream goes through: room for a few pieces of the read
+// besides what the reader is not done with.
+constexpr std::size_t kWindow = std::size_t{4} << 20;
 
 std::mutex gHookMutex;
 StreamReadHook gStreamReadHook;
@@ -211,8 +241,8 @@ StreamReadHook CurrentStreamReadHook()
 }
 
 // A regular file as it was when it was opened: a read that finds it of
-// another size, modified or no longer at its path has read bytes of two
-// different files.
+// another size, modified, changed or no longer at its path has read bytes
+// of two different files.
 class OpenedFile {
 public:
     explicit OpenedFile(const std::string& path) : path_(path)
@@ -241,9 +271,7 @@ public:
         struct stat now {};
         struct stat atPath {};
         if (::fstat(::fileno(file_.get()), &now) != 0 || ::stat(path_.c_str(), &atPath) != 0 ||
-            now.st_size != opened_.st_size || now.st_mtim.tv_sec != opened_.st_mtim.tv_sec ||
-            now.st_mtim.tv_nsec != opened_.st_mtim.tv_nsec || atPath.st_dev != opened_.st_dev ||
-            atPath.st_ino != opened_.st_ino)
+            !UnchangedSinceOpened(opened_, now, atPath))
             ThrowReadError(path_, "the file changed while it was read", 0);
     }
 
@@ -261,7 +289,8 @@ private:
 // stream is read, the file, the document's input over it, the document and
 // the stream's input (members go in reverse order: the file last).
 struct WorkbookStreamInput::Source {
-    StreamCopy copy;
+    WindowMemory memory;
+    std::size_t done = 0;  // the reader is done with the bytes before it
     std::unique_ptr<OpenedFile> file;
     GsfPtr<GsfInput> input;
     GsfPtr<GsfInfile> ole;
@@ -367,16 +396,12 @@ WorkbookStreamInput::~WorkbookStreamInput() = default;
 WorkbookStreamInput::WorkbookStreamInput(WorkbookStreamInput&&) noexcept = default;
 WorkbookStreamInput& WorkbookStreamInput::operator=(WorkbookStreamInput&&) noexcept = default;
 
-std::string_view WorkbookStreamInput::View()
-{
-    Need(view_.size());
-    return view_;
-}
+std::string_view WorkbookStreamInput::View() { return std::string_view(Bytes(0, size_), size_); }
 
 void WorkbookStreamInput::DoneBefore(std::size_t position)
 {
     if (source_)
-        source_->copy.ReleaseBefore(position);
+        source_->done = std::max(source_->done, std::min(position, ready_));
 }
 
 void WorkbookStreamInput::Close()
@@ -390,17 +415,39 @@ void WorkbookStreamInput::Close()
     file->CheckUnchanged();
 }
 
-// Reads the stream from the file in pieces of a megabyte, telling the hook
-// after each piece; closes the file after the last one.
+// Makes room in the window for the bytes after those read so far: the bytes
+// the reader is done with go, and those it may still read move to the
+// window's start; a window too small for what it must hold at once (the
+// bytes from where the reader is done to `end`) grows.
+void WorkbookStreamInput::MakeRoom(std::size_t end)
+{
+    WindowMemory& memory = source_->memory;
+    const std::size_t keep = std::max(held_, source_->done);
+    const std::size_t needed = std::min(end, size_) - keep;
+    if (needed > memory.Capacity())
+        memory.Resize(std::min(std::max(needed, 2 * memory.Capacity()), size_ - keep), keep - held_, ready_ - keep);
+    else if (keep > held_)
+        std::memmove(memory.Data(), memory.Data() + (keep - held_), ready_ - keep);
+    memory.GiveUpFrom(ready_ - keep);
+    held_ = keep;
+    memory_ = memory.Data();
+}
+
+// Reads the stream from the file in pieces of at most a megabyte, telling
+// the hook after each piece; closes the file after the last one.
 void WorkbookStreamInput::ReadUpTo(std::size_t end)
 {
     constexpr std::size_t kPiece = std::size_t{1} << 20;
     if (!source_ || !source_->file)
         ThrowUnreadableStream();  // closed before it was read whole
-    while (ready_ < end && ready_ < view_.size()) {
-        const std::size_t piece = std::min(kPiece, view_.size() - ready_);
-        if (gsf_input_read(source_->stream.get(), piece, reinterpret_cast<guint8*>(source_->copy.Data() + ready_)) ==
-            nullptr) {
+    while (ready_ < end && ready_ < size_) {
+        if (ready_ - held_ == source_->memory.Capacity())
+            MakeRoom(end);
+        const std::size_t room = source_->memory.Capacity() - (ready_ - held_);
+        const std::size_t piece = std::min({kPiece, room, size_ - ready_});
+        source_->memory.Fill(ready_ - held_, piece);
+        if (gsf_input_read(source_->stream.get(), piece,
+                           reinterpret_cast<guint8*>(source_->memory.Data() + (ready_ - held_))) == nullptr) {
             Close();  // a file cut short is not damaged
             ThrowUnreadableStream();
         }
@@ -408,8 +455,16 @@ void WorkbookStreamInput::ReadUpTo(std::size_t end)
         if (source_->hook)
             source_->hook(ready_);
     }
-    if (ready_ == view_.size())
+    if (ready_ == size_)
         Close();
+}
+
+bool UnchangedSinceOpened(const struct stat& opened, const struct stat& throughFile, const struct stat& atPath)
+{
+    auto same = [](const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
+    return throughFile.st_size == opened.st_size && same(throughFile.st_mtim, opened.st_mtim) &&
+           same(throughFile.st_ctim, opened.st_ctim) && atPath.st_dev == opened.st_dev &&
+           atPath.st_ino == opened.st_ino;
 }
 
 StreamReadHook SetStreamReadHook(StreamReadHook hook)
@@ -431,16 +486,18 @@ WorkbookStreamInput ReadCompoundFile(const std::string& path, OleDocument& other
         source.input.reset(gsf_input_stdio_new_FILE(path.c_str(), source.file->File(), TRUE));
         if (!source.input)
             ThrowReadError(path, "the file cannot be read", 0);
-        const std::size_t size = ReadEntries(source, others);
-        source.copy.Allocate(size);
-        bytes.view_ = std::string_view(source.copy.Data(), size);
+        bytes.size_ = ReadEntries(source, others);
+        if (bytes.size_ > 0) {
+            source.memory.Resize(std::min(bytes.size_, kWindow), 0, 0);
+            bytes.memory_ = source.memory.Data();
+        }
     } catch (const XlsError&) {
         bytes.Close();  // a file cut short while it was read is not damaged
         throw;
     }
     if (source.hook)
         source.hook(0);
-    if (bytes.view_.empty())
+    if (bytes.size_ == 0)
         bytes.Close();
     return bytes;
 }
@@ -462,8 +519,9 @@ WorkbookStreamInput ReadCompoundBytes(std::string_view fileBytes, OleDocument& o
         const guint8* data = gsf_input_read(source.stream.get(), size, nullptr);
         if (data == nullptr)
             ThrowUnreadableStream();
-        bytes.view_ = std::string_view(reinterpret_cast<const char*>(data), size);
+        bytes.memory_ = reinterpret_cast<const char*>(data);
     }
+    bytes.size_ = size;
     bytes.ready_ = size;
     return bytes;
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <vector>
 
 namespace platform::xls {
@@ -37,12 +38,13 @@ public:
 };
 
 // The bytes of a document's workbook stream. A stream read from a file is
-// copied from the file into memory of our own as the reader asks for its
+// read from the file into memory of our own as the reader asks for its
 // bytes (never a mapping of the file: nothing another program does to the
-// file meanwhile can fault the read), and the file is closed once the
-// stream is read whole or Close is called. A stream read from bytes in
-// memory is a view of them where its sectors lie one after another, else a
-// copy.
+// file meanwhile can fault the read), through a window of a few megabytes
+// that moves on as the reader reports where it is done; the file is closed
+// once the stream is read whole or Close is called. A stream read from
+// bytes in memory is a view of them where its sectors lie one after
+// another, else a copy.
 class WorkbookStreamInput : public StreamWindow {
 public:
     WorkbookStreamInput();
@@ -50,13 +52,11 @@ public:
     WorkbookStreamInput(WorkbookStreamInput&&) noexcept;
     WorkbookStreamInput& operator=(WorkbookStreamInput&&) noexcept;
 
-    // The whole stream, read first where it is not yet.
+    std::size_t Size() const { return size_; }
+    // The whole stream, read first where it is not yet, all of it in memory
+    // at once (for tools and tests; a reader that reports where it is done
+    // asks for its bytes as it goes instead).
     std::string_view View();
-    // The stream's place in memory, for a reader that asks this window for
-    // its bytes before it reads them.
-    std::string_view Extent() const { return view_; }
-    // The memory of the copy's pages before `position` goes back; the
-    // stream must not be read there any more.
     void DoneBefore(std::size_t position) override;
     // Closes the file, raising core::IoError when it changed since it was
     // opened (cut short, grown, written to or replaced): the bytes read may
@@ -69,17 +69,18 @@ private:
     friend WorkbookStreamInput ReadCompoundFile(const std::string& path, OleDocument& others);
     friend WorkbookStreamInput ReadCompoundBytes(std::string_view bytes, OleDocument& others);
     void ReadUpTo(std::size_t end) override;
+    void MakeRoom(std::size_t end);
 
     std::unique_ptr<Source> source_;
-    std::string_view view_;
+    std::size_t size_ = 0;
 };
 
 // Reads a compound document file: its directory and other entries now, its
 // workbook stream as it is asked for. Raises core::IoError when the file
 // cannot be read or changed while it was read (cut short, grown, written to
-// or replaced), and XlsError when it is not a compound document, has no
-// workbook stream or only an Excel 5/95 "Book" stream; reading the stream
-// raises the same.
+// or replaced, also when its modification time was set back), and XlsError
+// when it is not a compound document, has no workbook stream or only an
+// Excel 5/95 "Book" stream; reading the stream raises the same.
 WorkbookStreamInput ReadCompoundFile(const std::string& path, OleDocument& others);
 // The same for a document held in memory; the stream's view may point into
 // `bytes`, which must outlive the answer.
@@ -93,6 +94,16 @@ WorkbookStreamInput ReadCompoundBytes(std::string_view bytes, OleDocument& other
 // function removes it) and answers the one set before.
 using StreamReadHook = std::function<void(std::size_t streamBytesRead)>;
 StreamReadHook SetStreamReadHook(StreamReadHook hook);
+
+// Whether a file read since `opened` (its fstat when it was opened) is the
+// same file with the same bytes: `throughFile` is its fstat now, `atPath`
+// the stat of its path now. Its size, its modification time (which any
+// program may set back, as `cp -p`, `touch -r` and rsync do) and its change
+// time (which no program sets back: every write, truncation and setting of
+// the modification time moves it) are as they were, and its path still
+// names it (same device and inode). The time of the last access is not
+// looked at: the read itself may move it.
+bool UnchangedSinceOpened(const struct stat& opened, const struct stat& throughFile, const struct stat& atPath);
 
 // Writes a compound document to `path` (a fresh file): the workbook stream,
 // produced by `writeWorkbook` into the sink it is given, then the other

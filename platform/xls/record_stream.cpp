@@ -5,11 +5,17 @@
 #include "platform/xls/xls_error.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace platform::xls {
 
-RecordCursor::RecordCursor(std::string_view stream, std::size_t begin, std::size_t end, StreamWindow* window)
-    : stream_(stream), pos_(std::min(begin, stream.size())), end_(std::min(end, stream.size())), window_(window)
+void StreamWindow::ThrowBehindWindow(std::size_t position)
+{
+    throw std::logic_error("stream position " + std::to_string(position) + " read after the reader was done with it");
+}
+
+RecordCursor::RecordCursor(const StreamBytes& stream, std::size_t begin, std::size_t end)
+    : stream_(stream), pos_(std::min(begin, stream.Size())), end_(std::min(end, stream.Size()))
 {
 }
 
@@ -17,17 +23,14 @@ Record RecordCursor::Next()
 {
     if (end_ < 4 || pos_ > end_ - 4)
         throw XlsError(XlsErrc::Truncated, "record header at stream position " + std::to_string(pos_));
-    if (window_ != nullptr)
-        window_->Need(pos_ + 4);
+    const char* header = stream_.Get(pos_, pos_ + 4).data();
     Record record;
     record.offset = pos_;
-    record.id = LoadU16(stream_.data() + pos_);
-    const std::size_t length = LoadU16(stream_.data() + pos_ + 2);
+    record.id = LoadU16(header);
+    const std::size_t length = LoadU16(header + 2);
     if (length > end_ - pos_ - 4)
         throw XlsError(XlsErrc::Truncated, "record at stream position " + std::to_string(pos_));
-    if (window_ != nullptr)
-        window_->Need(pos_ + 4 + length);
-    record.data = stream_.substr(pos_ + 4, length);
+    record.data = stream_.Get(pos_ + 4, pos_ + 4 + length);
     pos_ += 4 + length;
     return record;
 }
@@ -36,45 +39,58 @@ int RecordCursor::PeekId() const
 {
     if (end_ < 4 || pos_ > end_ - 4)
         return -1;
-    if (window_ != nullptr)
-        window_->Need(pos_ + 4);
-    return LoadU16(stream_.data() + pos_);
+    return LoadU16(stream_.Get(pos_, pos_ + 4).data());
 }
 
-ContinuedReader::ContinuedReader(std::vector<std::string_view> segments) : segments_(std::move(segments)) {}
+ContinuedReader::ContinuedReader(std::vector<std::string_view> segments)
+{
+    if (segments.empty())
+        return;
+    seg_ = segments.front();
+    next_ = [segments = std::move(segments), at = std::size_t{1}](std::string_view& segment) mutable {
+        if (at >= segments.size())
+            return false;
+        segment = segments[at++];
+        return true;
+    };
+}
+
+ContinuedReader::ContinuedReader(std::string_view first, NextSegmentSource next)
+    : seg_(first), next_(std::move(next))
+{
+}
 
 bool ContinuedReader::NextSegment()
 {
-    if (seg_ + 1 >= segments_.size())
+    std::string_view next;
+    if (!next_ || !next_(next))
         return false;
-    ++seg_;
+    seg_ = next;
     pos_ = 0;
     return true;
 }
 
 void ContinuedReader::Need()
 {
-    while (seg_ < segments_.size() && pos_ >= segments_[seg_].size()) {
+    while (pos_ >= seg_.size()) {
         if (!NextSegment())
             throw XlsError(XlsErrc::Truncated, "string data");
     }
-    if (seg_ >= segments_.size())
-        throw XlsError(XlsErrc::Truncated, "string data");
 }
 
 bool ContinuedReader::AtEnd()
 {
-    while (seg_ < segments_.size() && pos_ >= segments_[seg_].size()) {
+    while (pos_ >= seg_.size()) {
         if (!NextSegment())
             return true;
     }
-    return seg_ >= segments_.size();
+    return false;
 }
 
 std::uint8_t ContinuedReader::U8()
 {
     Need();
-    return static_cast<std::uint8_t>(segments_[seg_][pos_++]);
+    return static_cast<std::uint8_t>(seg_[pos_++]);
 }
 
 std::uint16_t ContinuedReader::U16()
@@ -93,7 +109,7 @@ void ContinuedReader::Skip(std::size_t n)
 {
     while (n > 0) {
         Need();
-        const std::size_t step = std::min(n, segments_[seg_].size() - pos_);
+        const std::size_t step = std::min(n, seg_.size() - pos_);
         pos_ += step;
         n -= step;
     }
@@ -103,8 +119,8 @@ void ContinuedReader::Raw(std::size_t n, std::string& out)
 {
     while (n > 0) {
         Need();
-        const std::size_t step = std::min(n, segments_[seg_].size() - pos_);
-        out.append(segments_[seg_].data() + pos_, step);
+        const std::size_t step = std::min(n, seg_.size() - pos_);
+        out.append(seg_.data() + pos_, step);
         pos_ += step;
         n -= step;
     }
@@ -115,44 +131,40 @@ void ContinuedReader::Chars(std::size_t count, bool wide, std::string& out)
     if (count == 0)
         return;
     // Common case: all characters in the current segment.
-    if (seg_ < segments_.size()) {
-        const std::string_view seg = segments_[seg_];
-        const std::size_t bytes = count * (wide ? 2 : 1);
-        if (pos_ < seg.size() && bytes <= seg.size() - pos_) {
-            if (wide) {
-                units_.clear();
-                AppendUtf16Bytes(units_, seg.data() + pos_, count);
-                AppendUtf16AsUtf8(out, units_);
-            } else {
-                AppendLatin1AsUtf8(out, seg.data() + pos_, count);
-            }
-            pos_ += bytes;
-            return;
+    const std::size_t bytes = count * (wide ? 2 : 1);
+    if (pos_ < seg_.size() && bytes <= seg_.size() - pos_) {
+        if (wide) {
+            units_.clear();
+            AppendUtf16Bytes(units_, seg_.data() + pos_, count);
+            AppendUtf16AsUtf8(out, units_);
+        } else {
+            AppendLatin1AsUtf8(out, seg_.data() + pos_, count);
         }
+        pos_ += bytes;
+        return;
     }
     units_.clear();
     std::size_t remaining = count;
     while (remaining > 0) {
-        if (seg_ >= segments_.size() || pos_ >= segments_[seg_].size()) {
+        if (pos_ >= seg_.size()) {
             // The characters go on in the next CONTINUE, which starts with
             // its own flags byte (bit 0: 16-bit characters).
             if (!NextSegment())
                 throw XlsError(XlsErrc::Truncated, "string characters");
-            if (segments_[seg_].empty())
+            if (seg_.empty())
                 continue;
-            wide = (static_cast<std::uint8_t>(segments_[seg_][pos_++]) & 0x01) != 0;
+            wide = (static_cast<std::uint8_t>(seg_[pos_++]) & 0x01) != 0;
             continue;
         }
-        const std::string_view seg = segments_[seg_];
         const std::size_t width = wide ? 2 : 1;
-        const std::size_t fit = std::min(remaining, (seg.size() - pos_) / width);
+        const std::size_t fit = std::min(remaining, (seg_.size() - pos_) / width);
         if (fit == 0)  // half a 16-bit character before the record boundary
             throw XlsError(XlsErrc::BadRecord, "string character split across records");
         if (wide) {
-            AppendUtf16Bytes(units_, seg.data() + pos_, fit);
+            AppendUtf16Bytes(units_, seg_.data() + pos_, fit);
         } else {
             for (std::size_t i = 0; i < fit; ++i)
-                units_.push_back(static_cast<unsigned char>(seg[pos_ + i]));
+                units_.push_back(static_cast<unsigned char>(seg_[pos_ + i]));
         }
         pos_ += fit * width;
         remaining -= fit;

@@ -4,22 +4,28 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace platform::xls {
 
-// A stream whose bytes come into memory as the reader gets to them and go
-// back once it is past them. A reader without one has the whole stream.
+// A stream whose bytes come into memory as the reader gets to them, in a
+// window that moves on as the reader reports the places it is done with.
 class StreamWindow {
 public:
-    // Makes the stream's bytes before `end` readable; raises core::IoError
-    // or XlsError when they cannot be read.
-    void Need(std::size_t end)
+    // The stream's bytes [begin, end), read first where they are not yet.
+    // They stay where they are until bytes after those read so far are
+    // asked for: the window may then move what it holds. Raises
+    // core::IoError or XlsError when they cannot be read.
+    const char* Bytes(std::size_t begin, std::size_t end)
     {
         if (end > ready_)
             ReadUpTo(end);
+        if (begin < held_)
+            ThrowBehindWindow(begin);
+        return memory_ + (begin - held_);
     }
     // The reader never reads the bytes before `position` again.
     virtual void DoneBefore(std::size_t position) = 0;
@@ -29,14 +35,43 @@ protected:
     ~StreamWindow() = default;
     StreamWindow(const StreamWindow&) = default;
     StreamWindow& operator=(const StreamWindow&) = default;
+    // Makes the bytes before `end` readable: sets ready_, and held_ and
+    // memory_ where the window moves.
     virtual void ReadUpTo(std::size_t end) = 0;
+    [[noreturn]] static void ThrowBehindWindow(std::size_t position);
 
-    std::size_t ready_ = 0;  // the bytes before it are readable
+    const char* memory_ = nullptr;  // where the byte at stream position held_ is
+    std::size_t held_ = 0;          // the first byte the window holds
+    std::size_t ready_ = 0;         // the bytes before it are readable
+};
+
+// A workbook stream's bytes: all of them in memory, or taken from a window
+// as the reader gets to them.
+class StreamBytes {
+public:
+    explicit StreamBytes(std::string_view whole) : whole_(whole), size_(whole.size()) {}
+    StreamBytes(std::size_t size, StreamWindow& window) : size_(size), window_(&window) {}
+
+    std::size_t Size() const { return size_; }
+    StreamWindow* Window() const { return window_; }
+    // The bytes [begin, end) of the stream (end <= Size()); with a window,
+    // readable until bytes after them are asked for.
+    std::string_view Get(std::size_t begin, std::size_t end) const
+    {
+        if (window_ == nullptr)
+            return whole_.substr(begin, end - begin);
+        return std::string_view(window_->Bytes(begin, end), end - begin);
+    }
+
+private:
+    std::string_view whole_;
+    std::size_t size_ = 0;
+    StreamWindow* window_ = nullptr;
 };
 
 struct Record {
     std::uint16_t id = 0;
-    std::string_view data;
+    std::string_view data;  // with a window: until the next record is asked for
     std::size_t offset = 0;  // stream position of the record header
 };
 
@@ -44,7 +79,7 @@ struct Record {
 // XlsError(Truncated) when a header or payload runs over the end.
 class RecordCursor {
 public:
-    RecordCursor(std::string_view stream, std::size_t begin, std::size_t end, StreamWindow* window = nullptr);
+    RecordCursor(const StreamBytes& stream, std::size_t begin, std::size_t end);
 
     bool AtEnd() const { return pos_ >= end_; }
     std::size_t Position() const { return pos_; }
@@ -53,10 +88,9 @@ public:
     int PeekId() const;
 
 private:
-    std::string_view stream_;
+    StreamBytes stream_;
     std::size_t pos_;
     std::size_t end_;
-    StreamWindow* window_;
 };
 
 // Data spread over a record and its CONTINUE records. Plain reads go on
@@ -66,6 +100,12 @@ private:
 class ContinuedReader {
 public:
     explicit ContinuedReader(std::vector<std::string_view> segments);
+    // The segments as the reader gets to them: `first`, then what `next`
+    // gives each time the reader goes on past the segment before (false
+    // when there is no further one). The reader never goes back to a
+    // segment it has gone on from.
+    using NextSegmentSource = std::function<bool(std::string_view& segment)>;
+    ContinuedReader(std::string_view first, NextSegmentSource next);
 
     bool AtEnd();
     std::uint8_t U8();
@@ -82,9 +122,9 @@ private:
     bool NextSegment();
     void Need();
 
-    std::vector<std::string_view> segments_;
-    std::size_t seg_ = 0;
+    std::string_view seg_;
     std::size_t pos_ = 0;
+    NextSegmentSource next_;
     std::u16string units_;
 };
 

@@ -8,6 +8,12 @@ namespace platform::xls {
 
 SheetBuilder::SheetBuilder(SheetData& sheet) : sheet_(sheet), position_(kMaxRows, kNoRow) {}
 
+void SheetBuilder::ExpectRows(std::uint32_t count)
+{
+    sheet_.rows.reserve(count);
+    unsorted_.reserve(count);
+}
+
 Row& SheetBuilder::RowAt(std::uint32_t index)
 {
     std::uint32_t& place = position_[index];

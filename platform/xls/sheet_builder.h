@@ -17,6 +17,8 @@ class SheetBuilder {
 public:
     explicit SheetBuilder(SheetData& sheet);
 
+    // Room for `count` rows before they come.
+    void ExpectRows(std::uint32_t count);
     Row& RowAt(std::uint32_t index);
     // A new cell at the end of its row, blank with XF `xf`. The reference
     // holds until the next call.

@@ -39,10 +39,10 @@ bool IsFormulaCompanion(std::uint16_t id)
 
 }  // namespace
 
-void ReadWorksheet(std::string_view stream, std::size_t begin, std::size_t end, const SheetReadSettings& settings,
+void ReadWorksheet(const StreamBytes& stream, std::size_t begin, std::size_t end, const SheetReadSettings& settings,
                    StringPool& pool, SheetData& sheet)
 {
-    RecordCursor cursor(stream, begin, end, settings.window);
+    RecordCursor cursor(stream, begin, end);
     const Record bof = cursor.Next();
     sheet.bof.assign(bof.data);
 
@@ -67,16 +67,17 @@ void ReadWorksheet(std::string_view stream, std::size_t begin, std::size_t end, 
         formula = kNone;
     };
 
-    // Every few hundred pages read, those behind may go back.
-    constexpr std::size_t kDoneStep = std::size_t{1} << 20;
-    std::size_t nextDone = settings.window != nullptr ? begin + kDoneStep : kNoPosition;
+    // Every few pages read, the window may take back those behind.
+    constexpr std::size_t kDoneStep = std::size_t{64} << 10;
+    StreamWindow* const window = stream.Window();
+    std::size_t nextDone = window != nullptr ? begin + kDoneStep : kNoPosition;
 
     for (;;) {
         if (cursor.AtEnd())
             throw XlsError(XlsErrc::MissingEof, "sheet at stream position " + std::to_string(begin));
         const Record record = cursor.Next();
         if (record.offset >= nextDone) {
-            settings.window->DoneBefore(record.offset);
+            window->DoneBefore(record.offset);
             nextDone = record.offset + kDoneStep;
         }
         switch (record.id) {
@@ -92,10 +93,10 @@ void ReadWorksheet(std::string_view stream, std::size_t begin, std::size_t end, 
             formula = kNone;
             std::vector<RawRecord>& list = phase == Phase::Head ? sheet.head : sheet.tail;
             std::size_t after = 0;
-            auto nested = CopySubstream(stream, record.offset, end, settings.window, &after);
+            auto nested = CopySubstream(stream, record.offset, end, &after);
             for (RawRecord& r : nested)
                 list.push_back(std::move(r));
-            cursor = RecordCursor(stream, after, end, settings.window);
+            cursor = RecordCursor(stream, after, end);
             lastKept = nullptr;
             break;
         }
@@ -104,8 +105,16 @@ void ReadWorksheet(std::string_view stream, std::size_t begin, std::size_t end, 
             lastKept = nullptr;  // positions go stale; written afresh
             break;
         case rid::kDimensions:
-            if (phase == Phase::Head && sheet.dimensionsAt == kNoPosition)
+            if (phase == Phase::Head && sheet.dimensionsAt == kNoPosition) {
                 sheet.dimensionsAt = sheet.head.size();
+                // Room for the rows it names at once (a row costs little).
+                if (record.data.size() >= 8) {
+                    const std::uint32_t first = LoadU32(record.data.data());
+                    const std::uint32_t afterLast = LoadU32(record.data.data() + 4);
+                    if (afterLast > first)
+                        builder.ExpectRows(std::min(afterLast - first, kMaxRows));
+                }
+            }
             lastKept = nullptr;
             break;
         case rid::kRow:
@@ -127,14 +136,16 @@ void ReadWorksheet(std::string_view stream, std::size_t begin, std::size_t end, 
             formulaPlace = builder.LastPlace();
             break;
         case rid::kString: {
-            std::vector<std::string_view> segments{record.data};
+            // Copied first: asking for the next record may move those before.
             std::vector<RawRecord> raw{RawRecord{record.id, std::string(record.data)}};
             while (cursor.PeekId() == rid::kContinue) {
                 const Record next = cursor.Next();
-                segments.push_back(next.data);
                 raw.push_back(RawRecord{next.id, std::string(next.data)});
             }
             if (formula != kNone && formulaWantsString) {
+                std::vector<std::string_view> segments;
+                for (const RawRecord& r : raw)
+                    segments.push_back(r.data);
                 ReadFormulaString(ctx, formulaPlace, segments);
                 auto& records = sheet.formulas[formula];
                 for (RawRecord& r : raw)

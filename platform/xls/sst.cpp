@@ -10,14 +10,10 @@
 
 namespace platform::xls {
 
-std::uint32_t ReadSharedStrings(const std::vector<std::string_view>& segments, StringPool& pool)
+std::uint32_t ReadSharedStrings(ContinuedReader& reader, std::size_t bytes, StringPool& pool)
 {
-    ContinuedReader reader(segments);
     reader.U32();  // references; not needed
     const std::uint32_t unique = reader.U32();
-    std::size_t bytes = 0;
-    for (auto s : segments)
-        bytes += s.size();
     // Each string takes at least 3 bytes; never trust the count beyond that.
     // As UTF-8 a character takes at most twice its bytes here, so the texts
     // never outgrow the room reserved (room not written to costs no memory).

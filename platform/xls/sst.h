@@ -2,6 +2,7 @@
 // The shared string table: SST with its CONTINUE records, and EXTSST.
 
 #include "platform/xls/model.h"
+#include "platform/xls/record_stream.h"
 
 #include <cstdint>
 #include <string>
@@ -10,11 +11,12 @@
 
 namespace platform::xls {
 
-// Reads the strings of an SST record (first segment) and its CONTINUE
-// records (further segments) into the pool, in table order. Answers how
-// many strings were read; a table that claims more strings than its data
-// holds is read as far as the data goes.
-std::uint32_t ReadSharedStrings(const std::vector<std::string_view>& segments, StringPool& pool);
+// Reads the strings of an SST record (the reader's first segment) and its
+// CONTINUE records (further segments) into the pool, in table order; at most
+// `bytes` bytes of table data come (they bound the room the texts get at
+// once). Answers how many strings were read; a table that claims more
+// strings than its data holds is read as far as the data goes.
+std::uint32_t ReadSharedStrings(ContinuedReader& reader, std::size_t bytes, StringPool& pool);
 
 inline constexpr std::uint32_t kNotShared = 0xFFFFFFFF;
 

@@ -1,10 +1,31 @@
 #include "platform/xls/string_pool.h"
 
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <stdexcept>
+#include <sys/mman.h>
 
 namespace platform::xls {
+
+namespace {
+
+// The room of a large pool (tens of megabytes for a large workbook) is
+// taken in huge pages where the system offers them: a fault for each small
+// page would cost about as much as reading the texts. Room not written to
+// still costs no memory.
+void OfferHugePages(const void* data, std::size_t bytes)
+{
+    constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+    if (bytes < 4 * kHugePage)
+        return;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHugePage - 1) / kHugePage * kHugePage;
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) / kHugePage * kHugePage;
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+}  // namespace
 
 std::uint32_t StringPool::Add(std::string_view text)
 {
@@ -53,8 +74,14 @@ const std::string* StringPool::Runs(std::uint32_t index) const
 
 void StringPool::Reserve(std::size_t strings, std::size_t bytes)
 {
-    ends_.reserve(strings);
-    chars_.reserve(bytes);
+    if (strings > ends_.capacity()) {
+        ends_.reserve(strings);
+        OfferHugePages(ends_.data(), ends_.capacity() * sizeof(ends_[0]));
+    }
+    if (bytes > chars_.capacity()) {
+        chars_.reserve(bytes);
+        OfferHugePages(chars_.data(), chars_.capacity());
+    }
 }
 
 void StringPool::Clear()
