@@ -325,6 +325,7 @@ void EditModeController::EditImageClick()
     const std::string picture = mask_.State().CurrentImagePath;
     if (picture.empty() || !core::FioFileExists(picture))
         return;
+    const LookAgainAfter lookAgain(*this);  // the graphics program may save it elsewhere
     graphicsRunner_(defs_.settings.GraphicsProgrammPath, picture);
     mask_.ShowRowImage();
 }

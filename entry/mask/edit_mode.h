@@ -288,6 +288,19 @@ private:
     // Whether a row before (direction -1) or after (+1) the current one in
     // the active order may lack its picture, by what is known.
     bool ErrorTarget(int direction) const;
+    // Held by an operation that may change rows or pictures: once it ends,
+    // also half done after a failure (a picture that could not be put back),
+    // every row's picture is looked at again.
+    class LookAgainAfter {
+    public:
+        explicit LookAgainAfter(EditModeController& edit) : edit_(edit) {}
+        ~LookAgainAfter() { edit_.PicturesMayHaveChanged(); }
+        LookAgainAfter(const LookAgainAfter&) = delete;
+        LookAgainAfter& operator=(const LookAgainAfter&) = delete;
+
+    private:
+        EditModeController& edit_;
+    };
     void ShowEmpty();
     std::uint32_t PositionOf(std::uint32_t sheetRow) const;
     std::uint32_t SheetRowAt(std::uint32_t position) const;

@@ -2,12 +2,14 @@
 // pictures, which follows changes of rows and pictures, and a press that
 // looks at each picture on its way.
 
+#include "core/safe_files.h"
 #include "entry/mask/edit_mode.h"
 
 #include "entry/mask/tests/edit_mode_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -32,6 +34,23 @@ public:
         const std::string path = Picture(row);
         fs::create_directories(fs::path(path).parent_path());
         testing_support::WriteFile(path, "back");
+    }
+    // An edit of the shown row whose picture moves, but whose save fails and
+    // whose picture cannot be moved back: the row keeps its old values, its
+    // picture is at the new place.
+    void EditThatLeavesThePictureBehind(EditModeController& edit)
+    {
+        const std::string old = Picture(job.form->SheetRow);
+        core::ScopedFileStepHook hook([&old](const core::FileStep& step) {
+            return step.name == "rename" && !step.after && step.to == old ? EACCES : 0;
+        });
+        edit.SetWorkbookSaver([] { return false; });
+        mask.State().RecordUnchanged = false;
+        MaskFields fields = view.shown;
+        fields["Abb1Edit"] = "77";
+        mask.SaveButtonClick(fields);
+        edit.SetWorkbookSaver([this] { return job.form->SaveExcelFile(); });
+        ASSERT_FALSE(fs::exists(old));
     }
     // The image browser rewrites a row: another plate, where no picture is.
     void RewritePlate(std::uint32_t row)
@@ -124,6 +143,12 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    // A C D E F: F without its picture is row 5 now.
                    3, {false, true}, 5, 3},
+        ChangeCase{"an edit whose save failed, its picture not put back", {},
+                   [](ErrorButtonsTest& fixture, EditModeController& edit) {
+                       ASSERT_TRUE(edit.GotoButtonClick("4"));
+                       fixture.EditThatLeavesThePictureBehind(edit);
+                   },
+                   2, {false, true}, 4, 2},
         ChangeCase{"Data Error after a picture was deleted by another program", {},
                    [](ErrorButtonsTest& fixture, EditModeController& edit) {
                        fixture.RemovePicture(2);
