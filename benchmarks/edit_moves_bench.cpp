@@ -2,15 +2,16 @@
 // the image tree: the rows of entry_workbook_bench (default 65,535, a full
 // Excel 97 sheet), each with an empty picture file at the path its fields
 // compose. Edit mode is entered as a user who is not an administrator and as
-// an administrator (who has the error buttons; the check of every row's
-// picture that enables them then runs in its steps, as the window runs them
-// while it has nothing else to do), and each move is timed: Fore, Back, next
-// and last item, First, Last and Go To. Then the error buttons' searches to
-// a missing picture, and a look at every row's picture as Data Error makes
-// it: the images folder resolved for each row, resolved once, and looked up
-// below the folder held open. Prints figures; fails only when a move lands
-// on the wrong row or the error buttons are enabled with every picture
-// there.
+// an administrator (who has the error buttons), in turns, three times each.
+// Then, for each, each move is timed: Fore, Back, next and last item, First,
+// Last and Go To; for the administrator after the check of every row's
+// picture that enables the error buttons has run in its steps, as the window
+// runs them while it has nothing else to do. Then the error buttons' searches
+// to a missing picture, moves while one picture is missing, and a look at
+// every row's picture as Data Error makes it: the images folder resolved for
+// each row, resolved once, and each picture looked up below the folder held
+// open. Prints figures; fails only when a move lands on the wrong row or the
+// error buttons do not follow the pictures.
 //
 //   edit_moves_bench [--rows N] [--moves N] [--dir DIR] [--fore N]
 //
@@ -204,6 +205,40 @@ bool TimeMoves(Session& session, entry::TXLSForm& form, int count)
     return true;
 }
 
+// Moves from the middle of the order while one row near its start lacks its
+// picture (and the check knows it): the error buttons' state then comes
+// from what is known of each row before and after the shown one.
+bool TimeMovesWithOneMissing(Session& session, entry::EnterKorvaneDefs& defs, entry::TXLSForm& form, int count)
+{
+    entry::DATASET row;
+    if (form.WorkbookRows < 8 || !form.WorksheetToRow(form.SortedRow(2), row))
+        return true;
+    const std::string picture =
+        entry::ComposeImagePathText(defs.folders.ImagesFolder, defs.SitePathMode, row).FullPath();
+    const std::string aside = picture + ".aside";
+    fs::rename(picture, aside);
+    session.edit.PicturesMayHaveChanged();
+    while (session.edit.CheckPicturesStep()) {
+    }
+    const std::uint32_t middle = form.SortedRow(form.WorkbookRows / 2);
+    std::vector<double> times;
+    bool right = true;
+    for (int i = 0; i < count; ++i) {
+        session.edit.GotoButtonClick(std::to_string(middle));
+        const auto start = Clock::now();
+        session.edit.ForeButtonClick();
+        times.push_back(Milliseconds(start));
+        right = right && session.editView.buttons.ErrorBack;  // rows after it may share that picture
+    }
+    fs::rename(aside, picture);
+    const Figures figures = Summary(times);
+    std::printf("  Fore, the picture of position 2 missing: median %.2f ms, max %.2f ms (%d moves)\n", figures.median,
+                figures.max, count);
+    if (!right)
+        std::fprintf(stderr, "the error buttons do not lead to the row without its picture\n");
+    return right;
+}
+
 // The position of the first row from `from` on in direction whose picture
 // is `picture` (rows may share a picture); 0 when none is.
 std::uint32_t FirstNaming(entry::EnterKorvaneDefs& defs, entry::TXLSForm& form, std::uint32_t from, int direction,
@@ -369,14 +404,28 @@ int main(int argc, char** argv)
             } else {
                 std::printf("edit moves benchmark: %u rows, every picture in the tree\n", form.WorkbookRows);
                 bool right = true;
+                // Entering edit mode, in turns, three times each.
+                std::vector<double> entering[2];
+                for (int round = 0; round < 3; ++round) {
+                    for (const bool administrator : {false, true}) {
+                        defs.settings.IsAdministrator = administrator;
+                        Session session(defs, form);
+                        const auto start = Clock::now();
+                        session.edit.EditRadioButtonClick();
+                        entering[administrator ? 1 : 0].push_back(Milliseconds(start));
+                    }
+                }
+                for (const bool administrator : {false, true}) {
+                    const std::vector<double>& times = entering[administrator ? 1 : 0];
+                    std::printf("entering edit mode, %-20s %7.1f, %7.1f, %7.1f ms\n",
+                                administrator ? "an administrator:" : "not an administrator:", times[0], times[1],
+                                times[2]);
+                }
                 for (const bool administrator : {false, true}) {
                     defs.settings.IsAdministrator = administrator;
                     Session session(defs, form);
-                    const auto start = Clock::now();
                     session.edit.EditRadioButtonClick();
-                    const double enter = Milliseconds(start);
-                    std::printf("%s:\n  entering edit mode %8.1f ms\n",
-                                administrator ? "administrator" : "not an administrator", enter);
+                    std::printf("%s:\n", administrator ? "administrator" : "not an administrator");
                     if (administrator) {
                         right = CheckInSteps(session) && right;
                         const entry::MoveButtons& shown = session.editView.buttons;
@@ -386,8 +435,10 @@ int main(int argc, char** argv)
                         }
                     }
                     right = TimeMoves(session, form, moves) && right;
-                    if (administrator && moves > 0)
+                    if (administrator && moves > 0) {
                         right = TimeErrorSearches(session, defs, form) && right;
+                        right = TimeMovesWithOneMissing(session, defs, form, moves) && right;
+                    }
                 }
                 std::printf("every row's picture looked at (%u rows):\n", form.WorkbookRows);
                 std::uint32_t missing = 0;

@@ -38,7 +38,8 @@ void EditModeController::DataErrorsClick()
     const std::uint32_t n = form_.WorkbookRows;
     // The walk looks at every row's picture: it is what the error buttons
     // know from now on.
-    if (defs_.settings.IsAdministrator)
+    const bool knowing = defs_.settings.IsAdministrator;
+    if (knowing)
         pictures_.Forget(n);
     const PictureLookup lookup(defs_.folders.ImagesFolder, defs_.SitePathMode);
     DATASET scratch;
@@ -51,7 +52,8 @@ void EditModeController::DataErrorsClick()
             form_.Copy2ExcelAsString(0, "", ExpectedPictureColumn, r);
         }
         const bool missing = lookup.Missing(scratch);
-        pictures_.Found(r, missing);
+        if (knowing)
+            pictures_.Found(r, missing);
         if (missing) {
             ++after;
             const auto path = ComposeImagePathText(defs_.folders.ImagesFolder, defs_.SitePathMode, scratch);
