@@ -18,9 +18,10 @@
 // --moves: how often each move is timed (default 10). --dir: the job is made
 // in DIR, or taken from it when DIR holds one already, and DIR is kept;
 // otherwise a new folder below /tmp is made and removed at the end. --fore:
-// only edit mode entered as an administrator and N moves with Fore, nothing
-// timed: the system calls of a move are the difference of two runs under
-// strace -c -f with different N.
+// only edit mode entered as an administrator, the check of every row's
+// picture run to its end, and N moves with Fore, nothing timed: the system
+// calls of a move are the difference of two runs under strace -c -f with
+// different N.
 
 #include "core/fio.h"
 #include "core/safe_files.h"
@@ -398,6 +399,8 @@ int main(int argc, char** argv)
                 defs.settings.IsAdministrator = true;
                 Session session(defs, form);
                 session.edit.EditRadioButtonClick();
+                while (session.edit.CheckPicturesStep()) {
+                }
                 for (int i = 0; i < fore; ++i)
                     session.edit.ForeButtonClick();
                 status = form.RowPosition == std::min(form.WorkbookRows, static_cast<std::uint32_t>(1 + fore)) ? 0 : 1;
