@@ -10,6 +10,9 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#if __has_include(<linux/openat2.h>)
+#include <linux/openat2.h>
+#endif
 #include <mutex>
 #include <string>
 #include <sys/random.h>
@@ -462,12 +465,11 @@ std::error_code CopyFileNoReplace(const std::string& fromName, const std::string
     return {};
 }
 
-bool IsBelow(const std::string& root, const std::string& path)
+namespace {
+
+// Whether the normalised path p lies strictly inside the normalised folder r.
+bool StrictlyInside(const fs::path& r, const fs::path& p)
 {
-    if (root.empty() || path.empty() || HasControlCharacter(root) || HasControlCharacter(path))
-        return false;
-    const fs::path r = Normalised(root);
-    const fs::path p = Normalised(path);
     auto ri = r.begin();
     auto pi = p.begin();
     for (; ri != r.end(); ++ri, ++pi) {
@@ -475,6 +477,101 @@ bool IsBelow(const std::string& root, const std::string& path)
             return false;
     }
     return pi != p.end();
+}
+
+bool RegularFileAt(const std::string& path)
+{
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// The file at `relative` below the folder `folder`, opened without leaving
+// it (RESOLVE_BENEATH: no absolute link, no ".." above it, no link leading
+// out of it; RESOLVE_NO_MAGICLINKS: no link of /proc); -1 with errno.
+int OpenBeneath(int folder, const std::string& relative)
+{
+#if defined(SYS_openat2) && __has_include(<linux/openat2.h>)
+    // A system that does not know the call is not asked again.
+    static std::atomic<bool> unknown{false};
+    if (unknown.load(std::memory_order_relaxed)) {
+        errno = ENOSYS;
+        return -1;
+    }
+    open_how how{};
+    how.flags = O_PATH | O_CLOEXEC;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+    const int fd = static_cast<int>(::syscall(SYS_openat2, folder, relative.c_str(), &how, sizeof how));
+    if (fd < 0 && errno == ENOSYS)
+        unknown.store(true, std::memory_order_relaxed);
+    return fd;
+#else
+    (void)folder;
+    (void)relative;
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+
+}  // namespace
+
+bool IsBelow(const std::string& root, const std::string& path)
+{
+    if (root.empty() || path.empty() || HasControlCharacter(root) || HasControlCharacter(path))
+        return false;
+    return StrictlyInside(Normalised(root), Normalised(path));
+}
+
+PathsBelow::PathsBelow(const std::string& root)
+{
+    if (root.empty() || HasControlCharacter(root))
+        return;
+    valid_ = true;
+    resolvedRoot_ = Normalised(root).string();
+    writtenRoot_ = ResolvePath(root);
+    while (!writtenRoot_.empty() && writtenRoot_.back() == '/')
+        writtenRoot_.pop_back();
+    // The folder the system finds under the name as given: the one IsBelow
+    // resolves it to.
+    folder_ = ::open(writtenRoot_.empty() ? "/" : writtenRoot_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+PathsBelow::~PathsBelow()
+{
+    if (folder_ >= 0)
+        ::close(folder_);
+}
+
+bool PathsBelow::Holds(const std::string& path) const
+{
+    if (!valid_ || path.empty() || HasControlCharacter(path))
+        return false;
+    return StrictlyInside(fs::path(resolvedRoot_), Normalised(path));
+}
+
+bool PathsBelow::HoldsRegularFile(const std::string& path) const
+{
+    if (!valid_ || path.empty() || HasControlCharacter(path))
+        return false;
+    const std::string absolute = ResolvePath(path);
+    if (folder_ >= 0 && absolute.size() > writtenRoot_.size() + 1 &&
+        absolute.compare(0, writtenRoot_.size(), writtenRoot_) == 0 && absolute[writtenRoot_.size()] == '/') {
+        // The system takes "a//b" as "a/b": the rest starts after every "/".
+        const std::size_t rest = absolute.find_first_not_of('/', writtenRoot_.size());
+        if (rest != std::string::npos) {
+            const int fd = OpenBeneath(folder_, absolute.substr(rest));
+            if (fd >= 0) {
+                struct stat status {};
+                const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+                ::close(fd);
+                return regular;
+            }
+            // Nothing there: whether or not the path would lie inside, no
+            // file does.
+            if (errno == ENOENT || errno == ENOTDIR)
+                return false;
+        }
+    }
+    return Holds(path) && RegularFileAt(absolute);
 }
 
 int RemoveEmptiedFolders(const std::string& folder, const std::string& stop)

@@ -73,6 +73,34 @@ std::error_code AtomicReplaceFile(const std::string& path,
 // separators) and their existing parts resolved through symbolic links.
 bool IsBelow(const std::string& root, const std::string& path);
 
+// IsBelow for many paths in one folder: the folder is made absolute,
+// normalised and resolved through its links once, when the object is made,
+// so that a walk over every row of a job does not resolve the images folder
+// again for each row's picture. The folder is held open meanwhile.
+class PathsBelow {
+public:
+    explicit PathsBelow(const std::string& root);
+    ~PathsBelow();
+    PathsBelow(const PathsBelow&) = delete;
+    PathsBelow& operator=(const PathsBelow&) = delete;
+
+    // IsBelow(root, path).
+    bool Holds(const std::string& path) const;
+    // Holds(path), and a regular file is there (links followed, as stat
+    // follows them). A path spelled below the folder as it was given is
+    // looked up from the folder held open in one step that refuses to leave
+    // it (openat2 with RESOLVE_BENEATH); any other path, and one that
+    // step refuses (a link out of the folder or an absolute one, a system
+    // without openat2), is resolved as IsBelow resolves it.
+    bool HoldsRegularFile(const std::string& path) const;
+
+private:
+    bool valid_ = false;
+    std::string resolvedRoot_;  // as IsBelow resolves the folder
+    std::string writtenRoot_;   // as given, made absolute, without a trailing "/"
+    int folder_ = -1;           // the folder opened (O_PATH), -1 when it cannot be
+};
+
 // Removes `folder` when it is empty, then its parent when that is empty too,
 // and so on, with a non-recursive rmdir each time. Stops at the first folder
 // that still holds an entry, and never removes `stop` or anything that is not

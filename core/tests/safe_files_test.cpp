@@ -287,6 +287,64 @@ TEST(IsBelow, DotDotAfterALinkIsResolvedAsTheSystemDoes)
     EXPECT_FALSE(core::IsBelow(images, images + "/link/p.gif"));  // the link leads out as well
 }
 
+// PathsBelow answers for every path what IsBelow and a look at the file
+// answer, whether it looks the file up below the folder it holds open or,
+// for a link it may not follow there, the long way.
+TEST(PathsBelow, AnswersAsIsBelowAndALookAtTheFile)
+{
+    TempDir dir;
+    const std::string images = dir / "Images";
+    fs::create_directories(images + "/a/deep");
+    WriteFile(images + "/a/p.gif", "p");
+    WriteFile(dir / "outside.gif", "o");
+    fs::create_directory_symlink("a", images + "/inner");               // stays inside
+    fs::create_directory_symlink(images + "/a", images + "/absolute");  // absolute, but inside
+    fs::create_directory_symlink(dir.path(), images + "/escape");       // leads out
+    fs::create_directory_symlink("../../Images/a", images + "/a/round"); // out and back in
+    fs::create_symlink("p.gif", images + "/a/same.gif");
+    fs::create_symlink("../../outside.gif", images + "/a/out.gif");
+    fs::create_symlink(dir / "outside.gif", images + "/a/outabsolute.gif");
+    fs::create_symlink("nothing.gif", images + "/a/dangling.gif");
+    ASSERT_EQ(::mkfifo((images + "/a/fifo.gif").c_str(), 0600), 0);
+    fs::create_directory_symlink(images, dir / "ImagesLink");
+
+    struct Case {
+        std::string below;  // spelled below the folder as given
+        bool regularInside;
+    };
+    const std::vector<Case> cases = {
+        {"/a/p.gif", true},           {"//a//p.gif", true},        {"/a/deep/../p.gif", true},
+        {"/inner/p.gif", true},       {"/absolute/p.gif", true},   {"/a/round/p.gif", true},
+        {"/escape/Images/a/p.gif", true}, {"/a/same.gif", true},   {"/escape/outside.gif", false},
+        {"/a/out.gif", false},        {"/a/outabsolute.gif", false}, {"/a/dangling.gif", false},
+        {"/a/fifo.gif", false},       {"/a/deep", false},          {"/a/missing.gif", false},
+        {"/missing/p.gif", false},    {"/a/p.gif/", false},        {"/../outside.gif", false},
+        {"/..", false},               {"", false},                 {"/", false},
+    };
+    const auto regularFile = [](const std::string& path) {
+        struct stat status {};
+        return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+    };
+    for (const std::string& folder : {images, dir / "ImagesLink"}) {
+        for (const std::string& root : {folder, folder + "/"}) {
+            const core::PathsBelow below(root);
+            for (const Case& c : cases) {
+                for (const std::string& path : {folder + c.below, images + c.below}) {
+                    SCOPED_TRACE(root + " holds " + path);
+                    EXPECT_EQ(below.Holds(path), core::IsBelow(root, path));
+                    EXPECT_EQ(below.HoldsRegularFile(path), core::IsBelow(root, path) && regularFile(path));
+                    EXPECT_EQ(below.HoldsRegularFile(path), c.regularInside);
+                }
+            }
+            EXPECT_FALSE(below.HoldsRegularFile(dir / "outside.gif"));
+            EXPECT_FALSE(below.HoldsRegularFile(""));
+        }
+    }
+    const core::PathsBelow none(dir / "NoFolder");
+    EXPECT_FALSE(none.HoldsRegularFile(dir / "NoFolder/p.gif"));
+    EXPECT_FALSE(none.HoldsRegularFile(images + "/a/p.gif"));
+}
+
 TEST(RemoveEmptiedFolders, StopsAtFirstNonEmptyFolderAndNeverAtOrAboveStop)
 {
     TempDir dir;

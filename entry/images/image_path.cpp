@@ -147,6 +147,17 @@ ComposedImagePath ComposeImagePath(const std::string& imagesFolder, int sitePath
     return result;
 }
 
+PictureLookup::PictureLookup(const std::string& imagesFolder, int sitePathMode)
+    : imagesFolder_(imagesFolder), sitePathMode_(sitePathMode), below_(imagesFolder)
+{
+}
+
+bool PictureLookup::Missing(const DATASET& row) const
+{
+    const ComposedImagePath path = ComposeImagePathText(imagesFolder_, sitePathMode_, row);
+    return !path.Allowed() || !below_.HoldsRegularFile(path.FullPath());
+}
+
 std::string NormalisedImagePath(const std::string& path)
 {
     std::string result;

@@ -20,6 +20,7 @@
 // the file system, so two rows whose texts differ only in where the empty
 // part stands name one picture. Paths are compared normalised.
 
+#include "core/safe_files.h"
 #include "entry/params/dataset.h"
 
 #include <string>
@@ -52,6 +53,23 @@ std::string NormalisedImagePath(const std::string& path);
 // imagesFolder ends with "/". Empty fields leave empty path parts, which the
 // file system takes as one separator.
 ComposedImagePath ComposeImagePath(const std::string& imagesFolder, int sitePathMode, const DATASET& row);
+
+// The pictures of many rows looked up one after the other (a walk over the
+// rows, as Data Error and the error buttons make it): what ComposeImagePath
+// and a look at the file answer for each row, with the images folder
+// resolved once, when the lookup is made (core::PathsBelow).
+class PictureLookup {
+public:
+    PictureLookup(const std::string& imagesFolder, int sitePathMode);
+    // Whether the row's picture is missing: its fields compose no allowed
+    // path inside the images folder, or no regular file is there.
+    bool Missing(const DATASET& row) const;
+
+private:
+    std::string imagesFolder_;
+    int sitePathMode_;
+    core::PathsBelow below_;
+};
 
 // The file name alone, as ComposeImagePath gives it (its fields unchecked).
 std::string ComposeImageFileName(const DATASET& row);

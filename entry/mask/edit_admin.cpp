@@ -36,6 +36,12 @@ void EditModeController::DataErrorsClick()
 {
     std::uint32_t before = 0, after = 0;
     const std::uint32_t n = form_.WorkbookRows;
+    // The walk looks at every row's picture: it is what the error buttons
+    // know from now on.
+    const bool knowing = defs_.settings.IsAdministrator;
+    if (knowing)
+        pictures_.Forget(n);
+    const PictureLookup lookup(defs_.folders.ImagesFolder, defs_.SitePathMode);
     DATASET scratch;
     for (std::uint32_t r = 1; r <= n; ++r) {
         if (!form_.WorksheetToRow(r, scratch))
@@ -45,9 +51,12 @@ void EditModeController::DataErrorsClick()
             form_.Copy2ExcelAsString(0, "", PictureErrorColumn, r);
             form_.Copy2ExcelAsString(0, "", ExpectedPictureColumn, r);
         }
-        if (PictureMissing(scratch)) {
+        const bool missing = lookup.Missing(scratch);
+        if (knowing)
+            pictures_.Found(r, missing);
+        if (missing) {
             ++after;
-            const auto path = ComposeImagePath(defs_.folders.ImagesFolder, defs_.SitePathMode, scratch);
+            const auto path = ComposeImagePathText(defs_.folders.ImagesFolder, defs_.SitePathMode, scratch);
             form_.Copy2ExcelAsString(0, EditText("IDS_122"), PictureErrorColumn, r);
             form_.Copy2ExcelAsString(0, path.FullPath(), ExpectedPictureColumn, r);
         }
@@ -60,7 +69,7 @@ void EditModeController::DataErrorsClick()
                              EditText("IDS_125") + std::to_string(after) + "\n" +
                              Percent(share, defs_.settings.Language == "Deutsch") + "%";
     ShowEditInformation({text, text});
-    MakeCurrent(form_.SheetRow);
+    ShowRow(form_.SheetRow);
     mask_.State().MaskResult = MaskResultAgain;
 }
 

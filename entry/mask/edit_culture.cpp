@@ -241,6 +241,7 @@ EditModeController::CultureRename EditModeController::RenameCultureClick()
     CultureRename result;
     if (!mask_.State().EditMode)
         return result;
+    const LookAgainAfter lookAgain(*this);
     const std::uint32_t shown = form_.SheetRow;
     const bool changedBefore = mask_.State().WorkbookChanged;
     std::uint32_t pending = 0;

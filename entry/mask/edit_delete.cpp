@@ -145,6 +145,7 @@ bool EditModeController::DeleteRowAndSave(PictureSteps& steps, const std::string
 
 bool EditModeController::DelButtonClick()
 {
+    const LookAgainAfter lookAgain(*this);
     const std::uint32_t row = form_.SheetRow;
     if (form_.WorkbookRows == 0 || row == 0 || row > form_.WorkbookRows)
         return false;
@@ -246,6 +247,7 @@ bool EditModeController::UndoLastSave()
 
 bool EditModeController::UndoClick()
 {
+    const LookAgainAfter lookAgain(*this);
     MaskState& state = mask_.State();
     const std::uint32_t last = form_.WorkbookRows;
     if (last == 0)

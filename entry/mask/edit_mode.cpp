@@ -4,6 +4,7 @@
 #include "entry/mask/edit_mode.h"
 
 #include "core/fio.h"
+#include "entry/images/image_path.h"
 #include "entry/mask/choice_lists.h"
 #include "entry/mask/edit_texts.h"
 #include "entry/programs/chosen_programs.h"
@@ -116,6 +117,12 @@ std::uint32_t EditModeController::PositionOf(std::uint32_t sheetRow) const
 
 bool EditModeController::MakeCurrent(std::uint32_t sheetRow)
 {
+    ForgetPictures();
+    return ShowRow(sheetRow);
+}
+
+bool EditModeController::ShowRow(std::uint32_t sheetRow)
+{
     if (sheetRow == 0 || sheetRow > form_.WorkbookRows) {
         ShowEmpty();
         return false;
@@ -128,7 +135,19 @@ bool EditModeController::MakeCurrent(std::uint32_t sheetRow)
     form_.RowPosition = PositionOf(sheetRow);
     mask_.ShowRowInMask();
     mask_.ShowRowImage();
-    view_.ShowMoveButtons(CheckMoveButtons(form_.RowPosition, form_.WorkbookRows, TargetsOfCurrentRow()));
+    const bool administrator = defs_.settings.IsAdministrator;
+    if (administrator) {
+        // Rows added or deleted other than by edit mode's own steps: what was
+        // known of them no longer holds.
+        if (pictures_.Rows() != form_.WorkbookRows)
+            ForgetPictures();
+        pictures_.Found(sheetRow,
+                        PictureLookup(defs_.folders.ImagesFolder, defs_.SitePathMode).Missing(form_.CurrentRow));
+    }
+    targets_ = TargetsOfCurrentRow();
+    view_.ShowMoveButtons(CheckMoveButtons(form_.RowPosition, form_.WorkbookRows, targets_));
+    if (administrator && pictures_.NextToCheck() != 0)
+        view_.CheckPicturesLater();
     MaskState& state = mask_.State();
     state.MaskResult = MaskResultAgain;
     state.RecordUnchanged = true;
@@ -306,6 +325,7 @@ void EditModeController::EditImageClick()
     const std::string picture = mask_.State().CurrentImagePath;
     if (picture.empty() || !core::FioFileExists(picture))
         return;
+    const LookAgainAfter lookAgain(*this);  // the graphics program may save it elsewhere
     graphicsRunner_(defs_.settings.GraphicsProgrammPath, picture);
     mask_.ShowRowImage();
 }

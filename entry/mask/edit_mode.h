@@ -21,8 +21,10 @@
 #include "entry/mask/edit_texts.h"
 #include "entry/mask/mask_controller.h"
 #include "entry/mask/mask_fields.h"
+#include "entry/mask/missing_pictures.h"
 #include "entry/workbook/pending_journal.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -42,10 +44,11 @@ struct MoveButtons {
 };
 
 // Where the item and error moves lead from the current row: whether a row
-// of another item key, and a row whose picture is missing, comes before and
-// after it in the active order.
+// of another item key, and a row whose picture is missing (or not looked at
+// yet), comes before and after it in the active order.
 struct MoveTargets {
     bool ItemBefore = false, ItemAfter = false, ErrorBefore = false, ErrorAfter = false;
+    bool operator==(const MoveTargets&) const = default;
 };
 
 // The move buttons for position p of n rows: each enabled exactly when its
@@ -81,6 +84,9 @@ public:
     // Searching: navigation, Save, Exit and seven fields disabled, the
     // search button and box enabled; or the other way round.
     virtual void SetSearchMode(bool on) = 0;
+    // Calls EditModeController::CheckPicturesStep once the window has
+    // nothing else to do, and again each time it answers true.
+    virtual void CheckPicturesLater() = 0;
 };
 
 class EditModeController {
@@ -121,9 +127,36 @@ public:
     // The next / previous row whose item key differs, in the active order.
     void GoNextItemClick();
     void GoLastItemClick();
-    // The next / previous row whose picture is missing.
+    // The next / previous row whose picture is missing, each row's picture
+    // looked at on the way; when there is none, the user is told and the
+    // shown row stays.
     void GoNextErrorClick();
     void GoLastErrorClick();
+
+    // ---- The administrator's error buttons ----
+    //
+    // They are enabled by what is known of the rows' pictures, so that a move
+    // does not look up the picture of every row: each row's picture is
+    // looked at a few rows at a time while the window has nothing else to do
+    // (the first rows at once), and until then the row counts as one that
+    // may lack its picture. What is known is forgotten when rows may have
+    // changed (every change of rows or pictures made in edit mode, the image
+    // browser's), and looked at again when pictures may have changed in
+    // another program. A shown row's picture is looked at with each move.
+
+    // Looks at the pictures of the next rows (SetPictureCheckStep) and shows
+    // the error buttons as they now follow; true while rows are left to
+    // look at. Does nothing (false) outside edit mode and for a user who is
+    // not an administrator.
+    bool CheckPicturesStep();
+    // Every row's picture is looked at again (the window was active again:
+    // another program may have moved or deleted pictures); what was found
+    // holds until then.
+    void PicturesMayHaveChanged();
+    // A step looks at no more than `rows` rows and stops after `time` (zero:
+    // no limit); the first step, when rows may have changed, has no time
+    // limit. 256 rows and 10 ms unless set.
+    void SetPictureCheckStep(std::uint32_t rows, std::chrono::milliseconds time);
     // The record number is the sheet row; anything but 1..rows changes
     // nothing (false).
     void RecordEditChange(const std::string& text);
@@ -242,8 +275,32 @@ public:
     bool ReloadShownRow();
 
 private:
-    // The one current record.
+    // The one current record, after a change of rows or pictures: what is
+    // known of the rows' pictures is forgotten first.
     bool MakeCurrent(std::uint32_t sheetRow);
+    // The one current record, the rows and pictures as they were (a move).
+    bool ShowRow(std::uint32_t sheetRow);
+    // The rows' pictures unknown; the first step of their check at once.
+    void ForgetPictures();
+    // Looks at the pictures of up to `rows` rows of the check, for up to
+    // `time` (zero: no limit).
+    void CheckPictures(std::uint32_t rows, std::chrono::milliseconds time);
+    // Whether a row before (direction -1) or after (+1) the current one in
+    // the active order may lack its picture, by what is known.
+    bool ErrorTarget(int direction) const;
+    // Held by an operation that may change rows or pictures: once it ends,
+    // also half done after a failure (a picture that could not be put back),
+    // every row's picture is looked at again.
+    class LookAgainAfter {
+    public:
+        explicit LookAgainAfter(EditModeController& edit) : edit_(edit) {}
+        ~LookAgainAfter() { edit_.PicturesMayHaveChanged(); }
+        LookAgainAfter(const LookAgainAfter&) = delete;
+        LookAgainAfter& operator=(const LookAgainAfter&) = delete;
+
+    private:
+        EditModeController& edit_;
+    };
     void ShowEmpty();
     std::uint32_t PositionOf(std::uint32_t sheetRow) const;
     std::uint32_t SheetRowAt(std::uint32_t position) const;
@@ -252,9 +309,9 @@ private:
     void RecomputeOrders();
     // The key of a sheet row's item in the active order.
     bool ItemKeyAt(std::uint32_t sheetRow, std::string& key);
-    bool PictureMissing(const DATASET& row) const;
     // The position of the next row in direction (+1 or -1) from the current
-    // one whose item key differs (byError: whose picture is missing), or 0.
+    // one whose item key differs (byError: whose picture is missing, each
+    // row's picture looked at on the way), or 0.
     std::uint32_t StepTarget(int direction, bool byError);
     void StepItem(int direction, bool byError);
     MoveTargets TargetsOfCurrentRow();
@@ -334,6 +391,12 @@ private:
     std::string divideOriginalPath_;
     // Replace: the replaced row's picture.
     std::string replacedPath_;
+    // What is known of the rows' pictures (administrator only), the targets
+    // of the shown row's moves, and the size of a step of the check.
+    MissingPictures pictures_;
+    MoveTargets targets_;
+    std::uint32_t checkRows_ = 256;
+    std::chrono::milliseconds checkTime_{10};
 };
 
 }  // namespace entry

@@ -3,14 +3,15 @@
 
 #include "entry/mask/edit_mode.h"
 
-#include "core/fio.h"
 #include "entry/images/image_path.h"
+#include "entry/images/row_pictures.h"
 #include "entry/mask/edit_texts.h"
 #include "entry/workbook/sort_orders.h"
 #include "entry/workbook/xls_form.h"
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 
 namespace entry {
 
@@ -32,22 +33,22 @@ bool ParseRecordNumber(const std::string& text, std::uint32_t& number)
 
 void EditModeController::FirstButtonClick()
 {
-    MakeCurrent(SheetRowAt(1));
+    ShowRow(SheetRowAt(1));
 }
 
 void EditModeController::BackButtonClick()
 {
-    MakeCurrent(SheetRowAt(form_.RowPosition > 1 ? form_.RowPosition - 1 : 1));
+    ShowRow(SheetRowAt(form_.RowPosition > 1 ? form_.RowPosition - 1 : 1));
 }
 
 void EditModeController::ForeButtonClick()
 {
-    MakeCurrent(SheetRowAt(std::min(form_.RowPosition + 1, form_.WorkbookRows)));
+    ShowRow(SheetRowAt(std::min(form_.RowPosition + 1, form_.WorkbookRows)));
 }
 
 void EditModeController::LastButtonClick()
 {
-    MakeCurrent(SheetRowAt(form_.WorkbookRows));
+    ShowRow(SheetRowAt(form_.WorkbookRows));
 }
 
 bool EditModeController::ItemKeyAt(std::uint32_t sheetRow, std::string& key)
@@ -67,27 +68,35 @@ bool EditModeController::ItemKeyAt(std::uint32_t sheetRow, std::string& key)
     }
 }
 
-bool EditModeController::PictureMissing(const DATASET& row) const
-{
-    const auto path = ComposeImagePath(defs_.folders.ImagesFolder, defs_.SitePathMode, row);
-    return !path.Allowed() || !core::FioFileExists(path.FullPath());
-}
-
 std::uint32_t EditModeController::StepTarget(int direction, bool byError)
 {
     // Only the key's cells are read to compare items: in a large group the
-    // walk passes every row of it.
+    // walk passes every row of it. The error search reads the path columns
+    // and looks at each picture (what is known of them may be out of date),
+    // and keeps what it finds.
     std::string key, other;
     if (form_.SheetRow == 0 || (!byError && !ItemKeyAt(form_.SheetRow, key)))
         return 0;
+    std::optional<PictureLookup> lookup;
+    if (byError)
+        lookup.emplace(defs_.folders.ImagesFolder, defs_.SitePathMode);
+    const bool known = pictures_.Rows() == form_.WorkbookRows;
     DATASET scratch;
     for (std::int64_t p = std::int64_t{form_.RowPosition} + direction; p >= 1 && p <= form_.WorkbookRows;
          p += direction) {
         const auto position = static_cast<std::uint32_t>(p);
         const std::uint32_t sheetRow = SheetRowAt(position);
-        if (byError ? !form_.WorksheetToRow(sheetRow, scratch) : !ItemKeyAt(sheetRow, other))
+        if (byError ? !ReadPicturePathColumns(form_, sheetRow, scratch) : !ItemKeyAt(sheetRow, other))
             return 0;
-        if (byError ? PictureMissing(scratch) : other != key)
+        if (!byError) {
+            if (other != key)
+                return position;
+            continue;
+        }
+        const bool missing = lookup->Missing(scratch);
+        if (known)
+            pictures_.Found(sheetRow, missing);
+        if (missing)
             return position;
     }
     return 0;
@@ -97,7 +106,9 @@ void EditModeController::StepItem(int direction, bool byError)
 {
     const std::uint32_t found = StepTarget(direction, byError);
     // Nothing found: the shown row stays, read again as the sheet holds it.
-    MakeCurrent(found != 0 ? SheetRowAt(found) : form_.SheetRow);
+    ShowRow(found != 0 ? SheetRowAt(found) : form_.SheetRow);
+    if (found == 0 && byError)
+        ShowEditInformation(EditMessageOf("NoFurtherError"));
 }
 
 MoveTargets EditModeController::TargetsOfCurrentRow()
@@ -105,13 +116,86 @@ MoveTargets EditModeController::TargetsOfCurrentRow()
     MoveTargets targets;
     targets.ItemBefore = StepTarget(-1, false) != 0;
     targets.ItemAfter = StepTarget(+1, false) != 0;
-    // The error buttons are shown to the administrator only; nobody else
-    // waits for the pictures of every row to be looked up.
+    // The error buttons are shown to the administrator only.
     if (defs_.settings.IsAdministrator) {
-        targets.ErrorBefore = StepTarget(-1, true) != 0;
-        targets.ErrorAfter = StepTarget(+1, true) != 0;
+        targets.ErrorBefore = ErrorTarget(-1);
+        targets.ErrorAfter = ErrorTarget(+1);
     }
     return targets;
+}
+
+// ---- What is known of the rows' pictures ----
+
+bool EditModeController::ErrorTarget(int direction) const
+{
+    if (pictures_.Rows() == form_.WorkbookRows && pictures_.AllPresent())
+        return false;
+    for (std::int64_t p = std::int64_t{form_.RowPosition} + direction; p >= 1 && p <= form_.WorkbookRows;
+         p += direction) {
+        if (pictures_.MayBeMissing(SheetRowAt(static_cast<std::uint32_t>(p))))
+            return true;
+    }
+    return false;
+}
+
+void EditModeController::ForgetPictures()
+{
+    if (!defs_.settings.IsAdministrator)
+        return;
+    pictures_.Forget(form_.WorkbookRows);
+    CheckPictures(checkRows_, std::chrono::milliseconds::zero());
+    if (pictures_.NextToCheck() != 0)
+        view_.CheckPicturesLater();
+}
+
+void EditModeController::CheckPictures(std::uint32_t rows, std::chrono::milliseconds time)
+{
+    if (pictures_.NextToCheck() == 0)
+        return;
+    const PictureLookup lookup(defs_.folders.ImagesFolder, defs_.SitePathMode);
+    const auto start = std::chrono::steady_clock::now();
+    DATASET scratch;
+    for (std::uint32_t done = 0; done < rows; ++done) {
+        const std::uint32_t row = pictures_.NextToCheck();
+        if (row == 0)
+            return;
+        // A row that cannot be read counts as one whose picture is missing.
+        pictures_.Found(row, !ReadPicturePathColumns(form_, row, scratch) || lookup.Missing(scratch));
+        if (time.count() > 0 && std::chrono::steady_clock::now() - start >= time)
+            return;
+    }
+}
+
+bool EditModeController::CheckPicturesStep()
+{
+    if (!defs_.settings.IsAdministrator || !mask_.State().EditMode || form_.SheetRow == 0)
+        return false;
+    if (pictures_.Rows() != form_.WorkbookRows)
+        ForgetPictures();
+    else
+        CheckPictures(checkRows_, checkTime_);
+    MoveTargets targets = targets_;
+    targets.ErrorBefore = ErrorTarget(-1);
+    targets.ErrorAfter = ErrorTarget(+1);
+    if (targets != targets_) {
+        targets_ = targets;
+        view_.ShowMoveButtons(CheckMoveButtons(form_.RowPosition, form_.WorkbookRows, targets_));
+    }
+    return pictures_.NextToCheck() != 0;
+}
+
+void EditModeController::PicturesMayHaveChanged()
+{
+    if (!defs_.settings.IsAdministrator || pictures_.Rows() == 0)
+        return;
+    pictures_.CheckAgain();
+    view_.CheckPicturesLater();
+}
+
+void EditModeController::SetPictureCheckStep(std::uint32_t rows, std::chrono::milliseconds time)
+{
+    checkRows_ = std::max<std::uint32_t>(rows, 1);
+    checkTime_ = time;
 }
 
 void EditModeController::GoNextItemClick() { StepItem(+1, false); }
@@ -140,14 +224,14 @@ bool EditModeController::GotoButtonClick(const std::string& text)
     std::uint32_t number = 0;
     if (!ParseRecordNumber(text, number) || number < 1 || number > form_.WorkbookRows)
         return false;
-    return MakeCurrent(number);
+    return ShowRow(number);
 }
 
 void EditModeController::ChooseOrder(std::uint8_t order)
 {
     form_.ActiveOrder = order;
     ShowOrder();
-    MakeCurrent(SheetRowAt(1));
+    ShowRow(SheetRowAt(1));
 }
 
 void EditModeController::DateTimeButtonClick() { ChooseOrder(DateTimeOrderIndex); }
@@ -179,11 +263,11 @@ bool EditModeController::SuchButtonClick(const MaskFields& fields)
     form_.SearchKeyRow = key;
     const std::uint32_t found = form_.FindDuplicateRow(key);
     if (found > 0)
-        return MakeCurrent(found);
+        return ShowRow(found);
     ShowEditInformation(EditMessageOf("SearchFound"));
     // The search values must never reach a row: the row shown before is
     // read again.
-    MakeCurrent(rowBeforeSearch_ != 0 ? rowBeforeSearch_ : SheetRowAt(1));
+    ShowRow(rowBeforeSearch_ != 0 ? rowBeforeSearch_ : SheetRowAt(1));
     return false;
 }
 

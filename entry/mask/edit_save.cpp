@@ -292,6 +292,7 @@ bool EditModeController::StorePiece(Piece piece)
 
 bool EditModeController::SavePictureOperation()
 {
+    const LookAgainAfter lookAgain(*this);
     const MaskState& state = mask_.State();
     if (state.DivideChosen)
         return SaveDividedImage();
@@ -319,6 +320,7 @@ bool EditModeController::SaveReplacedImage()
 
 bool EditModeController::SaveEditedRow()
 {
+    const LookAgainAfter lookAgain(*this);
     const std::uint32_t sheetRow = form_.SheetRow;
     if (sheetRow == 0 || sheetRow > form_.WorkbookRows)
         return false;

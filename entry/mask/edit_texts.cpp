@@ -33,6 +33,8 @@ constexpr platform::FormText Texts[] = {
     {"IDS_146", "Doubles found: ", "Gefundene Doppelte: "},
     {"SearchFound", "No row matches the search values; the row shown before is shown again.",
      "Keine Zeile passt zu den Suchwerten; die vorher gezeigte Zeile wird wieder gezeigt."},
+    {"NoFurtherError", "No further row without its picture in this direction; the shown row stays.",
+     "Keine weitere Zeile ohne ihr Bild in dieser Richtung; die gezeigte Zeile bleibt."},
     {"UndoWaiting", "\"undo.gif\" already waits in the Temp folder; nothing was taken back.",
      "\"undo.gif\" liegt schon im Temp-Ordner; es wurde nichts zurückgenommen."},
     {"UndoMissing", "The picture of the last row is missing; nothing was taken back: ",

@@ -70,9 +70,13 @@ std::string MaskController::UnsavedRowPicture()
 bool EditModeController::ReloadShownRow()
 {
     const MaskState& state = mask_.State();
+    // The browser may have rewritten rows and moved or deleted pictures,
+    // also while the mask holds edits of the shown row.
+    if (state.EditMode || state.SearchMode)
+        ForgetPictures();
     if (!state.EditMode || state.SearchMode || !state.RecordUnchanged || form_.SheetRow == 0)
         return false;
-    return MakeCurrent(form_.SheetRow);
+    return ShowRow(form_.SheetRow);
 }
 
 }  // namespace entry

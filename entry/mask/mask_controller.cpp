@@ -196,7 +196,7 @@ bool MaskController::ShowRowImage()
         view_.ShowPlaceholder();
     state_.RowImageFound = found;
     view_.ShowImageStatus(MaskSaveText("IDS_2"),
-                          ComposeImagePath(defs_.folders.ImagesFolder, defs_.SitePathMode, row).FullPath());
+                          ComposeImagePathText(defs_.folders.ImagesFolder, defs_.SitePathMode, row).FullPath());
     view_.ShowImageSize(MaskSaveText("IDS_7"), MaskSaveText("IDS_8"));
     return found;
 }

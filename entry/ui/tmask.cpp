@@ -756,6 +756,15 @@ void TMask::reject()
     QDialog::reject();
 }
 
+void TMask::changeEvent(QEvent* event)
+{
+    // Another window was active meanwhile (the image browser, the graphics
+    // program, a file manager): pictures may have come or gone.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && editMode_)
+        EditMode().PicturesMayHaveChanged();
+    QDialog::changeEvent(event);
+}
+
 bool TMask::eventFilter(QObject* watched, QEvent* event)
 {
     if (busy_) {

@@ -75,6 +75,8 @@ public:
         if (!busy_)
             RunHandler(handler);
     }
+    // Whether a handler runs (and may wait, the window painting).
+    bool Busy() const { return busy_; }
     // ---- End of edit mode ----
 
     // The image browser window the Browse buttons show (made at the first
@@ -114,6 +116,8 @@ protected:
     void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // The mask active again: edit mode looks at the rows' pictures again.
+    void changeEvent(QEvent* event) override;
 
 private:
     void BuildForm();

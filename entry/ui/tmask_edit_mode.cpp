@@ -1,5 +1,6 @@
 #include "entry/ui/tmask_edit_mode.h"
 
+#include "core/messages.h"
 #include "entry/mask/mask_fields.h"
 #include "entry/ui/mask_wiring.h"
 #include "entry/ui/tmask.h"
@@ -10,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+
+#include <exception>
 
 namespace entry {
 
@@ -31,6 +34,23 @@ TMaskEditMode::TMaskEditMode(TMask& mask, EnterKorvaneDefs& defs, TXLSForm& form
     : mask_(mask), ownDialogs_(&mask), controller_(defs, form, controller, mask, *this, trash_, PictureLog())
 {
     EditModeController& edit = controller_;
+    pictureCheck_.setSingleShot(true);
+    QObject::connect(&pictureCheck_, &QTimer::timeout, &mask_, [this] {
+        // A handler that runs (and may wait, the window painting) is not
+        // disturbed: the check goes on after it.
+        if (mask_.Busy()) {
+            pictureCheck_.start(50);
+            return;
+        }
+        bool more = false;
+        try {
+            more = controller_.CheckPicturesStep();
+        } catch (const std::exception& error) {
+            core::ShowMessage(error.what());
+        }
+        if (more)
+            pictureCheck_.start(0);
+    });
     edit.SetScanChooser([this, &defs] { ChooseScanFile(defs.jobs.CurrentJob, *dialogs_); });
     edit.SetFileTimeFormatter(SystemDateAndTime);
     Connect("EditRadioButton", [&edit] { edit.EditRadioButtonClick(); });
@@ -156,6 +176,12 @@ void TMaskEditMode::ShowSortOrder(std::uint8_t activeOrder, const OrderCaptions&
         next->setText(QString::fromStdString(captions.nextItem));
     if (auto* last = qobject_cast<QAbstractButton*>(mask_.Control("GoLastItem")); last && !captions.lastItem.empty())
         last->setText(QString::fromStdString(captions.lastItem));
+}
+
+void TMaskEditMode::CheckPicturesLater()
+{
+    if (!pictureCheck_.isActive())
+        pictureCheck_.start(0);
 }
 
 void TMaskEditMode::EnableEditNavigation(bool enable)

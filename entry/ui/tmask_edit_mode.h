@@ -7,6 +7,8 @@
 #include "entry/mask/edit_mode.h"
 #include "entry/ui/command_dialogs.h"
 
+#include <QTimer>
+
 #include <functional>
 
 namespace entry {
@@ -30,6 +32,7 @@ public:
     void ShowSortOrder(std::uint8_t activeOrder, const OrderCaptions& captions) override;
     void EnableEditNavigation(bool enable) override;
     void SetSearchMode(bool on) override;
+    void CheckPicturesLater() override;
 
 private:
     void Connect(const char* control, std::function<void()> handler);
@@ -54,6 +57,9 @@ private:
     };
 
     TMask& mask_;
+    // Runs the steps of the check of the rows' pictures while the window has
+    // nothing else to do.
+    QTimer pictureCheck_;
     ChosenTrash trash_;
     QtCommandDialogs ownDialogs_;
     CommandDialogs* dialogs_ = &ownDialogs_;

@@ -28,8 +28,10 @@ public:
     }
     void EnableEditNavigation(bool enable) override { navigation = enable; }
     void SetSearchMode(bool on) override { searching = on; }
+    void CheckPicturesLater() override { ++checkRequests; }
 
     entry::MoveButtons buttons;
+    int checkRequests = 0;
     std::uint8_t order = 255;
     entry::OrderCaptions captions;
     bool navigation = false;

@@ -308,6 +308,42 @@ private slots:
         QVERIFY(dialogs.dialogs().empty());
     }
 
+    // Another program deletes a picture while the mask is not the active
+    // window: once it is active again, the rows' pictures are looked at
+    // again while it has nothing else to do, and Next Error is offered and
+    // leads to that row.
+    void theErrorButtonsLookAgainWhenTheMaskIsActiveAgain()
+    {
+        testing_support::DialogRecorder dialogs;
+        MaskJob job;
+        job.defs.settings.IsAdministrator = true;
+        entry::TMask mask(job.defs, *job.form);
+        mask.EditMode().SetPictureCheckStep(256, std::chrono::milliseconds::zero());
+        entry_testing::AddPictureRows(job, mask, {{{"ZitatEdit", "A"}}, {{"ZitatEdit", "B"}}, {{"ZitatEdit", "C"}}});
+        mask.show();
+        QApplication::setActiveWindow(&mask);
+        QVERIFY(QTest::qWaitForWindowActive(&mask));
+        ClickOn(mask, "EditRadioButton");
+        QCOMPARE(job.form->SheetRow, 1u);
+        QVERIFY(!entry_testing::Usable(mask, "GoNextError"));
+
+        QWidget other;  // the window of another program
+        other.show();
+        QApplication::setActiveWindow(&other);
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        entry::DATASET last;
+        QVERIFY(job.form->WorksheetToRow(3, last));
+        QVERIFY(std::filesystem::remove(entry_testing::PictureOf(job, last)));
+        QApplication::setActiveWindow(&mask);
+        QVERIFY(QTest::qWaitForWindowActive(&mask));
+        QCoreApplication::processEvents();
+
+        QVERIFY(entry_testing::Usable(mask, "GoNextError"));
+        ClickOn(mask, "GoNextError");
+        QCOMPARE(job.form->SheetRow, 3u);
+        QVERIFY(dialogs.dialogs().empty());
+    }
+
     // A picture operation chosen greys the navigation out; the second status
     // bar says, whole, that InputMode starts the graphics program, until
     // the mode changes.
