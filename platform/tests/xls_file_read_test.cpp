@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
@@ -324,6 +325,9 @@ struct ChangeCase {
     std::size_t at;
     std::function<void(const std::string& path)> change;
     bool fails;
+    // Size, modification time, device and inode stay: only the change time
+    // tells the change.
+    bool onlyTheChangeTimeTells = false;
 };
 
 constexpr std::size_t kFirstPiece = std::size_t{1} << 20;
@@ -337,31 +341,51 @@ TEST_P(XlsFileChangedWhileRead, GivesAnErrorNamingTheFileAndKeepsTheWorkbook)
     const std::string path = dir / "Liste.xls";
     WriteXlsFile(path, BuildStream(MinimalGlobals(), {{"Daten", NumberRows(40000, 0)}}));
     PutTimeBack(path);
+    struct stat written {};
+    ASSERT_EQ(::stat(path.c_str(), &written), 0);
+    if (GetParam().onlyTheChangeTimeTells) {
+        // Where change times come from a clock that moves a tick at a time,
+        // the change comes a tick after the writing.
+        timespec tick{};
+        ASSERT_EQ(::clock_getres(CLOCK_REALTIME_COARSE, &tick), 0);
+        ::nanosleep(&tick, nullptr);
+    }
 
     Workbook book;
     book.AddSheet("Alt").SetText(0, 0, "bleibt");
     int changes = 0;
     std::vector<std::string> namesAfterChange;
+    struct stat changed {};
+    bool raisedIoError = false;
+    std::string error;  // what the read raised
     {
         ScopedStreamReadHook hook([&](std::size_t read) {
             if (read == GetParam().at && changes++ == 0) {
                 GetParam().change(path);
                 namesAfterChange = FolderNames(dir.path());
+                ::stat(path.c_str(), &changed);
             }
         });
-        if (GetParam().fails) {
-            try {
-                book.Read(path);
-                ADD_FAILURE() << "the read succeeded";
-            } catch (const core::IoError& e) {
-                EXPECT_NE(std::string(e.what()).find("\"" + path + "\""), std::string::npos) << e.what();
-                EXPECT_NE(std::string(e.what()).find("changed while it was read"), std::string::npos) << e.what();
-            }
-        } else {
+        try {
             book.Read(path);
+        } catch (const core::IoError& e) {
+            raisedIoError = true;
+            error = e.what();
+        } catch (const std::exception& e) {
+            error = e.what();
         }
     }
     EXPECT_EQ(changes, 1);
+    if (GetParam().onlyTheChangeTimeTells && changed.st_ctim.tv_sec == written.st_ctim.tv_sec &&
+        changed.st_ctim.tv_nsec == written.st_ctim.tv_nsec)
+        GTEST_SKIP() << "the file system gave the change the change time of the writing before it";
+    if (GetParam().fails) {
+        EXPECT_TRUE(raisedIoError) << (error.empty() ? "the read succeeded" : error);
+        EXPECT_NE(error.find("\"" + path + "\""), std::string::npos) << error;
+        EXPECT_NE(error.find("changed while it was read"), std::string::npos) << error;
+    } else {
+        EXPECT_EQ(error, "");
+    }
     if (GetParam().fails) {
         EXPECT_EQ(book.SheetNames(), std::vector<std::string>{"Alt"});
         EXPECT_EQ(book.Sheet(0).CellText(0, 0), "bleibt");
@@ -401,7 +425,7 @@ INSTANTIATE_TEST_SUITE_P(
                        WriteInPlace(p, std::string(testing_support::ReadFile(p).size(), 'x'));
                        PutTimeBack(p);
                    },
-                   true},
+                   true, true},
         ChangeCase{"ReplacedByAnotherFile", kFirstPiece,
                    [](const std::string& p) {
                        // Another program saves over the workbook as editors do.
