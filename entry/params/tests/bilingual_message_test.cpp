@@ -2,6 +2,7 @@
 
 #include "core/tests/dialog_recorder.h"
 #include "entry/params/enter_korvane_defs.h"
+#include "entry/params/tests/language_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -13,18 +14,7 @@ using core::DialogType;
 
 namespace {
 
-// Sets the program's Language setting for one test and restores it.
-class LanguageScope {
-public:
-    explicit LanguageScope(const std::string& language) : previous_(Defs().settings.Language)
-    {
-        Defs().settings.Language = language;
-    }
-    ~LanguageScope() { Defs().settings.Language = previous_; }
-
-private:
-    std::string previous_;
-};
+using testing_language::LanguageScope;
 
 }  // namespace
 

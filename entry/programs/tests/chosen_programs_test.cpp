@@ -1,6 +1,7 @@
 #include "entry/programs/chosen_programs.h"
 
 #include "core/tests/test_support.h"
+#include "entry/params/tests/language_scope.h"
 #include "entry/params/enter_korvane_defs.h"
 
 #include <gtest/gtest.h>
@@ -12,18 +13,7 @@ using namespace entry;
 
 namespace {
 
-// Sets the program's Language setting for one test and restores it.
-class LanguageScope {
-public:
-    explicit LanguageScope(const std::string& language) : previous_(Defs().settings.Language)
-    {
-        Defs().settings.Language = language;
-    }
-    ~LanguageScope() { Defs().settings.Language = previous_; }
-
-private:
-    std::string previous_;
-};
+using testing_language::LanguageScope;
 
 }  // namespace
 
