@@ -217,7 +217,7 @@ bool TimeMovesWithOneMissing(Session& session, entry::EnterKorvaneDefs& defs, en
     const std::string picture =
         entry::ComposeImagePathText(defs.folders.ImagesFolder, defs.SitePathMode, row).FullPath();
     const std::string aside = picture + ".aside";
-    fs::rename(picture, aside);
+    core::MoveFileNoReplace(picture, aside);
     session.edit.PicturesMayHaveChanged();
     while (session.edit.CheckPicturesStep()) {
     }
@@ -231,7 +231,7 @@ bool TimeMovesWithOneMissing(Session& session, entry::EnterKorvaneDefs& defs, en
         times.push_back(Milliseconds(start));
         right = right && session.editView.buttons.ErrorBack;  // rows after it may share that picture
     }
-    fs::rename(aside, picture);
+    core::MoveFileNoReplace(aside, picture);
     const Figures figures = Summary(times);
     std::printf("  Fore, the picture of position 2 missing: median %.2f ms, max %.2f ms (%d moves)\n", figures.median,
                 figures.max, count);
@@ -280,12 +280,12 @@ bool TimeErrorSearches(Session& session, entry::EnterKorvaneDefs& defs, entry::T
         const auto path = entry::ComposeImagePathText(defs.folders.ImagesFolder, defs.SitePathMode, row);
         const std::uint32_t expected = FirstNaming(defs, form, from, search.direction, path.NormalisedPath());
         const std::string aside = path.FullPath() + ".aside";
-        fs::rename(path.FullPath(), aside);
+        core::MoveFileNoReplace(path.FullPath(), aside);
         session.edit.GotoButtonClick(std::to_string(form.SortedRow(from)));
         const auto start = Clock::now();
         (session.edit.*search.press)();
         const double time = Milliseconds(start);
-        fs::rename(aside, path.FullPath());
+        core::MoveFileNoReplace(aside, path.FullPath());
         std::printf("  %-34s %8.2f ms (to position %u)\n", search.name, time, form.RowPosition);
         if (form.RowPosition != expected)
             return false;

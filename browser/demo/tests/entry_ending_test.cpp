@@ -8,6 +8,7 @@
 
 #include "browser/demo/tests/demo_programs.h"
 
+#include "core/safe_files.h"
 #include "core/tests/test_support.h"
 #include "platform/workbook_lock.h"
 
@@ -146,7 +147,7 @@ TEST_F(EntryEnding, AfterUndoEndsWhenExitCannotSaveAndSaysWhereTheRecordTakenBac
     // Done once its journal is gone: the row is out of the saved workbook.
     ASSERT_TRUE(WaitUntil([&] { return Exists(undone) && !Exists(journal); })) << ReadFile(output);
     // The share is gone: Exit's save fails.
-    std::filesystem::rename(Excel(), Excel() + ".gone");
+    ASSERT_FALSE(core::MoveFileNoReplace(Excel(), Excel() + ".gone"));
 
     const std::size_t signalled = ReadFile(output).size();
     const std::optional<int> code = program->End(SIGTERM, EndLimit);

@@ -224,6 +224,7 @@ private slots:
         if (change == "rename") {
             const std::string other = job.Base() + "/other.gif";
             testing_support::WriteFile(other, second);
+            // Another program saves its picture over the shown one's name.
             std::filesystem::rename(other, path);
         } else if (change == "rewrite") {
             testing_support::WriteFile(path, second);
