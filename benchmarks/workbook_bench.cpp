@@ -329,6 +329,8 @@ int main(int argc, char** argv)
     long peakKiB = 0;
     int differences = 0;
     XlrdTime xlrd;
+    std::string eachRead;
+    std::string eachXlrd;
     for (int round = 0; round < rounds; ++round) {
         const ChildResult read = RunInChild([&](int out) { ReadPhase(rows, path, out); });
         if (!read.ok) {
@@ -336,6 +338,7 @@ int main(int argc, char** argv)
             return 1;
         }
         const double seconds = FirstNumber(read.output);
+        eachRead += " " + std::to_string(seconds).substr(0, 5);
         if (round == 0 || seconds < readSeconds) {
             readSeconds = seconds;
             readProcessor = FirstNumber(read.output, 2);
@@ -343,10 +346,13 @@ int main(int argc, char** argv)
         peakKiB = std::max(peakKiB, read.peakKiB);
         differences = std::max(differences, static_cast<int>(FirstNumber(read.output, 1)));
         const XlrdTime x = TimeXlrd(path);
+        if (x.seconds >= 0)
+            eachXlrd += " " + std::to_string(x.seconds).substr(0, 5);
         if (x.seconds >= 0 && (xlrd.seconds < 0 || x.seconds < xlrd.seconds))
             xlrd = x;
     }
     const double peakBytes = peakKiB * 1024.0;
+    std::printf("each round, in seconds: read%s; xlrd%s\n", eachRead.c_str(), eachXlrd.empty() ? " -" : eachXlrd.c_str());
     std::printf("read:  %.3f s, peak memory %.1f MB (%.2f × the file); processor time %.3f s; best of %d\n",
                 readSeconds, peakKiB / 1024.0, peakBytes / static_cast<double>(size), readProcessor, rounds);
 

@@ -4,12 +4,14 @@
 // pool. Records that hold stream positions or counts are not kept; the
 // writer makes them afresh.
 
+#include "platform/xls/cell_memory.h"
 #include "platform/xls/ole_container.h"
 #include "platform/xls/string_pool.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -48,11 +50,16 @@ inline constexpr std::uint32_t kDefaultRowOptions = 0x000F0100;  // flags 0x100,
 inline constexpr std::uint16_t kDefaultRowHeight = 0x00FF;
 
 struct Row {
+    Row() = default;
+    // A row whose cells come from `memory` (a sheet's CellMemory while it
+    // is read).
+    explicit Row(std::pmr::memory_resource* memory) : cells(memory) {}
+
     std::uint32_t index = 0;
     std::uint16_t height = kDefaultRowHeight;
     bool hasRecord = false;                 // a ROW record was read or is wanted
     std::uint32_t options = kDefaultRowOptions;  // ROW record bytes 12..15
-    std::vector<Cell> cells;                // sorted by column
+    std::pmr::vector<Cell> cells;           // sorted by column
 };
 
 inline constexpr std::size_t kNoPosition = static_cast<std::size_t>(-1);
@@ -64,6 +71,9 @@ struct SheetData {
     std::vector<RawRecord> head;            // records before the cells (no INDEX, no DIMENSIONS)
     std::size_t dimensionsAt = kNoPosition; // DIMENSIONS is written before head[dimensionsAt]
     std::vector<RawRecord> tail;            // records after the cells
+    // The memory of the cells of the rows read from a file; declared before
+    // the rows, which it outlives.
+    std::unique_ptr<CellMemory> cellMemory;
     std::vector<Row> rows;                  // sorted by index
     // FORMULA record and the records that belong to it (STRING, SHRFMLA,
     // ARRAY, TABLE), keyed by row << 8 | column.

@@ -1,6 +1,7 @@
 #include "platform/xls/ole_container.h"
 
 #include "core/errors.h"
+#include "platform/xls/own_pages.h"
 #include "platform/xls/xls_error.h"
 
 #include <gsf/gsf-infile-msole.h>
@@ -22,36 +23,14 @@
 #include <mutex>
 #include <new>
 #include <strings.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#endif
 
 namespace platform::xls {
 
 namespace {
 
 constexpr int kMaxStorageDepth = 32;
-
-// In the sanitizer build, the part of the read's window that holds no bytes
-// the reader may still read is marked unreadable: a reader that kept a view
-// of bytes the window gave up is caught where it reads them.
-void MarkUnreadable([[maybe_unused]] const char* data, [[maybe_unused]] std::size_t size)
-{
-#if defined(__SANITIZE_ADDRESS__)
-    ASAN_POISON_MEMORY_REGION(data, size);
-#endif
-}
-
-void MarkReadable([[maybe_unused]] const char* data, [[maybe_unused]] std::size_t size)
-{
-#if defined(__SANITIZE_ADDRESS__)
-    ASAN_UNPOISON_MEMORY_REGION(data, size);
-#endif
-}
 
 void DropLibraryMessage(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
 
@@ -170,27 +149,13 @@ public:
     // in what was there before copied to its start.
     void Resize(std::size_t capacity, std::size_t from, std::size_t keep)
     {
-        const std::size_t rounded = RoundUp(capacity, PageSize());
-        // Room to start on a huge page's boundary; the rest goes at once.
-        const std::size_t reserved = rounded + kHugePage;
-        void* raw = ::mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (raw == MAP_FAILED)
-            throw std::bad_alloc();
-        char* const begin = static_cast<char*>(raw);
-        char* const aligned = begin + (RoundUp(reinterpret_cast<std::uintptr_t>(begin), kHugePage) -
-                                       reinterpret_cast<std::uintptr_t>(begin));
-        if (aligned > begin)
-            ::munmap(begin, static_cast<std::size_t>(aligned - begin));
-        if (aligned + rounded < begin + reserved)
-            ::munmap(aligned + rounded, static_cast<std::size_t>(begin + reserved - (aligned + rounded)));
-        if (rounded >= kHugePage)
-            ::madvise(aligned, rounded, MADV_HUGEPAGE);
+        const PageRun run = MapPages(capacity);
         if (keep > 0)
-            std::memcpy(aligned, data_ + from, keep);
-        MarkUnreadable(aligned + keep, rounded - keep);
+            std::memcpy(run.data, data_ + from, keep);
+        MarkUnreadable(run.data + keep, run.size - keep);
         Free();
-        data_ = aligned;
-        capacity_ = rounded;
+        data_ = run.data;
+        capacity_ = run.size;
     }
 
     // The bytes from `begin` on hold nothing the reader may read, until a
@@ -199,21 +164,9 @@ public:
     void Fill(std::size_t begin, std::size_t size) { MarkReadable(data_ + begin, size); }
 
 private:
-    static constexpr std::size_t kHugePage = std::size_t{2} << 20;
-
-    static std::size_t PageSize()
-    {
-        static const auto kPage = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-        return kPage;
-    }
-    static std::size_t RoundUp(std::size_t n, std::size_t unit) { return (n + unit - 1) / unit * unit; }
-
     void Free()
     {
-        if (data_ != nullptr) {
-            MarkReadable(data_, capacity_);
-            ::munmap(data_, capacity_);
-        }
+        UnmapPages(PageRun{data_, capacity_});
         data_ = nullptr;
         capacity_ = 0;
     }

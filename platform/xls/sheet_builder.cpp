@@ -6,7 +6,17 @@
 
 namespace platform::xls {
 
-SheetBuilder::SheetBuilder(SheetData& sheet) : sheet_(sheet), position_(kMaxRows, kNoRow) {}
+SheetBuilder::SheetBuilder(SheetData& sheet) : sheet_(sheet), position_(kMaxRows, kNoRow)
+{
+    if (sheet_.cellMemory == nullptr && sheet_.rows.empty())
+        sheet_.cellMemory = std::make_unique<CellMemory>();
+}
+
+SheetBuilder::~SheetBuilder()
+{
+    if (sheet_.cellMemory != nullptr)
+        sheet_.cellMemory->EndOfRead();
+}
 
 void SheetBuilder::ExpectRows(std::uint32_t count)
 {
@@ -19,7 +29,7 @@ Row& SheetBuilder::RowAt(std::uint32_t index)
     std::uint32_t& place = position_[index];
     if (place == kNoRow) {
         place = static_cast<std::uint32_t>(sheet_.rows.size());
-        sheet_.rows.emplace_back().index = index;
+        sheet_.rows.emplace_back(sheet_.cellMemory.get()).index = index;
         unsorted_.push_back(false);
     }
     return sheet_.rows[place];
@@ -45,7 +55,7 @@ Cell& SheetBuilder::NewCell(std::uint32_t row, std::uint32_t col, std::uint16_t 
 
 Cell& SheetBuilder::CellAt(Place place)
 {
-    std::vector<Cell>& cells = sheet_.rows[place.row].cells;
+    auto& cells = sheet_.rows[place.row].cells;
     if (place.row == open_ && place.cell >= cells.size())
         return gathered_[place.cell - cells.size()];
     return cells[place.cell];
@@ -55,7 +65,7 @@ void SheetBuilder::Flush()
 {
     if (open_ == kNoRow || gathered_.empty())
         return;
-    std::vector<Cell>& cells = sheet_.rows[open_].cells;
+    auto& cells = sheet_.rows[open_].cells;
     // A row whose cells come in more than one run grows as vectors do.
     if (cells.empty())
         cells.assign(gathered_.begin(), gathered_.end());
@@ -73,7 +83,7 @@ void SheetBuilder::Finish()
             continue;
         Row& row = sheet_.rows[i];
         std::stable_sort(row.cells.begin(), row.cells.end(), [](const Cell& a, const Cell& b) { return a.col < b.col; });
-        std::vector<Cell> kept;
+        std::pmr::vector<Cell> kept(row.cells.get_allocator());
         kept.reserve(row.cells.size());
         for (std::size_t c = 0; c < row.cells.size(); ++c) {
             const bool replaced = c + 1 < row.cells.size() && row.cells[c + 1].col == row.cells[c].col;

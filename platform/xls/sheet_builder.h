@@ -15,7 +15,12 @@ namespace platform::xls {
 
 class SheetBuilder {
 public:
+    // The rows read get their cells from the sheet's CellMemory, which
+    // hands out from the heap again once the builder is gone.
     explicit SheetBuilder(SheetData& sheet);
+    ~SheetBuilder();
+    SheetBuilder(const SheetBuilder&) = delete;
+    SheetBuilder& operator=(const SheetBuilder&) = delete;
 
     // Room for `count` rows before they come.
     void ExpectRows(std::uint32_t count);

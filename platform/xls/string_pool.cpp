@@ -1,31 +1,16 @@
 #include "platform/xls/string_pool.h"
 
+#include "platform/xls/own_pages.h"
+
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <stdexcept>
-#include <sys/mman.h>
 
 namespace platform::xls {
 
-namespace {
-
 // The room of a large pool (tens of megabytes for a large workbook) is
-// taken in huge pages where the system offers them: a fault for each small
-// page would cost about as much as reading the texts. Room not written to
-// still costs no memory.
-void OfferHugePages(const void* data, std::size_t bytes)
-{
-    constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
-    if (bytes < 4 * kHugePage)
-        return;
-    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHugePage - 1) / kHugePage * kHugePage;
-    const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) / kHugePage * kHugePage;
-    if (end > begin)
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-}
-
-}  // namespace
+// taken in huge pages where the system offers them (see own_pages.h).
 
 std::uint32_t StringPool::Add(std::string_view text)
 {
