@@ -71,18 +71,8 @@ void CellMemory::do_deallocate(void* p, std::size_t bytes, std::size_t alignment
     bytes = std::max<std::size_t>(bytes, 1);
     MarkUnreadable(p, bytes);
     block->inUse -= bytes;
-    const bool last = block == &blocks_.back();
-    const auto at = static_cast<std::size_t>(static_cast<char*>(p) - block->pages.data);
-    if (reading_ && last) {
-        // The cells handed out last come back (a row that grew): their room
-        // is handed out again.
-        if (block->inUse == 0)
-            block->used = 0;
-        else if (at + bytes == block->used)
-            block->used = at;
-        return;
-    }
-    if (block->inUse == 0)
+    // The block that hands out while reading stays for the next rows.
+    if (block->inUse == 0 && !(reading_ && block == &blocks_.back()))
         Release(static_cast<std::size_t>(block - blocks_.data()));
 }
 
