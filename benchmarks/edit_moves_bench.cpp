@@ -30,6 +30,7 @@
 #include "entry/images/trash.h"
 #include "entry/mask/edit_mode.h"
 #include "entry/mask/mask_controller.h"
+#include "entry/mask/windowless_view.h"
 #include "entry/workbook/xls_form.h"
 #include "job_records.h"
 
@@ -54,20 +55,6 @@ double Milliseconds(Clock::time_point since)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
 }
-
-class NoWindow : public entry::MaskView {
-public:
-    void ShowFields(const entry::MaskFields&, bool) override {}
-    void ClearPicture() override {}
-    bool ShowPicture(const std::string&) override { return true; }
-    void ShowPlaceholder() override {}
-    void ShowImageStatus(const std::string&, const std::string&) override {}
-    void ShowImageSize(const std::string&, const std::string&) override {}
-    void SetMaskChanged(bool) override {}
-    void WaitWithMessages(std::chrono::milliseconds) override {}
-    void PostToGui(std::function<void()>) override {}
-    void ShowEditControls(bool, bool) override {}
-};
 
 class NoEditWindow : public entry::EditModeView {
 public:
@@ -155,7 +142,7 @@ bool MakeJob(const std::string& base, std::uint32_t rows, entry::EnterKorvaneDef
 }
 
 struct Session {
-    NoWindow view;
+    entry::WindowlessView view;
     NoEditWindow editView;
     NoTrash trash;
     entry::MaskController mask;

@@ -10,6 +10,7 @@
 #include "entry/header_template/header_template.h"
 #include "entry/images/gif_encoder.h"
 #include "entry/mask/mask_controller.h"
+#include "entry/mask/windowless_view.h"
 #include "entry/workbook/xls_form.h"
 
 #include <chrono>
@@ -31,21 +32,6 @@ double Seconds(Clock::time_point since)
 {
     return std::chrono::duration<double>(Clock::now() - since).count();
 }
-
-class NoWindow : public entry::MaskView {
-public:
-    void ShowFields(const entry::MaskFields& fields, bool) override { shown = fields; }
-    void ClearPicture() override {}
-    bool ShowPicture(const std::string&) override { return true; }
-    void ShowPlaceholder() override {}
-    void ShowImageStatus(const std::string&, const std::string&) override {}
-    void ShowImageSize(const std::string&, const std::string&) override {}
-    void SetMaskChanged(bool) override {}
-    void WaitWithMessages(std::chrono::milliseconds) override {}
-    void PostToGui(std::function<void()>) override {}
-    void ShowEditControls(bool, bool) override {}
-    entry::MaskFields shown;
-};
 
 const char* const Sites[] = {"Zamárdi", "Kölked", "Környe", "Budakalász", "Tiszafüred", "Szekszárd"};
 const char* const Types[] = {"Fibula", "Belt fitting", "Earring", "Bead", "Pot", "Knife"};
@@ -127,7 +113,7 @@ int main(int argc, char** argv)
         return 1;
     const double atomicSave = Seconds(start);
 
-    NoWindow view;
+    entry::WindowlessView view;
     entry::MaskController mask(defs, form, view, [] { return std::tm{}; });
     mask.ShowRowInMask();
     {

@@ -8,6 +8,7 @@
 
 #include "core/suite_startup.h"
 #include "entry/mask/mask_controller.h"
+#include "entry/mask/windowless_view.h"
 #include "entry/params/enter_korvane_defs.h"
 #include "entry/workbook/xls_form.h"
 
@@ -19,23 +20,6 @@
 #include <string>
 
 namespace {
-
-// The mask without a window: what it shows is kept for the next record.
-class DemoView : public entry::MaskView {
-public:
-    void ShowFields(const entry::MaskFields& fields, bool) override { shown = fields; }
-    void ClearPicture() override {}
-    bool ShowPicture(const std::string&) override { return true; }
-    void ShowPlaceholder() override {}
-    void ShowImageStatus(const std::string&, const std::string&) override {}
-    void ShowImageSize(const std::string&, const std::string&) override {}
-    void SetMaskChanged(bool) override {}
-    void WaitWithMessages(std::chrono::milliseconds) override {}
-    void PostToGui(std::function<void()>) override {}
-    void ShowEditControls(bool, bool) override {}
-
-    entry::MaskFields shown;
-};
 
 std::tm Now()
 {
@@ -83,7 +67,7 @@ int main(int argc, char* argv[])
     entry::TXLSForm form(defs);
     if (!form.OpenExcelFile())
         return 1;
-    DemoView view;
+    entry::WindowlessView view;
     entry::MaskController mask(defs, form, view, Now);
     const std::string temp = defs.folders.TempFolder;
     int figure = 0;

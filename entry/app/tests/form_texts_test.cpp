@@ -1,7 +1,8 @@
-// The tables of texts of every library KorvaneEntryBrowser links (among them
-// the forms of KorvaneEntry it shows). The test links them whole, so every
-// table registers as the program starts, used or not: no id of a form may
-// have two texts, since a lookup could answer either.
+// The tables of texts of every library a program links: KorvaneEntry, and
+// KorvaneEntryBrowser, which shows KorvaneEntry's forms (each program's test
+// is built from this file). The test links them whole, so every table
+// registers as the program starts, used or not: no id of a form may have
+// two texts, since a lookup could answer either.
 
 #include "platform/translation.h"
 
@@ -18,7 +19,7 @@ struct HeldText {
     const char* id;
 };
 
-TEST(BrowserFormTexts, EveryTableIsRegisteredAndNoIdHasTwoTexts)
+TEST(FormTexts, EveryTableIsRegisteredAndNoIdHasTwoTexts)
 {
     EXPECT_EQ(platform::RefusedFormTexts(), std::vector<std::string>{});
     // A text of each library that has tables: the walk reached them all.
