@@ -3,13 +3,15 @@
 // streams whose sectors are not in order or whose sheets lie out of order
 // read correctly, streams many times the size of the window they are read
 // through read as from memory, and a file another program changes in the
-// middle of the read gives an error naming it.
+// middle of the read gives an error naming it, while a change of its status
+// alone (a link, its permissions) is none.
 
 #include "core/errors.h"
 #include "core/tests/test_support.h"
 #include "platform/tests/xls_test_support.h"
 #include "platform/workbook.h"
 #include "platform/xls/ole_container.h"
+#include "platform/xls/xls_error.h"
 
 #include <gtest/gtest.h>
 
@@ -433,16 +435,27 @@ INSTANTIATE_TEST_SUITE_P(
                        ASSERT_EQ(::rename((p + ".neu").c_str(), p.c_str()), 0);
                    },
                    true},
-        ChangeCase{"Removed", kFirstPiece, [](const std::string& p) { ASSERT_EQ(::unlink(p.c_str()), 0); }, true}),
+        ChangeCase{"Removed", kFirstPiece, [](const std::string& p) { ASSERT_EQ(::unlink(p.c_str()), 0); }, true},
+        // Only the file's status changes, as backup programs that hard-link,
+        // sync clients and virus scanners change it: its bytes are the same.
+        ChangeCase{"LinkedBeforeTheStream", 0,
+                   [](const std::string& p) { ASSERT_EQ(::link(p.c_str(), (p + ".link").c_str()), 0); }, false},
+        ChangeCase{"LinkedInTheStream", kFirstPiece,
+                   [](const std::string& p) { ASSERT_EQ(::link(p.c_str(), (p + ".link").c_str()), 0); }, false},
+        ChangeCase{"PermissionsChangedInTheStream", kFirstPiece,
+                   [](const std::string& p) { ASSERT_EQ(::chmod(p.c_str(), 0600), 0); }, false}),
     [](const testing::TestParamInfo<ChangeCase>& p) { return std::string(p.param.name); });
 
 // The comparison after the read, one field at a time: what it must notice
 // even where the file system cannot show it alone (a size changed while
-// both times stay, as where the change time follows the modification time).
+// both times stay, as where the change time follows the modification time),
+// and a change time that moved alone, after which the bytes are compared.
+using platform::xls::FileChange;
+
 struct StatCase {
     const char* name;
     std::function<void(struct stat& throughFile, struct stat& atPath)> change;
-    bool unchanged;
+    FileChange expected;
 };
 
 class XlsFileChangeCheck : public testing::TestWithParam<StatCase> {};
@@ -461,28 +474,163 @@ TEST_P(XlsFileChangeCheck, TellsAChangedFileFromAnUnchangedOne)
     struct stat throughFile = opened;
     struct stat atPath = opened;
     GetParam().change(throughFile, atPath);
-    EXPECT_EQ(platform::xls::UnchangedSinceOpened(opened, throughFile, atPath), GetParam().unchanged);
+    EXPECT_EQ(platform::xls::ChangeSinceOpened(opened, throughFile, atPath), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, XlsFileChangeCheck,
     testing::Values(
-        StatCase{"Untouched", [](struct stat&, struct stat&) {}, true},
+        StatCase{"Untouched", [](struct stat&, struct stat&) {}, FileChange::None},
         StatCase{"OnlyReadSince",
-                 [](struct stat& f, struct stat& p) { f.st_atim.tv_sec = p.st_atim.tv_sec = 1800000000; }, true},
-        StatCase{"CutShort", [](struct stat& f, struct stat& p) { f.st_size = p.st_size = 4096; }, false},
-        StatCase{"Grown", [](struct stat& f, struct stat& p) { f.st_size = p.st_size = 1426432; }, false},
+                 [](struct stat& f, struct stat& p) { f.st_atim.tv_sec = p.st_atim.tv_sec = 1800000000; },
+                 FileChange::None},
+        StatCase{"CutShort", [](struct stat& f, struct stat& p) { f.st_size = p.st_size = 4096; }, FileChange::Changed},
+        StatCase{"Grown", [](struct stat& f, struct stat& p) { f.st_size = p.st_size = 1426432; }, FileChange::Changed},
         StatCase{"ModifiedInTheSameSecond",
-                 [](struct stat& f, struct stat& p) { f.st_mtim.tv_nsec = p.st_mtim.tv_nsec = 251; }, false},
+                 [](struct stat& f, struct stat& p) { f.st_mtim.tv_nsec = p.st_mtim.tv_nsec = 251; },
+                 FileChange::Changed},
         StatCase{"ModifiedLater",
-                 [](struct stat& f, struct stat& p) { f.st_mtim.tv_sec = p.st_mtim.tv_sec = 1700000001; }, false},
-        StatCase{"ChangedInTheSameSecond",
-                 [](struct stat& f, struct stat& p) { f.st_ctim.tv_nsec = p.st_ctim.tv_nsec = 501; }, false},
-        StatCase{"ChangedLater",
-                 [](struct stat& f, struct stat& p) { f.st_ctim.tv_sec = p.st_ctim.tv_sec = 1700000001; }, false},
-        StatCase{"AnotherFileAtThePath", [](struct stat&, struct stat& p) { p.st_ino = 4712; }, false},
-        StatCase{"AnotherFileSystemAtThePath", [](struct stat&, struct stat& p) { p.st_dev = 0x804; }, false}),
+                 [](struct stat& f, struct stat& p) { f.st_mtim.tv_sec = p.st_mtim.tv_sec = 1700000001; },
+                 FileChange::Changed},
+        StatCase{"StatusChangedInTheSameSecond",
+                 [](struct stat& f, struct stat& p) { f.st_ctim.tv_nsec = p.st_ctim.tv_nsec = 501; },
+                 FileChange::StatusOnly},
+        StatCase{"StatusChangedLater",
+                 [](struct stat& f, struct stat& p) {
+                     f.st_ctim.tv_sec = p.st_ctim.tv_sec = 1700000001;
+                     f.st_nlink = p.st_nlink = 2;
+                     f.st_mode = p.st_mode = S_IFREG | 0600;
+                 },
+                 FileChange::StatusOnly},
+        StatCase{"AnotherFileAtThePath", [](struct stat&, struct stat& p) { p.st_ino = 4712; }, FileChange::Changed},
+        StatCase{"AnotherFileSystemAtThePath", [](struct stat&, struct stat& p) { p.st_dev = 0x804; },
+                 FileChange::Changed}),
     [](const testing::TestParamInfo<StatCase>& p) { return std::string(p.param.name); });
+
+// A compound document laid out as some other programs write it: the
+// allocation table in the first sector, the directory in the second, then
+// the workbook stream (`wrongSize`: the directory gives the stream twice
+// its size, more than its chain holds).
+std::string TableFirstDocument(const std::string& stream, bool wrongSize = false)
+{
+    constexpr std::uint32_t kEnd = 0xFFFFFFFE;
+    constexpr std::uint32_t kNone = 0xFFFFFFFF;
+    const std::uint32_t sectors = static_cast<std::uint32_t>((stream.size() + 511) / 512);
+    EXPECT_LE(sectors + 2, 128u) << "one sector of the allocation table";
+    std::string header = std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(16, '\0') + U16(0x3E) +
+                         U16(3) + U16(0xFFFE) + U16(9) + U16(6) + std::string(10, '\0') + U32(1) + U32(1) + U32(0) +
+                         U32(4096) + U32(kEnd) + U32(0) + U32(kEnd) + U32(0) + U32(0);
+    while (header.size() < 512)
+        header += U32(kNone);
+    std::string table = U32(0xFFFFFFFD) + U32(kEnd);
+    for (std::uint32_t s = 0; s < sectors; ++s)
+        table += U32(s + 1 < sectors ? s + 3 : kEnd);
+    while (table.size() < 512)
+        table += U32(kNone);
+    const auto entry = [](const std::string& name, std::uint8_t type, std::uint32_t child, std::uint32_t start,
+                          std::uint32_t size) {
+        std::string utf16;
+        for (const char c : name)
+            utf16 += std::string(1, c) + std::string(1, '\0');
+        std::string e = utf16 + std::string(64 - utf16.size(), '\0') +
+                        U16(name.empty() ? 0 : static_cast<std::uint16_t>(utf16.size() + 2)) + U8(type) + U8(1) +
+                        U32(kNone) + U32(kNone) + U32(child) + std::string(36, '\0') + U32(start) + U32(size) + U32(0);
+        return e;
+    };
+    const std::uint32_t size = static_cast<std::uint32_t>(stream.size()) * (wrongSize ? 2 : 1);
+    const std::string directory = entry("Root Entry", 5, 1, kEnd, 0) + entry("Workbook", 2, kNone, 2, size) +
+                                  entry("", 0, kNone, kNone, 0) + entry("", 0, kNone, kNone, 0);
+    return header + table + directory + stream + std::string(sectors * 512 - stream.size(), '\0');
+}
+
+std::string OurDocument(const std::string& stream)
+{
+    TempDir dir;
+    WriteXlsFile(dir / "t.xls", stream);
+    return testing_support::ReadFile(dir / "t.xls");
+}
+
+// A workbook file cut short (a copy that stopped halfway) or damaged: the
+// read says so and names the file, and nothing of the libraries' own goes
+// to standard error.
+struct CutCase {
+    const char* name;
+    std::function<std::string()> bytes;
+    bool cutShort;  // else damaged in another way
+};
+
+std::string CutTo(const std::string& bytes, double part)
+{
+    return bytes.substr(0, static_cast<std::size_t>(static_cast<double>(bytes.size()) * part));
+}
+
+std::string SampleStream() { return BuildStream(MinimalGlobals(), {{"Daten", NumberRows(600, 0)}}); }
+
+class XlsCutShortFile : public testing::TestWithParam<CutCase> {};
+
+TEST_P(XlsCutShortFile, IsReportedAsDamagedOrCutShortNamingTheFile)
+{
+    TempDir dir;
+    const std::string path = dir / "Liste.xls";
+    const std::string bytes = GetParam().bytes();
+    testing_support::WriteFile(path, bytes);
+    for (const bool fromFile : {true, false}) {
+        SCOPED_TRACE(fromFile ? "from the file" : "from memory");
+        Workbook book;
+        std::string error;
+        platform::xls::XlsErrc code{};
+        testing::internal::CaptureStderr();
+        try {
+            if (fromFile)
+                book.Read(path);
+            else
+                book.ReadBytes(bytes);
+        } catch (const platform::xls::XlsError& e) {
+            error = e.what();
+            code = e.code();
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        ASSERT_FALSE(error.empty()) << "the read succeeded";
+        EXPECT_EQ(code == platform::xls::XlsErrc::CutShort, GetParam().cutShort) << error;
+        if (fromFile) {
+            EXPECT_NE(error.find("\"" + path + "\""), std::string::npos) << error;
+        }
+        if (GetParam().cutShort) {
+            EXPECT_TRUE(error.starts_with("The workbook file is damaged or cut short")) << error;
+            EXPECT_NE(error.find("the file holds " + std::to_string(bytes.size()) + " bytes"), std::string::npos)
+                << error;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, XlsCutShortFile,
+    testing::Values(
+        CutCase{"OursCutToHalf", [] { return CutTo(OurDocument(SampleStream()), 0.5); }, true},
+        CutCase{"OursCutToNineTenths", [] { return CutTo(OurDocument(SampleStream()), 0.9); }, true},
+        CutCase{"OursCutInItsLastSector", [] { return CutTo(OurDocument(SampleStream()), 0.999); }, true},
+        CutCase{"CutInsideTheHeader", [] { return OurDocument(SampleStream()).substr(0, 300); }, true},
+        CutCase{"TableFirstCutToHalf", [] { return CutTo(TableFirstDocument(SampleStream()), 0.5); }, true},
+        CutCase{"TableFirstCutToNineTenths", [] { return CutTo(TableFirstDocument(SampleStream()), 0.9); }, true},
+        CutCase{"TableFirstWithAStreamLargerThanItsChain", [] { return TableFirstDocument(SampleStream(), true); },
+                false},
+        CutCase{"TableFirstWithAWrongSmallStreamLimit",
+                [] {
+                    // Every stream below the limit is taken to lie in small
+                    // blocks, which the document does not have.
+                    return TableFirstDocument(SampleStream()).replace(0x38, 4, U32(0x7F000000));
+                },
+                false},
+        CutCase{"NoCompoundDocument", [] { return std::string(4096, 'x'); }, false}),
+    [](const testing::TestParamInfo<CutCase>& p) { return std::string(p.param.name); });
+
+TEST(XlsCutShortFile, TheWholeTableFirstDocumentReads)
+{
+    Workbook book;
+    book.ReadBytes(TableFirstDocument(SampleStream()));
+    ASSERT_EQ(book.SheetNames(), std::vector<std::string>{"Daten"});
+    EXPECT_EQ(book.Sheet(0).NumberAt(1, 599), 599.5);
+}
 
 // Streams many times the size of the window a file's stream is read
 // through (a few megabytes): whatever the window holds when it moves on or

@@ -1,11 +1,13 @@
 #include "platform/xls/ole_container.h"
 
+#include "core/content_digest.h"
 #include "core/errors.h"
 #include "platform/xls/own_pages.h"
 #include "platform/xls/xls_error.h"
 
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-impl.h>
 #include <gsf/gsf-input-memory.h>
 #include <gsf/gsf-input-stdio.h>
 #include <gsf/gsf-outfile-msole.h>
@@ -14,6 +16,7 @@
 #include <gsf/gsf-utils.h>
 
 #include <algorithm>
+#include <functional>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +25,8 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
+#include <string_view>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,6 +39,31 @@ constexpr int kMaxStorageDepth = 32;
 
 void DropLibraryMessage(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
 
+// While this thread is inside the library on a read, what GLib would print
+// of the library's own goes (the reader reports the damage itself, with the
+// file name); any other message goes where it went before.
+thread_local int tInsideLibrary = 0;
+GLogFunc gEarlierDefaultLog = nullptr;
+gpointer gEarlierDefaultLogData = nullptr;
+
+void DefaultLog(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer)
+{
+    if (tInsideLibrary > 0 && (level & G_LOG_FLAG_FATAL) == 0)
+        return;
+    if (gEarlierDefaultLog != nullptr)
+        gEarlierDefaultLog(domain, level, message, gEarlierDefaultLogData);
+    else
+        g_log_default_handler(domain, level, message, nullptr);
+}
+
+class InsideLibrary {
+public:
+    InsideLibrary() { ++tInsideLibrary; }
+    ~InsideLibrary() { --tInsideLibrary; }
+    InsideLibrary(const InsideLibrary&) = delete;
+    InsideLibrary& operator=(const InsideLibrary&) = delete;
+};
+
 void InitLibrary()
 {
     static std::once_flag once;
@@ -41,9 +71,12 @@ void InitLibrary()
         gsf_init();
         // libgsf logs what it finds wrong in a damaged file; the reader
         // reports the damage itself, with the file name, so its log goes.
+        // Some of its messages carry no domain of their own: those go only
+        // while a read is inside the library.
         const auto levels = static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_MESSAGE);
         g_log_set_handler("libgsf:msole", levels, DropLibraryMessage, nullptr);
         g_log_set_handler("libgsf", levels, DropLibraryMessage, nullptr);
+        gEarlierDefaultLog = g_log_set_default_handler(DefaultLog, nullptr);
     });
 }
 
@@ -193,9 +226,242 @@ StreamReadHook CurrentStreamReadHook()
     throw core::IoError("Cannot read the workbook \"" + path + "\": " + why, code);
 }
 
+std::uint32_t LoadLittle32(const char* at)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(at);
+    return std::uint32_t{b[0]} | (std::uint32_t{b[1]} << 8) | (std::uint32_t{b[2]} << 16) | (std::uint32_t{b[3]} << 24);
+}
+
+// Reads `size` bytes at `offset` into `into`; false when they are not all there.
+using ReadAtFunction = std::function<bool(std::uint64_t offset, std::size_t size, char* into)>;
+
+// When a compound document of `fileSize` bytes is shorter than the sectors
+// its header names (the directory, the allocation table and the sectors that
+// table gives out), a text saying so: it is damaged or was cut short, as a
+// copy that stopped halfway leaves it. None for a file that does not start
+// as a compound document, or whose named sectors all lie in it.
+std::optional<std::string> CutShortDetail(const ReadAtFunction& readAt, std::uint64_t fileSize)
+{
+    static constexpr unsigned char kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+    constexpr std::uint64_t kHeader = 512;
+    constexpr std::uint32_t kLastRegular = 0xFFFFFFF9;
+    constexpr std::uint32_t kFree = 0xFFFFFFFF;
+    char header[kHeader];
+    if (fileSize < sizeof kSignature || !readAt(0, sizeof kSignature, header) ||
+        std::memcmp(header, kSignature, sizeof kSignature) != 0)
+        return std::nullopt;
+    const auto tell = [&](std::uint64_t needed) {
+        return "the file holds " + std::to_string(fileSize) + " bytes, its sectors reach to byte " +
+               std::to_string(needed);
+    };
+    if (fileSize < kHeader)
+        return tell(kHeader);
+    if (!readAt(0, kHeader, header))
+        return std::nullopt;
+    const unsigned shift = static_cast<unsigned char>(header[0x1E]) | (static_cast<unsigned char>(header[0x1F]) << 8);
+    if (shift != 9 && shift != 12)
+        return std::nullopt;
+    const std::uint64_t sectorSize = std::uint64_t{1} << shift;
+    const std::uint64_t sectorsInFile = fileSize / sectorSize;
+    std::uint64_t needed = kHeader;
+    const auto name = [&](std::uint64_t sector) {
+        if (sector <= kLastRegular)
+            needed = std::max(needed, (sector + 2) * sectorSize);
+    };
+    const auto present = [&](std::uint32_t sector) { return sector <= kLastRegular && std::uint64_t{sector} + 2 <= sectorsInFile; };
+    name(LoadLittle32(header + 0x30));  // the directory
+    name(LoadLittle32(header + 0x3C));  // the small blocks' table
+    // Each sector of the allocation table, and every sector it gives out.
+    const std::uint64_t entriesPerSector = sectorSize / 4;
+    const std::uint64_t tableSectors = LoadLittle32(header + 0x2C);
+    std::uint64_t tableIndex = 0;
+    std::vector<char> sector(sectorSize);
+    const auto tableSector = [&](std::uint32_t at) {
+        name(at);
+        if (present(at) && readAt((std::uint64_t{at} + 1) * sectorSize, sectorSize, sector.data())) {
+            for (std::uint64_t i = entriesPerSector; i-- > 0;) {
+                if (LoadLittle32(sector.data() + 4 * i) != kFree) {
+                    name(tableIndex * entriesPerSector + i);
+                    break;
+                }
+            }
+        }
+        ++tableIndex;
+    };
+    for (std::uint64_t i = 0; i < 109 && tableIndex < tableSectors; ++i)
+        tableSector(LoadLittle32(header + 0x4C + 4 * i));
+    // Beyond 109 sectors the table's sectors are listed in a chain of their own.
+    std::uint32_t list = LoadLittle32(header + 0x44);
+    for (std::uint64_t steps = 0; tableIndex < tableSectors && list <= kLastRegular && steps <= sectorsInFile; ++steps) {
+        name(list);
+        std::vector<char> listed(sectorSize);
+        if (!present(list) || !readAt((std::uint64_t{list} + 1) * sectorSize, sectorSize, listed.data()))
+            break;
+        for (std::uint64_t i = 0; i + 1 < entriesPerSector && tableIndex < tableSectors; ++i)
+            tableSector(LoadLittle32(listed.data() + 4 * i));
+        list = LoadLittle32(listed.data() + sectorSize - 4);
+    }
+    if (needed <= fileSize)
+        return std::nullopt;
+    return tell(needed);
+}
+
+// The bytes a read took from a file, piece by piece, each with its digest:
+// a file whose change time moved while its size and modification time stay
+// may have had only its status changed (a link, its permissions, an extended
+// attribute), or may have been rewritten with its time put back; comparing
+// what was read with what the file holds now tells the two apart.
+class FileReads {
+public:
+    explicit FileReads(int fd) : fd_(fd) {}
+
+    // Reads `size` bytes at `offset`; false when the file holds fewer there.
+    // Small reads (libgsf reads the directory and scattered streams a
+    // sector at a time) are served from a piece read ahead.
+    bool Read(std::uint64_t offset, std::size_t size, char* into)
+    {
+        if (size <= kAhead / 4) {
+            if (offset < aheadOffset_ || offset - aheadOffset_ > aheadSize_ || aheadSize_ - (offset - aheadOffset_) < size) {
+                ahead_.resize(kAhead);
+                aheadOffset_ = offset;
+                aheadSize_ = ReadAt(offset, kAhead, ahead_.data());
+            }
+            if (offset - aheadOffset_ > aheadSize_ || aheadSize_ - (offset - aheadOffset_) < size)
+                return false;
+            std::memcpy(into, ahead_.data() + (offset - aheadOffset_), size);
+        } else if (ReadAt(offset, size, into) != size) {
+            return false;
+        }
+        const Piece piece{offset, size, core::ContentDigest(std::string_view(into, size))};
+        if (pieces_.empty() || !(pieces_.back() == piece))
+            pieces_.push_back(piece);
+        return true;
+    }
+
+    // Whether every piece read still holds the bytes it held then.
+    bool SameBytesNow() const
+    {
+        std::vector<char> bytes;
+        for (const Piece& piece : pieces_) {
+            bytes.resize(piece.size);
+            if (ReadAt(piece.offset, piece.size, bytes.data()) != piece.size ||
+                core::ContentDigest(std::string_view(bytes.data(), piece.size)) != piece.digest)
+                return false;
+        }
+        return true;
+    }
+
+    // The count of bytes read at `offset`, fewer only at the file's end or
+    // on an error.
+    std::size_t ReadAt(std::uint64_t offset, std::size_t size, char* into) const
+    {
+        std::size_t held = 0;
+        while (held < size) {
+            const ssize_t n = ::pread(fd_, into + held, size - held, static_cast<off_t>(offset + held));
+            if (n > 0)
+                held += static_cast<std::size_t>(n);
+            else if (n == 0 || errno != EINTR)
+                break;
+        }
+        return held;
+    }
+
+private:
+    static constexpr std::size_t kAhead = std::size_t{64} << 10;
+    struct Piece {
+        std::uint64_t offset;
+        std::size_t size;
+        std::uint64_t digest;
+        bool operator==(const Piece&) const = default;
+    };
+    int fd_;
+    std::vector<Piece> pieces_;
+    std::vector<char> ahead_;
+    std::uint64_t aheadOffset_ = 0;
+    std::size_t aheadSize_ = 0;
+};
+
+// A libgsf input over a file's descriptor that reads through FileReads.
+struct CheckedInput {
+    GsfInput input;
+    FileReads* reads;
+    std::vector<char>* buffer;  // what a read without a buffer of its own answers
+};
+
+GsfInputClass* gCheckedInputParent = nullptr;
+
+GsfInput* NewCheckedInput(FileReads& reads, gsf_off_t size);
+
+void CheckedInputFinalize(GObject* object)
+{
+    auto* self = reinterpret_cast<CheckedInput*>(object);
+    delete self->buffer;
+    self->buffer = nullptr;
+    G_OBJECT_CLASS(gCheckedInputParent)->finalize(object);
+}
+
+const guint8* CheckedInputRead(GsfInput* input, size_t size, guint8* into)
+{
+    auto* self = reinterpret_cast<CheckedInput*>(input);
+    try {  // no exception crosses the library
+        char* target = reinterpret_cast<char*>(into);
+        if (target == nullptr) {
+            if (self->buffer == nullptr)
+                self->buffer = new std::vector<char>;
+            self->buffer->resize(size);
+            target = self->buffer->data();
+        }
+        if (!self->reads->Read(static_cast<std::uint64_t>(input->cur_offset), size, target))
+            return nullptr;
+        return reinterpret_cast<const guint8*>(target);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+// Every read says where it reads: a seek only moves the position, which
+// libgsf keeps.
+gboolean CheckedInputSeek(GsfInput*, gsf_off_t, GSeekType) { return FALSE; }
+
+GsfInput* CheckedInputDup(GsfInput* input, GError**)
+{
+    return NewCheckedInput(*reinterpret_cast<CheckedInput*>(input)->reads, input->size);
+}
+
+void CheckedInputClassInit(gpointer type, gpointer)
+{
+    gCheckedInputParent = static_cast<GsfInputClass*>(g_type_class_peek_parent(type));
+    G_OBJECT_CLASS(type)->finalize = CheckedInputFinalize;
+    auto* inputClass = static_cast<GsfInputClass*>(type);
+    inputClass->Dup = CheckedInputDup;
+    inputClass->Read = CheckedInputRead;
+    inputClass->Seek = CheckedInputSeek;
+}
+
+GType CheckedInputType()
+{
+    static const GType type = [] {
+        GTypeInfo info{};
+        info.class_size = static_cast<guint16>(sizeof(GsfInputClass));
+        info.class_init = CheckedInputClassInit;
+        info.instance_size = static_cast<guint16>(sizeof(CheckedInput));
+        return g_type_register_static(GSF_INPUT_TYPE, "KorvaneCheckedInput", &info, static_cast<GTypeFlags>(0));
+    }();
+    return type;
+}
+
+GsfInput* NewCheckedInput(FileReads& reads, gsf_off_t size)
+{
+    auto* self = static_cast<CheckedInput*>(g_object_new(CheckedInputType(), nullptr));
+    self->reads = &reads;
+    self->buffer = nullptr;
+    gsf_input_set_size(&self->input, size);
+    return &self->input;
+}
+
 // A regular file as it was when it was opened: a read that finds it of
-// another size, modified, changed or no longer at its path has read bytes
-// of two different files.
+// another size, modified, with other bytes or no longer at its path has
+// read bytes of two different files.
 class OpenedFile {
 public:
     explicit OpenedFile(const std::string& path) : path_(path)
@@ -212,25 +478,64 @@ public:
             ThrowReadError(path, std::strerror(code), code);
         }
         regular_ = ::fstat(fd, &opened_) == 0 && S_ISREG(opened_.st_mode);
+        reads_ = std::make_unique<FileReads>(fd);
     }
 
-    std::FILE* File() const { return file_.get(); }
+    // The file's bytes to libgsf: a regular file through the reads that are
+    // compared at the end, anything else through stdio as it comes.
+    GsfInput* NewInput() const
+    {
+        if (regular_)
+            return NewCheckedInput(*reads_, static_cast<gsf_off_t>(opened_.st_size));
+        return gsf_input_stdio_new_FILE(path_.c_str(), file_.get(), TRUE);
+    }
 
-    // Raises core::IoError when the file changed since it was opened.
+    // What a read that failed makes of the file: a file shorter than the
+    // sectors its header names is damaged or cut short.
+    std::optional<std::string> CutShort() const
+    {
+        if (!regular_)
+            return std::nullopt;
+        return CutShortDetail(
+            [this](std::uint64_t offset, std::size_t size, char* into) {
+                return reads_->ReadAt(offset, size, into) == size;
+            },
+            static_cast<std::uint64_t>(opened_.st_size));
+    }
+
+    // Raises core::IoError when the file changed since it was opened. Where
+    // only its change time moved, the bytes read are compared with those
+    // it holds now, and nothing may change while they are.
     void CheckUnchanged() const
     {
         if (!regular_)
             return;
         struct stat now {};
         struct stat atPath {};
-        if (::fstat(::fileno(file_.get()), &now) != 0 || ::stat(path_.c_str(), &atPath) != 0 ||
-            !UnchangedSinceOpened(opened_, now, atPath))
-            ThrowReadError(path_, "the file changed while it was read", 0);
+        const int fd = ::fileno(file_.get());
+        if (::fstat(fd, &now) != 0 || ::stat(path_.c_str(), &atPath) != 0)
+            ThrowChanged();
+        switch (ChangeSinceOpened(opened_, now, atPath)) {
+        case FileChange::None:
+            return;
+        case FileChange::Changed:
+            ThrowChanged();
+        case FileChange::StatusOnly:
+            break;
+        }
+        struct stat after {};
+        struct stat afterAtPath {};
+        if (!reads_->SameBytesNow() || ::fstat(fd, &after) != 0 || ::stat(path_.c_str(), &afterAtPath) != 0 ||
+            ChangeSinceOpened(now, after, afterAtPath) != FileChange::None)
+            ThrowChanged();
     }
 
 private:
+    [[noreturn]] void ThrowChanged() const { ThrowReadError(path_, "the file changed while it was read", 0); }
+
     std::string path_;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_{nullptr, &std::fclose};
+    std::unique_ptr<FileReads> reads_;
     struct stat opened_ {};
     bool regular_ = false;
 };
@@ -361,6 +666,7 @@ void WorkbookStreamInput::Close()
 {
     if (!source_ || !source_->file)
         return;
+    const InsideLibrary inside;
     source_->stream.reset();
     source_->ole.reset();
     source_->input.reset();
@@ -393,6 +699,7 @@ void WorkbookStreamInput::ReadUpTo(std::size_t end)
     constexpr std::size_t kPiece = std::size_t{1} << 20;
     if (!source_ || !source_->file)
         ThrowUnreadableStream();  // closed before it was read whole
+    const InsideLibrary inside;
     while (ready_ < end && ready_ < size_) {
         if (ready_ - held_ == source_->memory.Capacity())
             MakeRoom(end);
@@ -401,7 +708,12 @@ void WorkbookStreamInput::ReadUpTo(std::size_t end)
         source_->memory.Fill(ready_ - held_, piece);
         if (gsf_input_read(source_->stream.get(), piece,
                            reinterpret_cast<guint8*>(source_->memory.Data() + (ready_ - held_))) == nullptr) {
-            Close();  // a file cut short is not damaged
+            // A file changed while it was read is not damaged; one that is
+            // shorter than its sectors is.
+            const std::optional<std::string> cutShort = source_->file->CutShort();
+            Close();
+            if (cutShort)
+                throw XlsError(XlsErrc::CutShort, *cutShort);
             ThrowUnreadableStream();
         }
         ready_ += piece;
@@ -412,12 +724,13 @@ void WorkbookStreamInput::ReadUpTo(std::size_t end)
         Close();
 }
 
-bool UnchangedSinceOpened(const struct stat& opened, const struct stat& throughFile, const struct stat& atPath)
+FileChange ChangeSinceOpened(const struct stat& opened, const struct stat& throughFile, const struct stat& atPath)
 {
     auto same = [](const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
-    return throughFile.st_size == opened.st_size && same(throughFile.st_mtim, opened.st_mtim) &&
-           same(throughFile.st_ctim, opened.st_ctim) && atPath.st_dev == opened.st_dev &&
-           atPath.st_ino == opened.st_ino;
+    if (throughFile.st_size != opened.st_size || !same(throughFile.st_mtim, opened.st_mtim) ||
+        atPath.st_dev != opened.st_dev || atPath.st_ino != opened.st_ino)
+        return FileChange::Changed;
+    return same(throughFile.st_ctim, opened.st_ctim) ? FileChange::None : FileChange::StatusOnly;
 }
 
 StreamReadHook SetStreamReadHook(StreamReadHook hook)
@@ -430,13 +743,14 @@ StreamReadHook SetStreamReadHook(StreamReadHook hook)
 WorkbookStreamInput ReadCompoundFile(const std::string& path, OleDocument& others)
 {
     InitLibrary();
+    const InsideLibrary inside;
     WorkbookStreamInput bytes;
     bytes.source_ = std::make_unique<WorkbookStreamInput::Source>();
     WorkbookStreamInput::Source& source = *bytes.source_;
     source.file = std::make_unique<OpenedFile>(path);
     source.hook = CurrentStreamReadHook();
     try {
-        source.input.reset(gsf_input_stdio_new_FILE(path.c_str(), source.file->File(), TRUE));
+        source.input.reset(source.file->NewInput());
         if (!source.input)
             ThrowReadError(path, "the file cannot be read", 0);
         bytes.size_ = ReadEntries(source, others);
@@ -445,7 +759,12 @@ WorkbookStreamInput ReadCompoundFile(const std::string& path, OleDocument& other
             bytes.memory_ = source.memory.Data();
         }
     } catch (const XlsError&) {
-        bytes.Close();  // a file cut short while it was read is not damaged
+        // A file changed while it was read is not damaged; one that is
+        // shorter than its sectors is.
+        const std::optional<std::string> cutShort = source.file->CutShort();
+        bytes.Close();
+        if (cutShort)
+            throw XlsError(XlsErrc::CutShort, *cutShort);
         throw;
     }
     if (source.hook)
@@ -458,6 +777,7 @@ WorkbookStreamInput ReadCompoundFile(const std::string& path, OleDocument& other
 WorkbookStreamInput ReadCompoundBytes(std::string_view fileBytes, OleDocument& others)
 {
     InitLibrary();
+    const InsideLibrary inside;
     WorkbookStreamInput bytes;
     bytes.source_ = std::make_unique<WorkbookStreamInput::Source>();
     WorkbookStreamInput::Source& source = *bytes.source_;
@@ -465,14 +785,29 @@ WorkbookStreamInput ReadCompoundBytes(std::string_view fileBytes, OleDocument& o
                                             static_cast<gsf_off_t>(fileBytes.size()), FALSE));
     if (!source.input)
         throw XlsError(XlsErrc::NotCompoundDocument);
-    const std::size_t size = ReadEntries(source, others);
-    if (size > 0) {
-        // A view of `fileBytes` where the sectors lie one after another,
-        // else libgsf's copy.
-        const guint8* data = gsf_input_read(source.stream.get(), size, nullptr);
-        if (data == nullptr)
-            ThrowUnreadableStream();
-        bytes.memory_ = reinterpret_cast<const char*>(data);
+    std::size_t size = 0;
+    try {
+        size = ReadEntries(source, others);
+        if (size > 0) {
+            // A view of `fileBytes` where the sectors lie one after another,
+            // else libgsf's copy.
+            const guint8* data = gsf_input_read(source.stream.get(), size, nullptr);
+            if (data == nullptr)
+                ThrowUnreadableStream();
+            bytes.memory_ = reinterpret_cast<const char*>(data);
+        }
+    } catch (const XlsError&) {
+        const std::optional<std::string> cutShort = CutShortDetail(
+            [&](std::uint64_t offset, std::size_t count, char* into) {
+                if (offset > fileBytes.size() || fileBytes.size() - offset < count)
+                    return false;
+                std::memcpy(into, fileBytes.data() + offset, count);
+                return true;
+            },
+            fileBytes.size());
+        if (cutShort)
+            throw XlsError(XlsErrc::CutShort, *cutShort);
+        throw;
     }
     bytes.size_ = size;
     bytes.ready_ = size;

@@ -77,10 +77,13 @@ private:
 
 // Reads a compound document file: its directory and other entries now, its
 // workbook stream as it is asked for. Raises core::IoError when the file
-// cannot be read or changed while it was read (cut short, grown, written to
-// or replaced, also when its modification time was set back), and XlsError
-// when it is not a compound document, has no workbook stream or only an
-// Excel 5/95 "Book" stream; reading the stream raises the same.
+// cannot be read or its bytes changed while it was read (cut short, grown,
+// written to or replaced, also when its modification time was set back; a
+// change of its status alone, such as a link or new permissions, is none),
+// and XlsError when it is shorter than the sectors its header names
+// (CutShort), is not a compound document, has no workbook stream or only an
+// Excel 5/95 "Book" stream; reading the stream raises the same. What libgsf
+// would print of the damage it finds goes: the error tells it.
 WorkbookStreamInput ReadCompoundFile(const std::string& path, OleDocument& others);
 // The same for a document held in memory; the stream's view may point into
 // `bytes`, which must outlive the answer.
@@ -95,15 +98,18 @@ WorkbookStreamInput ReadCompoundBytes(std::string_view bytes, OleDocument& other
 using StreamReadHook = std::function<void(std::size_t streamBytesRead)>;
 StreamReadHook SetStreamReadHook(StreamReadHook hook);
 
-// Whether a file read since `opened` (its fstat when it was opened) is the
-// same file with the same bytes: `throughFile` is its fstat now, `atPath`
-// the stat of its path now. Its size, its modification time (which any
-// program may set back, as `cp -p`, `touch -r` and rsync do) and its change
-// time (which no program sets back: every write, truncation and setting of
-// the modification time moves it) are as they were, and its path still
-// names it (same device and inode). The time of the last access is not
+// What became of a file read since `opened` (its fstat when it was opened):
+// `throughFile` is its fstat now, `atPath` the stat of its path now. Changed:
+// its size or its modification time (which any program may set back, as
+// `cp -p`, `touch -r` and rsync do) differ, or its path names another file
+// (device and inode). StatusOnly: only its change time moved, which every
+// write, truncation and setting of the modification time does, but also a
+// link, a change of permissions or of an extended attribute (backup
+// programs, sync clients, virus scanners): the read then compares the bytes
+// it read with those the file holds now. The time of the last access is not
 // looked at: the read itself may move it.
-bool UnchangedSinceOpened(const struct stat& opened, const struct stat& throughFile, const struct stat& atPath);
+enum class FileChange { None, StatusOnly, Changed };
+FileChange ChangeSinceOpened(const struct stat& opened, const struct stat& throughFile, const struct stat& atPath);
 
 // Writes a compound document to `path` (a fresh file): the workbook stream,
 // produced by `writeWorkbook` into the sink it is given, then the other

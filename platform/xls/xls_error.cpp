@@ -37,6 +37,7 @@ constexpr std::array kMessages{
     ErrorText{XlsErrc::NumberOutOfRange, "Integer too large to be stored exactly in a workbook cell"},
     ErrorText{XlsErrc::WriteFailed, "The workbook could not be written"},
     ErrorText{XlsErrc::RowsCannotMove, "The rows were not inserted or deleted; nothing was changed"},
+    ErrorText{XlsErrc::CutShort, "The workbook file is damaged or cut short"},
 };
 
 constexpr bool TableInEnumOrder()
@@ -48,7 +49,7 @@ constexpr bool TableInEnumOrder()
     return true;
 }
 static_assert(TableInEnumOrder(), "kMessages must list every code in enum order");
-static_assert(kMessages.size() == static_cast<std::size_t>(XlsErrc::RowsCannotMove) + 1);
+static_assert(kMessages.size() == static_cast<std::size_t>(XlsErrc::CutShort) + 1);
 
 std::string Compose(XlsErrc code, const std::string& detail)
 {

@@ -32,6 +32,7 @@ enum class XlsErrc : std::uint8_t {
     NumberOutOfRange,
     WriteFailed,
     RowsCannotMove,
+    CutShort,
 };
 
 // The message of a code ("The file is encrypted" …); never empty.
