@@ -1,5 +1,6 @@
 #include "entry/images/temp_images.h"
 
+#include "core/content_digest.h"
 #include "core/fio.h"
 
 #include <fcntl.h>
@@ -53,6 +54,24 @@ std::optional<FileStamp> StampOf(const std::string& path)
         return std::nullopt;
     return FileStamp{(std::uint64_t{sx.stx_dev_major} << 32) | sx.stx_dev_minor, sx.stx_ino, sx.stx_size,
                      Nanoseconds(sx.stx_mtime), Nanoseconds(sx.stx_ctime)};
+}
+
+std::optional<std::uint64_t> PictureDigest(const std::string& path)
+{
+    constexpr std::uint64_t kLargestPicture = std::uint64_t{512} << 20;
+    return core::FileContentDigest(path, kLargestPicture);
+}
+
+bool SameContent(const FileStamp& before, const std::optional<std::uint64_t>& digest, const FileStamp& now,
+                 const std::string& path)
+{
+    if (before == now)
+        return true;
+    if (!digest || before.device != now.device || before.inode != now.inode || before.size != now.size ||
+        before.modified != now.modified)
+        return false;
+    // Only the change time moved: the bytes tell, read while the stamp stays.
+    return PictureDigest(path) == digest && StampOf(path) == now;
 }
 
 std::vector<TempImage> ListTempImages(const std::string& tempFolder, const CreationTimeSource& creationTime)

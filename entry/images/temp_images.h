@@ -42,6 +42,19 @@ struct FileStamp {
 // there is no such file.
 std::optional<FileStamp> StampOf(const std::string& path);
 
+// The digest of a picture file's bytes (core::ContentDigest); none when it
+// cannot be read whole or is larger than any picture the mask shows.
+std::optional<std::uint64_t> PictureDigest(const std::string& path);
+
+// Whether the file at path, stamped `now`, holds what it held when it was
+// stamped `before` with bytes of digest `digest`: the same stamp, or the same
+// file, size and modification time with only its change time moved (a link,
+// new permissions or an extended attribute, which backup programs, sync
+// clients and virus scanners write) and the same bytes. A file rewritten in
+// place with its modification time put back has other bytes.
+bool SameContent(const FileStamp& before, const std::optional<std::uint64_t>& digest, const FileStamp& now,
+                 const std::string& path);
+
 using CreationTimeSource = std::function<std::int64_t(const std::string& path)>;
 
 // Which file a Temp picture is: its path and the file that path names. A

@@ -138,9 +138,13 @@ void TempWatcher::Look(RunState& run, std::uint64_t token, const std::string& fo
         return;
     }
     const Sighting now = *chosen;
-    // The window shows this picture as the file holds it now.
-    if (run.shownToken == token && run.shown == now)
+    // The window shows this picture as the file holds it now (a change of
+    // its status alone, such as a link or new permissions, leaves it so).
+    if (run.shownToken == token && run.shown.path == now.path &&
+        SameContent(run.shown.stamp, run.shownDigest, now.stamp, now.path)) {
+        run.shown = now;
         return;
+    }
     run.shownToken = 0;
     if (run.seen != now) {
         run.seen = now;
@@ -157,8 +161,12 @@ void TempWatcher::Look(RunState& run, std::uint64_t token, const std::string& fo
             if (kept_ == kept)
                 kept_ = TempPicture{now.path, now.stamp.device, now.stamp.inode};
         }
+        std::optional<std::uint64_t> digest = PictureDigest(now.path);
+        if (StampOf(now.path) != now.stamp)
+            digest.reset();
         hooks_.showTempImage(token, now.path);
         run.shown = now;
+        run.shownDigest = digest;
         run.shownToken = token;
     } else {
         hooks_.clearPicture(token);

@@ -93,6 +93,7 @@ private:
         // The picture handed over, as it was then, and the token it went
         // under (0: none under the current token).
         Sighting shown;
+        std::optional<std::uint64_t> shownDigest;  // of its bytes then
         std::uint64_t shownToken = 0;
     };
 

@@ -141,13 +141,15 @@ void MaskController::ShowTempImage(const std::string& path)
     // The file is stamped before it is loaded, and kept only when the path
     // still names it unchanged once it is shown: the picture kept is the one
     // the user sees.
-    const std::optional<FileStamp> stamp = StampOf(path);
-    if (!stamp) {
+    const std::optional<FileStamp> before = StampOf(path);
+    if (!before) {
         view_.SetMaskChanged(false);
         return;
     }
+    const std::optional<std::uint64_t> digest = PictureDigest(path);
     view_.ShowPicture(path);
-    if (StampOf(path) != stamp) {
+    const std::optional<FileStamp> stamp = StampOf(path);
+    if (!stamp || !SameContent(*before, digest, *stamp, path)) {
         // Replaced or rewritten while it was loaded: the watcher hands over
         // what is there.
         ClearPicture();
@@ -163,10 +165,13 @@ void MaskController::ShowTempImage(const std::string& path)
     // for what was shown before. What is shown now is what Save stores, but
     // only after the next Save has told the user to check the record
     // against it.
-    if (state_.ShownTempPicture && (state_.ShownTempPicture != picture || state_.ShownTempStamp != *stamp))
+    // A change of the file's status alone (a link, new permissions) is none.
+    if (state_.ShownTempPicture &&
+        (state_.ShownTempPicture != picture || !SameContent(state_.ShownTempStamp, state_.ShownTempDigest, *stamp, path)))
         state_.ShownTempPictureChanged = true;
     state_.ShownTempPicture = picture;
     state_.ShownTempStamp = *stamp;
+    state_.ShownTempDigest = digest;
     watcher_->Keep(picture);
 }
 

@@ -111,9 +111,10 @@ struct MaskState {
     std::vector<TempImage> TempImages;
     // The Temp picture the mask shows, which a Save stores, from the moment
     // it is shown until it is stored or input mode starts afresh, and its
-    // file's stamp as it was shown.
+    // file's stamp and the digest of its bytes as it was shown.
     std::optional<TempPicture> ShownTempPicture;
     FileStamp ShownTempStamp;
+    std::optional<std::uint64_t> ShownTempDigest;
     // The picture shown took the place of another one, or its file changed,
     // after the record was begun: the next Save stores nothing and asks the
     // user to check the record against the picture now shown.

@@ -35,7 +35,9 @@ bool MaskController::ShownPictureUnchanged(const std::string& path)
     if (!state_.ShownTempPicture)
         return true;
     const std::optional<FileStamp> stamp = StampOf(path);
-    if (state_.ShownTempPicture->path == path && stamp == state_.ShownTempStamp) {
+    if (state_.ShownTempPicture->path == path && stamp &&
+        SameContent(state_.ShownTempStamp, state_.ShownTempDigest, *stamp, path)) {
+        state_.ShownTempStamp = *stamp;  // at most its status changed
         if (!state_.ShownTempPictureChanged)
             return true;
         // The screen shows the file as it is; the record was begun for
@@ -64,6 +66,7 @@ void MaskController::ForgetShownPicture()
 {
     state_.ShownTempPicture.reset();
     state_.ShownTempStamp = {};
+    state_.ShownTempDigest.reset();
     state_.ShownTempPictureChanged = false;
     watcher_->Keep(std::nullopt);
 }

@@ -2,8 +2,9 @@
 // program is still writing into Temp: nothing is shown and Save stays off
 // until the file is whole, a picture rewritten after it was shown is shown
 // again as it is now (Save first says that it changed after the record was
-// begun), a Save that comes while the picture is rewritten moves nothing, and
-// an older picture arriving later does not take the shown one's place.
+// begun), a Save that comes while the picture is rewritten moves nothing, an
+// older picture arriving later does not take the shown one's place, and a
+// change of the picture's status alone (a link, its permissions) is none.
 
 #include "entry/ui/tmask.h"
 #include "core/safe_files.h"
@@ -20,6 +21,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
 
 using entry_testing::Button;
 using entry_testing::MaskJob;
@@ -206,6 +210,8 @@ private slots:
         QTest::newRow("rewritten in place") << "rewrite" << QSize(120, 90);
         QTest::newRow("rewritten in place, size and modification time kept") << "same stamp" << QSize(150, 200);
         QTest::newRow("removed and written anew") << "anew" << QSize(120, 90);
+        QTest::newRow("another file of the same size and modification time renamed over it")
+            << "other file, same stamp" << QSize(150, 200);
     }
 
     void aPictureChangedAfterTheRecordWasBegunIsShownAndSavedOnlyAfterTheUserIsTold()
@@ -235,6 +241,12 @@ private slots:
             testing_support::WriteFile(path, second);
             std::filesystem::last_write_time(path, modified);
             QCOMPARE(std::filesystem::file_size(path), size);
+        } else if (change == "other file, same stamp") {
+            const std::string other = job.Base() + "/other.gif";
+            testing_support::WriteFile(other, second);
+            QCOMPARE(std::filesystem::file_size(other), std::filesystem::file_size(path));
+            std::filesystem::last_write_time(other, std::filesystem::last_write_time(path));
+            std::filesystem::rename(other, path);
         } else {
             std::filesystem::remove(path);
             testing_support::WriteFile(path, second);
@@ -258,6 +270,52 @@ private slots:
         QTest::mouseClick(Button(mask, "SaveButton"), Qt::LeftButton);
         QCOMPARE(dialogs.dialogs().size(), std::size_t{1});
         QCOMPARE(testing_support::ReadFile(job.Images() + "/" + StoredPicture), second);
+        QVERIFY(!testing_support::Exists(path));
+        QCOMPARE(job.RowsOnDisk().size(), std::size_t{1});
+    }
+
+    // A change of the shown picture's status alone, as backup programs that
+    // hard-link, sync clients and virus scanners make it, leaves its bytes as
+    // they were: Save stores it without a word, whether the watcher looked at
+    // it since or not.
+    void aPictureWhoseStatusAloneChangedIsSavedAsShown_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("looked");
+        QTest::newRow("linked, looked at since") << "link" << true;
+        QTest::newRow("linked just before Save") << "link" << false;
+        QTest::newRow("permissions changed, looked at since") << "chmod" << true;
+        QTest::newRow("permissions changed just before Save") << "chmod" << false;
+    }
+
+    void aPictureWhoseStatusAloneChangedIsSavedAsShown()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, looked);
+        testing_support::DialogRecorder dialogs;
+        MaskJob job;
+        entry::TMask mask(job.defs, *job.form);
+        const std::string path = job.Temp() + "/cut.gif";
+        ShowCut(mask, path);
+        Type(mask, MaskJob::Fields());
+
+        // Where change times come from a clock that moves a tick at a time,
+        // the change comes a tick after the writing.
+        timespec tick{};
+        QCOMPARE(::clock_getres(CLOCK_REALTIME_COARSE, &tick), 0);
+        ::nanosleep(&tick, nullptr);
+        if (change == "link")
+            QCOMPARE(::link(path.c_str(), (job.Base() + "/backup.gif").c_str()), 0);
+        else
+            QCOMPARE(::chmod(path.c_str(), 0600), 0);
+        if (looked)
+            SeveralLooks();
+        QVERIFY(Button(mask, "SaveButton")->isEnabled());
+        QTest::mouseClick(Button(mask, "SaveButton"), Qt::LeftButton);
+
+        for (const auto& dialog : dialogs.dialogs())
+            QFAIL(dialog.text.c_str());
+        QCOMPARE(testing_support::ReadFile(job.Images() + "/" + StoredPicture), TinyGif(200, 150));
         QVERIFY(!testing_support::Exists(path));
         QCOMPARE(job.RowsOnDisk().size(), std::size_t{1});
     }
