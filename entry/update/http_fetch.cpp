@@ -11,6 +11,8 @@ namespace entry::update {
 namespace {
 
 constexpr char RequestCancelledText[] = "The request was cancelled.";
+// The most of an answer the network thread holds before we take it.
+constexpr qint64 ReadBufferBytes = 64 * 1024;
 
 struct LaterDelete {
     void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
@@ -41,6 +43,13 @@ FetchResult HttpClient::Finish(QNetworkReply* started, QIODevice* sink, qint64 m
                                const std::function<void(qint64)>& progress)
 {
     const std::unique_ptr<QNetworkReply, LaterDelete> reply(started);
+    // Qt reads the answer in a network thread of its own. With no bound on
+    // what it holds for us, that thread keeps reading a server that sends
+    // without end and gets to the abort of a refused answer only late, so its
+    // connection stays open and the network manager's end waits 5 s for the
+    // thread. Bounded, the thread stops reading once the bound is reached
+    // and closes the connection as soon as the answer is aborted.
+    reply->setReadBufferSize(ReadBufferBytes);
     current_ = reply.get();
     std::string failure;
     qint64 received = 0;

@@ -15,9 +15,12 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace update_testing {
 
@@ -77,6 +80,37 @@ private:
     QByteArray proxyAuthorization_;
     QList<ReceivedRequest> requests_;
     QList<QByteArray> ended_;
+};
+
+// An HTTP server on 127.0.0.1 in a thread of its own (so that it goes on
+// while the test's thread waits) that answers its first request with a body
+// without a length that never ends: it sends as fast as the client takes it
+// until the client closes the connection, for SendLimit at most.
+class EndlessServer {
+public:
+    EndlessServer();
+    ~EndlessServer();
+    EndlessServer(const EndlessServer&) = delete;
+    EndlessServer& operator=(const EndlessServer&) = delete;
+
+    // "http://127.0.0.1:<port>".
+    std::string address() const;
+    // Waits until the client has closed the connection, for limit at most;
+    // true when it has.
+    bool WaitForClose(std::chrono::milliseconds limit);
+    static constexpr std::chrono::seconds SendLimit{30};
+
+private:
+    void Run();
+    bool Stopping();
+
+    int listener_ = -1;
+    quint16 port_ = 0;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool closed_ = false;
+    bool stop_ = false;
+    std::thread thread_;
 };
 
 // Writes a new Ed25519 private key in PEM form to path.

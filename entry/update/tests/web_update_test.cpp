@@ -6,11 +6,15 @@
 // and a server whose certificate does not verify.
 
 #include "core/version_strings.h"
+#include "entry/update/http_fetch.h"
 #include "entry/update/restart_request.h"
 #include "entry/update/tests/update_server.h"
 #include "entry/update/update_folder.h"
 #include "entry/update/web_update.h"
 
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QNetworkAccessManager>
 #include <QProcess>
 #include <QSslSocket>
 #include <QTest>
@@ -167,6 +171,7 @@ private slots:
     void proxyGetsTheRequestsWithItsAuthorization();
     void serverWithAnUntrustedCertificateIsRefused();
     void versionSignedByTheMaintainersProgramIsInstalled();
+    void refusedEndlessAnswerIsClosedAtOnce();
 };
 
 void WebUpdateTest::initTestCase()
@@ -548,6 +553,30 @@ void WebUpdateTest::versionSignedByTheMaintainersProgramIsInstalled()
         f.server->Serve(Folder + name, QByteArray::fromStdString(Read(folder.toStdString() + "/" + name)));
     QCOMPARE(f.update.DoUpdate(), int(StatusInstalled));
     QCOMPARE(Read(f.prefix() + "/current/bin/KorvaneEntry"), std::string("released program"));
+}
+
+void WebUpdateTest::refusedEndlessAnswerIsClosedAtOnce()
+{
+    // A server that sends a file without a length and never stops. The
+    // refused transfer's connection is closed at once, and the network
+    // thread is free, so the updater ends without waiting for it.
+    update_testing::EndlessServer server;
+    auto network = std::make_unique<QNetworkAccessManager>();
+    HttpClient http(*network);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    const FetchResult result =
+        http.Fetch(QUrl(QString::fromStdString(server.address() + "/share/korvane/Updates.txt")), buffer, 14);
+    QVERIFY(!result.ok);
+    QCOMPARE(result.error, std::string("The server sent more than the 14 bytes expected."));
+    // Generous bounds: a connection left open is closed by the server's own
+    // limit only, and the manager's end waits 5 s for a busy network thread.
+    QVERIFY(server.WaitForClose(std::chrono::seconds(2)));
+    QElapsedTimer ending;
+    ending.start();
+    network.reset();
+    QVERIFY2(ending.elapsed() < 2000, std::to_string(ending.elapsed()).c_str());
 }
 
 QTEST_GUILESS_MAIN(WebUpdateTest)
