@@ -21,7 +21,8 @@ struct LaterDelete {
 QNetworkRequest Request(const QUrl& url)
 {
     QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Each redirect is checked in Finish before it is followed.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     return request;
 }
 
@@ -34,6 +35,18 @@ std::string DurationText(std::chrono::milliseconds duration)
     if (count == 1)
         return inMinutes ? "a minute" : "a second";
     return std::to_string(count) + (inMinutes ? " minutes" : " seconds");
+}
+
+// Why a redirect from from to target is not followed; empty when it is.
+std::string RedirectFault(const QUrl& from, const QUrl& target)
+{
+    const QString scheme = target.scheme();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return "The server sent the program to an address that is not a web address: " + ShownAddress(target) + ".";
+    if (from.scheme() == QLatin1String("https") && scheme == QLatin1String("http"))
+        return "The server sent the program from an encrypted address to one without encryption: " +
+               ShownAddress(target) + ".";
+    return {};
 }
 
 }  // namespace
@@ -75,15 +88,35 @@ FetchResult HttpClient::Finish(QNetworkReply* started, QIODevice* sink, qint64 m
         reply->abort();
     });
     // Started anew whenever a byte goes either way. (Qt's own transfer
-    // timeout would end the request as if it had been cancelled.)
+    // timeout would end the request as if it had been cancelled.) Qt tells
+    // of the answer's status line and header only once they are complete,
+    // so a server that sends them slowly is told that its answer did not
+    // come, not that it sent nothing.
     QTimer silence;
     silence.setSingleShot(true);
+    bool headComplete = false;
     QObject::connect(&silence, &QTimer::timeout, &loop, [&] {
-        failure = "The server sent nothing for " + DurationText(silenceLimit) + ".";
+        failure = headComplete ? "The server sent nothing for " + DurationText(silenceLimit) + "."
+                               : "The server sent no complete answer within " + DurationText(silenceLimit) + ".";
         reply->abort();
     });
     const auto heard = [&] { silence.start(silenceLimit); };
-    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, heard);
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, [&] {
+        headComplete = true;
+        heard();
+    });
+    // A redirect is followed only to a web address, and from https only to
+    // https.
+    QUrl address = reply->url();
+    QObject::connect(reply.get(), &QNetworkReply::redirected, &loop, [&](const QUrl& target) {
+        failure = RedirectFault(address, target);
+        if (!failure.empty())
+            return reply->abort();
+        address = target;
+        headComplete = false;
+        heard();
+        emit reply->redirectAllowed();
+    });
     QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &loop, heard);
     QObject::connect(reply.get(), &QNetworkReply::uploadProgress, &loop, heard);
     if (sink)
@@ -98,12 +131,20 @@ FetchResult HttpClient::Finish(QNetworkReply* started, QIODevice* sink, qint64 m
     if (sink && reply->error() == QNetworkReply::NoError)
         take();
 
-    FetchResult result;
+    // Qt refuses a redirect to an address it has no protocol for before it
+    // asks us, with its "Unknown protocol specified".
+    const QByteArray location = reply->rawHeader("Location");
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const std::string refusedRedirect = status >= 300 && status <= 399 && !location.isEmpty()
+                                            ? RedirectFault(address, address.resolved(QUrl::fromEncoded(location)))
+                                            : std::string();
+    FetchResult result;
     if (stopped_)
         result.error = RequestCancelledText;
     else if (!failure.empty())
         result.error = failure;
+    else if (!refusedRedirect.empty())
+        result.error = refusedRedirect;
     else if (reply->error() != QNetworkReply::NoError)
         result.error = reply->errorString().toStdString();
     else if (status < 200 || status > 299)

@@ -146,6 +146,16 @@ void UpdateServer::Trickle(const QByteArray& path, std::chrono::milliseconds spr
     trickle_.insert(path, spread);
 }
 
+void UpdateServer::TrickleAnswer(const QByteArray& path, std::chrono::milliseconds interval)
+{
+    trickleAnswer_.insert(path, interval);
+}
+
+void UpdateServer::Redirect(const QByteArray& path, const QByteArray& location)
+{
+    redirects_.insert(path, location);
+}
+
 void UpdateServer::Stall(const QByteArray& path)
 {
     stall_.append(path);
@@ -186,6 +196,9 @@ void UpdateServer::Answer(QTcpSocket* socket, const ReceivedRequest& request)
         extra = "Proxy-Authenticate: Basic realm=\"updates\"\r\n";
     } else if (request.method == "POST") {
         body = "thanks";
+    } else if (redirects_.contains(path)) {
+        status = "302 Found";
+        extra = "Location: " + redirects_.value(path) + "\r\n";
     } else if (files_.contains(path)) {
         body = files_.value(path);
     } else {
@@ -200,23 +213,26 @@ void UpdateServer::Answer(QTcpSocket* socket, const ReceivedRequest& request)
         return;
     }
     const bool cut = served && cutShort_.contains(path);
-    socket->write("HTTP/1.1 " + status + "\r\nContent-Length: " + QByteArray::number(body.size()) +
-                  "\r\nConnection: close\r\n" + extra + "\r\n");
+    const QByteArray head = "HTTP/1.1 " + status + "\r\nContent-Length: " + QByteArray::number(body.size()) +
+                            "\r\nConnection: close\r\n" + extra + "\r\n";
+    if (served && trickleAnswer_.contains(path))
+        return TrickleBytes(socket, path, head + body, trickleAnswer_.value(path));
+    socket->write(head);
     if (served && trickle_.contains(path) && !body.isEmpty())
-        return TrickleBody(socket, path, body, trickle_.value(path) / body.size());
+        return TrickleBytes(socket, path, body, trickle_.value(path) / body.size());
     socket->write(cut ? body.left(body.size() / 2) : body);
     ended_.append(path);
     socket->disconnectFromHost();
 }
 
-void UpdateServer::TrickleBody(QTcpSocket* socket, const QByteArray& path, const QByteArray& body,
-                               std::chrono::milliseconds interval)
+void UpdateServer::TrickleBytes(QTcpSocket* socket, const QByteArray& path, const QByteArray& bytes,
+                                std::chrono::milliseconds interval)
 {
     auto* timer = new QTimer(socket);
     auto sent = std::make_shared<qsizetype>(0);
-    connect(timer, &QTimer::timeout, socket, [this, socket, timer, path, body, sent] {
-        socket->write(body.mid((*sent)++, 1));
-        if (*sent == body.size()) {
+    connect(timer, &QTimer::timeout, socket, [this, socket, timer, path, bytes, sent] {
+        socket->write(bytes.mid((*sent)++, 1));
+        if (*sent == bytes.size()) {
             timer->stop();
             ended_.append(path);
             socket->disconnectFromHost();

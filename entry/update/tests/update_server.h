@@ -51,6 +51,11 @@ public:
     // Answers path one byte at a time, the bytes spread evenly over spread,
     // each well within a minute of the one before.
     void Trickle(const QByteArray& path, std::chrono::milliseconds spread);
+    // Answers path one byte at a time from the first byte of its status
+    // line on, a byte every interval.
+    void TrickleAnswer(const QByteArray& path, std::chrono::milliseconds interval);
+    // Answers path with a redirect to location.
+    void Redirect(const QByteArray& path, const QByteArray& location);
     // Reads the request for path and answers nothing; the connection closes
     // after StallLimit (or with the server).
     void Stall(const QByteArray& path);
@@ -68,14 +73,17 @@ public:
 private:
     class Connection;
     void Answer(QTcpSocket* socket, const ReceivedRequest& request);
-    void TrickleBody(QTcpSocket* socket, const QByteArray& path, const QByteArray& body,
-                     std::chrono::milliseconds interval);
+    // Sends bytes one at a time, a byte every interval, then closes.
+    void TrickleBytes(QTcpSocket* socket, const QByteArray& path, const QByteArray& bytes,
+                      std::chrono::milliseconds interval);
 
     std::unique_ptr<QTcpServer> server_;
     bool tls_ = false;
     QMap<QByteArray, QByteArray> files_;
     QList<QByteArray> cutShort_;
     QMap<QByteArray, std::chrono::milliseconds> trickle_;
+    QMap<QByteArray, std::chrono::milliseconds> trickleAnswer_;
+    QMap<QByteArray, QByteArray> redirects_;
     QList<QByteArray> stall_;
     QByteArray proxyAuthorization_;
     QList<ReceivedRequest> requests_;
