@@ -2,6 +2,7 @@
 
 #include "core/text_encoding.h"
 
+#include <algorithm>
 #include <charconv>
 #include <set>
 
@@ -87,19 +88,30 @@ bool IsNewer(const UpdateVersion& candidate, const UpdateVersion& installed)
     return candidate > installed;
 }
 
-bool IsSafeRelativeName(std::string_view name)
+std::string NameFault(std::string_view name)
 {
-    if (name.empty() || name.front() == '/' || !core::IsValidUtf8(name))
-        return false;
+    if (name.empty())
+        return "names no file.";
+    if (!core::IsValidUtf8(name))
+        return "names a file with bytes that are not UTF-8.";
     for (const unsigned char c : name) {
         if (c < 0x20 || c == 0x7F)
-            return false;
+            return "names a file with a control character.";
     }
-    for (const std::string_view part : Split(name, '/')) {
-        if (part.empty() || part == "." || part == "..")
-            return false;
+    const std::vector<std::string_view> parts = Split(name, '/');
+    if (name.front() == '/' || std::find(parts.begin(), parts.end(), "..") != parts.end())
+        return "names a file outside the version's folder: " + std::string(name);
+    for (const std::string_view part : parts) {
+        if (part.empty() || part == ".")
+            return "names a file with a part the control file does not allow (\".\" or an empty part): " +
+                   std::string(name);
     }
-    return true;
+    return {};
+}
+
+bool IsSafeRelativeName(std::string_view name)
+{
+    return NameFault(name).empty();
 }
 
 std::optional<ControlFile> ParseControlFile(std::string_view text, std::string& error)
@@ -121,8 +133,8 @@ std::optional<ControlFile> ParseControlFile(std::string_view text, std::string& 
             error = lineText + "is not a file entry.";
             return std::nullopt;
         }
-        if (!IsSafeRelativeName(fields[0])) {
-            error = lineText + "names a file outside the version's folder: " + std::string(fields[0]);
+        if (const std::string fault = NameFault(fields[0]); !fault.empty()) {
+            error = lineText + fault;
             return std::nullopt;
         }
         if (!names.insert(fields[0]).second) {

@@ -32,6 +32,9 @@ bool IsNewer(const UpdateVersion& candidate, const UpdateVersion& installed);
 
 // True for a relative name as the control file allows it.
 bool IsSafeRelativeName(std::string_view name);
+// Why the control file does not allow name ("names a file outside the
+// version's folder: ../x"); empty when it does.
+std::string NameFault(std::string_view name);
 
 struct ControlEntry {
     std::string name;

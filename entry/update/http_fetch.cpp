@@ -11,6 +11,8 @@ namespace entry::update {
 namespace {
 
 constexpr char RequestCancelledText[] = "The request was cancelled.";
+// The most of an answer the network thread holds before we take it.
+constexpr qint64 ReadBufferBytes = 64 * 1024;
 
 struct LaterDelete {
     void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
@@ -19,7 +21,8 @@ struct LaterDelete {
 QNetworkRequest Request(const QUrl& url)
 {
     QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Each redirect is checked in Finish before it is followed.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     return request;
 }
 
@@ -34,6 +37,18 @@ std::string DurationText(std::chrono::milliseconds duration)
     return std::to_string(count) + (inMinutes ? " minutes" : " seconds");
 }
 
+// Why a redirect from from to target is not followed; empty when it is.
+std::string RedirectFault(const QUrl& from, const QUrl& target)
+{
+    const QString scheme = target.scheme();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return "The server sent the program to an address that is not a web address: " + ShownAddress(target) + ".";
+    if (from.scheme() == QLatin1String("https") && scheme == QLatin1String("http"))
+        return "The server sent the program from an encrypted address to one without encryption: " +
+               ShownAddress(target) + ".";
+    return {};
+}
+
 }  // namespace
 
 // Waits for reply; sink (when given) receives the body.
@@ -41,6 +56,13 @@ FetchResult HttpClient::Finish(QNetworkReply* started, QIODevice* sink, qint64 m
                                const std::function<void(qint64)>& progress)
 {
     const std::unique_ptr<QNetworkReply, LaterDelete> reply(started);
+    // Qt reads the answer in a network thread of its own. With no bound on
+    // what it holds for us, that thread keeps reading a server that sends
+    // without end and gets to the abort of a refused answer only late, so its
+    // connection stays open and the network manager's end waits 5 s for the
+    // thread. Bounded, the thread stops reading once the bound is reached
+    // and closes the connection as soon as the answer is aborted.
+    reply->setReadBufferSize(ReadBufferBytes);
     current_ = reply.get();
     std::string failure;
     qint64 received = 0;
@@ -66,15 +88,35 @@ FetchResult HttpClient::Finish(QNetworkReply* started, QIODevice* sink, qint64 m
         reply->abort();
     });
     // Started anew whenever a byte goes either way. (Qt's own transfer
-    // timeout would end the request as if it had been cancelled.)
+    // timeout would end the request as if it had been cancelled.) Qt tells
+    // of the answer's status line and header only once they are complete,
+    // so a server that sends them slowly is told that its answer did not
+    // come, not that it sent nothing.
     QTimer silence;
     silence.setSingleShot(true);
+    bool headComplete = false;
     QObject::connect(&silence, &QTimer::timeout, &loop, [&] {
-        failure = "The server sent nothing for " + DurationText(silenceLimit) + ".";
+        failure = headComplete ? "The server sent nothing for " + DurationText(silenceLimit) + "."
+                               : "The server sent no complete answer within " + DurationText(silenceLimit) + ".";
         reply->abort();
     });
     const auto heard = [&] { silence.start(silenceLimit); };
-    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, heard);
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, [&] {
+        headComplete = true;
+        heard();
+    });
+    // A redirect is followed only to a web address, and from https only to
+    // https.
+    QUrl address = reply->url();
+    QObject::connect(reply.get(), &QNetworkReply::redirected, &loop, [&](const QUrl& target) {
+        failure = RedirectFault(address, target);
+        if (!failure.empty())
+            return reply->abort();
+        address = target;
+        headComplete = false;
+        heard();
+        emit reply->redirectAllowed();
+    });
     QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &loop, heard);
     QObject::connect(reply.get(), &QNetworkReply::uploadProgress, &loop, heard);
     if (sink)
@@ -89,12 +131,20 @@ FetchResult HttpClient::Finish(QNetworkReply* started, QIODevice* sink, qint64 m
     if (sink && reply->error() == QNetworkReply::NoError)
         take();
 
-    FetchResult result;
+    // Qt refuses a redirect to an address it has no protocol for before it
+    // asks us, with its "Unknown protocol specified".
+    const QByteArray location = reply->rawHeader("Location");
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const std::string refusedRedirect = status >= 300 && status <= 399 && !location.isEmpty()
+                                            ? RedirectFault(address, address.resolved(QUrl::fromEncoded(location)))
+                                            : std::string();
+    FetchResult result;
     if (stopped_)
         result.error = RequestCancelledText;
     else if (!failure.empty())
         result.error = failure;
+    else if (!refusedRedirect.empty())
+        result.error = refusedRedirect;
     else if (reply->error() != QNetworkReply::NoError)
         result.error = reply->errorString().toStdString();
     else if (status < 200 || status > 299)

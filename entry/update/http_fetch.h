@@ -4,6 +4,8 @@
 // server whose certificate does not verify fails like any other. A request
 // that receives nothing for a minute fails, and so does one that is not
 // complete within its time limit, however slowly the server keeps sending.
+// A redirect is followed only to an http or https address, and from https
+// only to https.
 // Stop ends the request under way at once (the update dialog's Cancel).
 
 #include <QByteArray>

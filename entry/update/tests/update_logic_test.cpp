@@ -94,6 +94,48 @@ TEST(ControlFileTest, RefusesWhatDoesNotFollowTheFormat)
     }
 }
 
+struct RefusedName {
+    std::string label;  // the test's name
+    std::string name;
+    std::string reason;  // a part of the error
+};
+
+void PrintTo(const RefusedName& row, std::ostream* out)
+{
+    *out << row.label;
+}
+
+class ControlFileNameTest : public testing::TestWithParam<RefusedName> {};
+
+// Each refused name is refused for what it has: "." is no way out of the
+// version's folder.
+TEST_P(ControlFileNameTest, RefusedNameSaysWhy)
+{
+    const RefusedName& row = GetParam();
+    std::string error;
+    EXPECT_FALSE(ParseControlFile("5.0.0.10\n" + row.name + "\t1\t" + Hash + "\t-\n", error));
+    EXPECT_NE(error.find("Line 2 of the control file " + row.reason), std::string::npos) << error;
+}
+
+const std::string Outside = "names a file outside the version's folder: ";
+const std::string NotAllowed = "names a file with a part the control file does not allow (\".\" or an empty part): ";
+
+const std::vector<RefusedName> RefusedNames{
+    {"LeadingParent", "../x", Outside + "../x"},
+    {"ParentBelowAFolder", "bin/../../x", Outside + "bin/../../x"},
+    {"Absolute", "/etc/passwd", Outside + "/etc/passwd"},
+    {"DotThenParent", "bin/./../x", Outside + "bin/./../x"},
+    {"DotPart", "bin/./KorvaneEntry", NotAllowed + "bin/./KorvaneEntry"},
+    {"LeadingDot", "./x", NotAllowed + "./x"},
+    {"EmptyPart", "bin//x", NotAllowed + "bin//x"},
+    {"TrailingSlash", "bin/", NotAllowed + "bin/"},
+    {"ControlCharacter", "bin/x\x01y", "names a file with a control character."},
+    {"NotUtf8", "bin/\xff", "names a file with bytes that are not UTF-8."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Names, ControlFileNameTest, testing::ValuesIn(RefusedNames),
+                         [](const testing::TestParamInfo<RefusedName>& row) { return row.param.label; });
+
 TEST(SignatureTest, VerifiesOnlyTheSignedBytesWithTheRightKey)
 {
     TempDir dir;

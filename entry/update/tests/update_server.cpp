@@ -13,6 +13,11 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -141,6 +146,16 @@ void UpdateServer::Trickle(const QByteArray& path, std::chrono::milliseconds spr
     trickle_.insert(path, spread);
 }
 
+void UpdateServer::TrickleAnswer(const QByteArray& path, std::chrono::milliseconds interval)
+{
+    trickleAnswer_.insert(path, interval);
+}
+
+void UpdateServer::Redirect(const QByteArray& path, const QByteArray& location)
+{
+    redirects_.insert(path, location);
+}
+
 void UpdateServer::Stall(const QByteArray& path)
 {
     stall_.append(path);
@@ -181,6 +196,9 @@ void UpdateServer::Answer(QTcpSocket* socket, const ReceivedRequest& request)
         extra = "Proxy-Authenticate: Basic realm=\"updates\"\r\n";
     } else if (request.method == "POST") {
         body = "thanks";
+    } else if (redirects_.contains(path)) {
+        status = "302 Found";
+        extra = "Location: " + redirects_.value(path) + "\r\n";
     } else if (files_.contains(path)) {
         body = files_.value(path);
     } else {
@@ -195,29 +213,121 @@ void UpdateServer::Answer(QTcpSocket* socket, const ReceivedRequest& request)
         return;
     }
     const bool cut = served && cutShort_.contains(path);
-    socket->write("HTTP/1.1 " + status + "\r\nContent-Length: " + QByteArray::number(body.size()) +
-                  "\r\nConnection: close\r\n" + extra + "\r\n");
+    const QByteArray head = "HTTP/1.1 " + status + "\r\nContent-Length: " + QByteArray::number(body.size()) +
+                            "\r\nConnection: close\r\n" + extra + "\r\n";
+    if (served && trickleAnswer_.contains(path))
+        return TrickleBytes(socket, path, head + body, trickleAnswer_.value(path));
+    socket->write(head);
     if (served && trickle_.contains(path) && !body.isEmpty())
-        return TrickleBody(socket, path, body, trickle_.value(path) / body.size());
+        return TrickleBytes(socket, path, body, trickle_.value(path) / body.size());
     socket->write(cut ? body.left(body.size() / 2) : body);
     ended_.append(path);
     socket->disconnectFromHost();
 }
 
-void UpdateServer::TrickleBody(QTcpSocket* socket, const QByteArray& path, const QByteArray& body,
-                               std::chrono::milliseconds interval)
+void UpdateServer::TrickleBytes(QTcpSocket* socket, const QByteArray& path, const QByteArray& bytes,
+                                std::chrono::milliseconds interval)
 {
     auto* timer = new QTimer(socket);
     auto sent = std::make_shared<qsizetype>(0);
-    connect(timer, &QTimer::timeout, socket, [this, socket, timer, path, body, sent] {
-        socket->write(body.mid((*sent)++, 1));
-        if (*sent == body.size()) {
+    connect(timer, &QTimer::timeout, socket, [this, socket, timer, path, bytes, sent] {
+        socket->write(bytes.mid((*sent)++, 1));
+        if (*sent == bytes.size()) {
             timer->stop();
             ended_.append(path);
             socket->disconnectFromHost();
         }
     });
     timer->start(interval);
+}
+
+EndlessServer::EndlessServer()
+{
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listener_, 1) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        if (listener_ >= 0)
+            ::close(listener_);
+        throw std::runtime_error("The endless test server cannot listen on 127.0.0.1.");
+    }
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { Run(); });
+}
+
+EndlessServer::~EndlessServer()
+{
+    {
+        const std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    thread_.join();
+    ::close(listener_);
+}
+
+std::string EndlessServer::address() const
+{
+    return "http://127.0.0.1:" + std::to_string(port_);
+}
+
+bool EndlessServer::WaitForClose(std::chrono::milliseconds limit)
+{
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, limit, [this] { return closed_; });
+}
+
+bool EndlessServer::Stopping()
+{
+    const std::lock_guard lock(mutex_);
+    return stop_;
+}
+
+void EndlessServer::Run()
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + SendLimit;
+    constexpr int Step = 100;  // ms between looks at stop_
+    pollfd listening{listener_, POLLIN, 0};
+    while (::poll(&listening, 1, Step) == 0) {
+        if (Stopping() || Clock::now() > end)
+            return;
+    }
+    const int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (connection < 0)
+        return;
+    bool closed = false;
+    std::string request;
+    while (!closed && request.find("\r\n\r\n") == std::string::npos && !Stopping() && Clock::now() < end) {
+        pollfd reading{connection, POLLIN, 0};
+        if (::poll(&reading, 1, Step) <= 0)
+            continue;
+        char buffer[4096];
+        const ssize_t count = ::recv(connection, buffer, sizeof buffer, 0);
+        closed = count <= 0;
+        if (count > 0)
+            request.append(buffer, std::size_t(count));
+    }
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n";
+    closed = closed || ::send(connection, head.data(), head.size(), MSG_NOSIGNAL) < 0;
+    const std::string chunk(16384, 'x');
+    while (!closed && !Stopping() && Clock::now() < end) {
+        pollfd writing{connection, POLLOUT, 0};
+        if (::poll(&writing, 1, Step) <= 0)
+            continue;
+        const ssize_t sent = (writing.revents & (POLLERR | POLLHUP)) != 0
+                                 ? -1
+                                 : ::send(connection, chunk.data(), chunk.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        closed = sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK;
+    }
+    ::close(connection);
+    if (closed) {
+        const std::lock_guard lock(mutex_);
+        closed_ = true;
+    }
+    changed_.notify_all();
 }
 
 void WriteNewSigningKey(const std::string& path)

@@ -15,9 +15,12 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace update_testing {
 
@@ -48,6 +51,11 @@ public:
     // Answers path one byte at a time, the bytes spread evenly over spread,
     // each well within a minute of the one before.
     void Trickle(const QByteArray& path, std::chrono::milliseconds spread);
+    // Answers path one byte at a time from the first byte of its status
+    // line on, a byte every interval.
+    void TrickleAnswer(const QByteArray& path, std::chrono::milliseconds interval);
+    // Answers path with a redirect to location.
+    void Redirect(const QByteArray& path, const QByteArray& location);
     // Reads the request for path and answers nothing; the connection closes
     // after StallLimit (or with the server).
     void Stall(const QByteArray& path);
@@ -65,18 +73,52 @@ public:
 private:
     class Connection;
     void Answer(QTcpSocket* socket, const ReceivedRequest& request);
-    void TrickleBody(QTcpSocket* socket, const QByteArray& path, const QByteArray& body,
-                     std::chrono::milliseconds interval);
+    // Sends bytes one at a time, a byte every interval, then closes.
+    void TrickleBytes(QTcpSocket* socket, const QByteArray& path, const QByteArray& bytes,
+                      std::chrono::milliseconds interval);
 
     std::unique_ptr<QTcpServer> server_;
     bool tls_ = false;
     QMap<QByteArray, QByteArray> files_;
     QList<QByteArray> cutShort_;
     QMap<QByteArray, std::chrono::milliseconds> trickle_;
+    QMap<QByteArray, std::chrono::milliseconds> trickleAnswer_;
+    QMap<QByteArray, QByteArray> redirects_;
     QList<QByteArray> stall_;
     QByteArray proxyAuthorization_;
     QList<ReceivedRequest> requests_;
     QList<QByteArray> ended_;
+};
+
+// An HTTP server on 127.0.0.1 in a thread of its own (so that it goes on
+// while the test's thread waits) that answers its first request with a body
+// without a length that never ends: it sends as fast as the client takes it
+// until the client closes the connection, for SendLimit at most.
+class EndlessServer {
+public:
+    EndlessServer();
+    ~EndlessServer();
+    EndlessServer(const EndlessServer&) = delete;
+    EndlessServer& operator=(const EndlessServer&) = delete;
+
+    // "http://127.0.0.1:<port>".
+    std::string address() const;
+    // Waits until the client has closed the connection, for limit at most;
+    // true when it has.
+    bool WaitForClose(std::chrono::milliseconds limit);
+    static constexpr std::chrono::seconds SendLimit{30};
+
+private:
+    void Run();
+    bool Stopping();
+
+    int listener_ = -1;
+    quint16 port_ = 0;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool closed_ = false;
+    bool stop_ = false;
+    std::thread thread_;
 };
 
 // Writes a new Ed25519 private key in PEM form to path.

@@ -6,11 +6,15 @@
 // and a server whose certificate does not verify.
 
 #include "core/version_strings.h"
+#include "entry/update/http_fetch.h"
 #include "entry/update/restart_request.h"
 #include "entry/update/tests/update_server.h"
 #include "entry/update/update_folder.h"
 #include "entry/update/web_update.h"
 
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QNetworkAccessManager>
 #include <QProcess>
 #include <QSslSocket>
 #include <QTest>
@@ -134,6 +138,10 @@ enum class Fault {
     FileStalls,
     ControlFileSilent,
     FileSilent,
+    ControlFileHeadTrickles,
+    FileFallsSilent,
+    ControlFileRedirectedToAFile,
+    FileRedirectedToAFile,
 };
 
 // The time limit of each request in the rows that hold a request up.
@@ -167,6 +175,9 @@ private slots:
     void proxyGetsTheRequestsWithItsAuthorization();
     void serverWithAnUntrustedCertificateIsRefused();
     void versionSignedByTheMaintainersProgramIsInstalled();
+    void refusedEndlessAnswerIsClosedAtOnce();
+    void answerInPiecesEachWithinTheSilenceLimitSucceeds();
+    void redirectToAnotherWebAddressIsFollowed();
 };
 
 void WebUpdateTest::initTestCase()
@@ -252,9 +263,27 @@ void WebUpdateTest::failureLeavesTheInstallationAsItWas_data()
     QTest::newRow("a file stalls") << Fault::FileStalls << "within 3 seconds";
     // Not "Operation canceled": nobody cancelled.
     QTest::newRow("the server is silent on the control file")
-        << Fault::ControlFileSilent << "KorvaneEntry.INF cannot be fetched: The server sent nothing for a second.";
+        << Fault::ControlFileSilent
+        << "KorvaneEntry.INF cannot be fetched: The server sent no complete answer within a second.";
     QTest::newRow("the server is silent on a file")
-        << Fault::FileSilent << "bin/KorvaneEntry cannot be downloaded: The server sent nothing for a second.";
+        << Fault::FileSilent
+        << "bin/KorvaneEntry cannot be downloaded: The server sent no complete answer within a second.";
+    // Its bytes came, but never a whole status line and header: not "sent
+    // nothing".
+    QTest::newRow("the server trickles the head of its answer")
+        << Fault::ControlFileHeadTrickles
+        << "KorvaneEntry.INF cannot be fetched: The server sent no complete answer within a second.";
+    QTest::newRow("the server falls silent within a file")
+        << Fault::FileFallsSilent << "bin/KorvaneEntry cannot be downloaded: The server sent nothing for a second.";
+    // Not Qt's "Unknown protocol specified".
+    QTest::newRow("the control file redirected to a local file")
+        << Fault::ControlFileRedirectedToAFile
+        << "KorvaneEntry.INF cannot be fetched: The server sent the program to an address that is not a web "
+           "address: file:///etc/passwd.";
+    QTest::newRow("a file redirected to a local file")
+        << Fault::FileRedirectedToAFile
+        << "bin/KorvaneEntry cannot be downloaded: The server sent the program to an address that is not a web "
+           "address: file:///etc/passwd.";
 }
 
 void WebUpdateTest::failureLeavesTheInstallationAsItWas()
@@ -348,6 +377,21 @@ void WebUpdateTest::failureLeavesTheInstallationAsItWas()
     case Fault::FileSilent:
         f.server->Stall(program);
         f.update.http().silenceLimit = TestSilenceLimit;
+        break;
+    case Fault::ControlFileHeadTrickles:
+        f.server->TrickleAnswer(Folder + ControlFileName, std::chrono::milliseconds(TestSilenceLimit) / 4);
+        f.update.http().silenceLimit = TestSilenceLimit;
+        break;
+    case Fault::FileFallsSilent:
+        // Its head at once, then a byte every 3 s.
+        f.server->Trickle(program, 11 * TestTimeLimit);
+        f.update.http().silenceLimit = TestSilenceLimit;
+        break;
+    case Fault::ControlFileRedirectedToAFile:
+        f.server->Redirect(Folder + ControlFileName, "file:///etc/passwd");
+        break;
+    case Fault::FileRedirectedToAFile:
+        f.server->Redirect(program, "file:///etc/passwd");
         break;
     }
     const auto before = Snapshot(f.prefix());
@@ -450,7 +494,7 @@ void WebUpdateTest::installedVersionOffersTheRestartWhateverBecomesOfItsReport_d
     QTest::newRow("Cancel while the report is sent")
         << true << "The update information could not be sent: The request was cancelled.";
     QTest::newRow("the post address is silent")
-        << false << "The update information could not be sent: The server sent nothing for a second.";
+        << false << "The update information could not be sent: The server sent no complete answer within a second.";
 }
 
 void WebUpdateTest::installedVersionOffersTheRestartWhateverBecomesOfItsReport()
@@ -548,6 +592,52 @@ void WebUpdateTest::versionSignedByTheMaintainersProgramIsInstalled()
         f.server->Serve(Folder + name, QByteArray::fromStdString(Read(folder.toStdString() + "/" + name)));
     QCOMPARE(f.update.DoUpdate(), int(StatusInstalled));
     QCOMPARE(Read(f.prefix() + "/current/bin/KorvaneEntry"), std::string("released program"));
+}
+
+void WebUpdateTest::refusedEndlessAnswerIsClosedAtOnce()
+{
+    // A server that sends a file without a length and never stops. The
+    // refused transfer's connection is closed at once, and the network
+    // thread is free, so the updater ends without waiting for it.
+    update_testing::EndlessServer server;
+    auto network = std::make_unique<QNetworkAccessManager>();
+    HttpClient http(*network);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    const FetchResult result =
+        http.Fetch(QUrl(QString::fromStdString(server.address() + "/share/korvane/Updates.txt")), buffer, 14);
+    QVERIFY(!result.ok);
+    QCOMPARE(result.error, std::string("The server sent more than the 14 bytes expected."));
+    // Generous bounds: a connection left open is closed by the server's own
+    // limit only, and the manager's end waits 5 s for a busy network thread.
+    QVERIFY(server.WaitForClose(std::chrono::seconds(2)));
+    QElapsedTimer ending;
+    ending.start();
+    network.reset();
+    QVERIFY2(ending.elapsed() < 2000, std::to_string(ending.elapsed()).c_str());
+}
+
+void WebUpdateTest::answerInPiecesEachWithinTheSilenceLimitSucceeds()
+{
+    // A piece every 0.5 s for 3 s: each piece starts the silence anew.
+    Fixture f;
+    f.Publish("5.0.0.10", {{"bin/KorvaneEntry", "pieces", true}});
+    f.server->Trickle(Folder + "bin/KorvaneEntry", 3 * TestSilenceLimit);
+    f.update.http().silenceLimit = TestSilenceLimit;
+    QCOMPARE(f.update.DoUpdate(), int(StatusInstalled));
+    QCOMPARE(Read(f.prefix() + "/current/bin/KorvaneEntry"), std::string("pieces"));
+}
+
+void WebUpdateTest::redirectToAnotherWebAddressIsFollowed()
+{
+    Fixture f;
+    f.PublishNewVersion();
+    f.server->Serve("/mirror/KorvaneEntry", "new program");
+    f.server->Redirect(Folder + "bin/KorvaneEntry", "/mirror/KorvaneEntry");
+    QCOMPARE(f.update.DoUpdate(), int(StatusInstalled));
+    QCOMPARE(f.server->CountRequests("/mirror/KorvaneEntry"), 1);
+    QCOMPARE(Read(f.prefix() + "/current/bin/KorvaneEntry"), std::string("new program"));
 }
 
 QTEST_GUILESS_MAIN(WebUpdateTest)
