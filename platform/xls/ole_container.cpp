@@ -325,17 +325,27 @@ public:
                 ahead_.resize(kAhead);
                 aheadOffset_ = offset;
                 aheadSize_ = ReadAt(offset, kAhead, ahead_.data());
+                // The piece read ahead is kept whole: one digest serves
+                // every small read taken from it.
+                Keep(aheadOffset_, aheadSize_, ahead_.data());
             }
             if (offset - aheadOffset_ > aheadSize_ || aheadSize_ - (offset - aheadOffset_) < size)
                 return false;
             std::memcpy(into, ahead_.data() + (offset - aheadOffset_), size);
-        } else if (ReadAt(offset, size, into) != size) {
-            return false;
+            return true;
         }
-        const Piece piece{offset, size, core::ContentDigest(std::string_view(into, size))};
+        if (ReadAt(offset, size, into) != size)
+            return false;
+        Keep(offset, size, into);
+        return true;
+    }
+
+    // Notes the bytes read at `offset` with their digest.
+    void Keep(std::uint64_t offset, std::size_t size, const char* bytes)
+    {
+        const Piece piece{offset, size, core::ContentDigest(std::string_view(bytes, size))};
         if (pieces_.empty() || !(pieces_.back() == piece))
             pieces_.push_back(piece);
-        return true;
     }
 
     // Whether every piece read still holds the bytes it held then.
