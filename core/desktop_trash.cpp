@@ -381,6 +381,20 @@ bool WholeInfo(const std::string& text)
            text.find("\nDeletionDate=") != std::string::npos;
 }
 
+// An open file, closed with the object (its lock freed), however the
+// routine that holds it ends.
+struct Descriptor {
+    explicit Descriptor(int opened) : fd(opened) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    const int fd;
+};
+
 // Removes the hidden files of infos in the info folder whose writer ended
 // (the file is not locked) and whose text `matches`: regular files of the
 // user's own, no larger than an info.
@@ -393,16 +407,15 @@ void RemoveDraftsLeft(const std::string& infoFolder, Matches matches, std::vecto
         if (!name.starts_with(kDraftPrefix))
             continue;
         const std::string path = it->path().string();
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-        if (fd < 0)
+        const Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+        if (fd.fd < 0)
             continue;
         struct stat info {};
         std::string text;
-        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && !ReadFileAtMost(fd, kMostInfoBytes, text) && matches(text) &&
-            !RemoveRegularFile(path))
+        if (::fstat(fd.fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+            ::flock(fd.fd, LOCK_EX | LOCK_NB) == 0 && !ReadFileAtMost(fd.fd, kMostInfoBytes, text) &&
+            matches(text) && !RemoveRegularFile(path))
             removed.push_back(path);
-        ::close(fd);
     }
 }
 
@@ -683,22 +696,19 @@ std::vector<std::string> RemoveTrashMovesCutShort(std::vector<TrashFileLeft>* le
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
         notes.push_back(it->path().string());
     for (const std::string& note : notes) {
-        const int fd = ::open(note.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-        if (fd < 0)
+        const Descriptor fd(::open(note.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+        if (fd.fd < 0)
             continue;
         struct stat info {};
-        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            ::close(fd);
+        if (::fstat(fd.fd, &info) != 0 || !S_ISREG(info.st_mode) || ::flock(fd.fd, LOCK_EX | LOCK_NB) != 0)
             continue;  // a move still running
-        }
         // The note is whole when the info's text ends it; a note cut short
         // was ended before its info was begun.
         std::string text;
-        const std::error_code read = ReadFileAtMost(fd, kMostInfoBytes, text);
+        const std::error_code read = ReadFileAtMost(fd.fd, kMostInfoBytes, text);
         if (read == std::errc::file_too_large) {
             if (left != nullptr)
                 left->push_back({note, std::string(kTooLarge)});
-            ::close(fd);
             continue;
         }
         if (!read && text.starts_with(kNoteHead)) {
@@ -711,7 +721,6 @@ std::vector<std::string> RemoveTrashMovesCutShort(std::vector<TrashFileLeft>* le
                 if (!TrashOfNotedPicture(trash, name, infoText)) {
                     if (left != nullptr)
                         left->push_back({note, std::string(kNotOurTrash)});
-                    ::close(fd);
                     continue;
                 }
                 RemoveInfosWithoutFile(
@@ -722,7 +731,6 @@ std::vector<std::string> RemoveTrashMovesCutShort(std::vector<TrashFileLeft>* le
             }
         }
         RemoveRegularFile(note);
-        ::close(fd);
     }
     return removed;
 }
