@@ -1,7 +1,6 @@
 #include "core/desktop_trash.h"
 
 #include "core/current_folder.h"
-#include "core/errors.h"
 #include "core/fd_io.h"
 #include "core/file_steps.h"
 #include "core/safe_files.h"
@@ -37,6 +36,14 @@ constexpr std::string_view kInfoSuffix = ".trashinfo";
 constexpr std::string_view kDraftPrefix = ".trashinfo.part-";
 // The first line of a note of a trash move.
 constexpr std::string_view kNoteHead = "trash move\n";
+// More than any note or info this program writes holds: a path is at most
+// PATH_MAX bytes, three times as long percent-encoded, and a note holds the
+// trash, the name and the info. Infos that other programs write for paths
+// the system can open are no longer either.
+constexpr std::size_t kMostInfoBytes = 64 * 1024;
+// Why a file the tidying read was left as it is.
+constexpr std::string_view kTooLarge = "larger than any the trash's moves write";
+constexpr std::string_view kNotOurTrash = "it names no trash this program uses for its picture";
 
 std::string HomeTrash()
 {
@@ -374,20 +381,25 @@ bool WholeInfo(const std::string& text)
            text.find("\nDeletionDate=") != std::string::npos;
 }
 
-// The text of the file, or false when it cannot be read whole.
-bool ReadWhole(const std::string& path, std::string& text)
-{
-    try {
-        text = ReadWholeFile(path);
-        return true;
-    } catch (const IoError&) {
-        return false;
+// An open file, closed with the object (its lock freed), however the
+// routine that holds it ends.
+struct Descriptor {
+    explicit Descriptor(int opened) : fd(opened) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
     }
-}
+    const int fd;
+};
 
 // Removes the hidden files of infos in the info folder whose writer ended
-// (the file is not locked).
-void RemoveDraftsLeft(const std::string& infoFolder, std::vector<std::string>& removed)
+// (the file is not locked) and whose text `matches`: regular files of the
+// user's own, no larger than an info.
+template <typename Matches>
+void RemoveDraftsLeft(const std::string& infoFolder, Matches matches, std::vector<std::string>& removed)
 {
     std::error_code ec;
     for (fs::directory_iterator it(infoFolder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -395,20 +407,31 @@ void RemoveDraftsLeft(const std::string& infoFolder, std::vector<std::string>& r
         if (!name.starts_with(kDraftPrefix))
             continue;
         const std::string path = it->path().string();
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-        if (fd < 0)
+        const Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+        if (fd.fd < 0)
             continue;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && !RemoveRegularFile(path))
+        struct stat info {};
+        std::string text;
+        if (::fstat(fd.fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+            ::flock(fd.fd, LOCK_EX | LOCK_NB) == 0 && !ReadFileAtMost(fd.fd, kMostInfoBytes, text) &&
+            matches(text) && !RemoveRegularFile(path))
             removed.push_back(path);
-        ::close(fd);
     }
 }
 
+// Whether the trash's files/ and info/ are real folders of the user's own,
+// as MoveToTrash needs them.
+bool OwnTrashFolders(const std::string& trash)
+{
+    return !OwnFolder(trash + "/files", false) && !OwnFolder(trash + "/info", false);
+}
+
 // The infos in `trash` of entries for `name` whose file is not in the trash
-// and whose text `matches`; removed, and added to removed.
+// and whose text `matches`; removed, and added to removed. An info too large
+// for one is added to left (when given).
 template <typename Matches>
 void RemoveInfosWithoutFile(const std::string& trash, const std::string& name, Matches matches,
-                            std::vector<std::string>& removed)
+                            std::vector<std::string>& removed, std::vector<TrashFileLeft>* left)
 {
     const std::size_t most = MostEntryLength(trash);
     std::vector<std::string> entries;
@@ -425,9 +448,84 @@ void RemoveInfosWithoutFile(const std::string& trash, const std::string& name, M
             continue;  // a whole entry, or one that cannot be told
         const std::string info = trash + "/info/" + entry + std::string(kInfoSuffix);
         std::string text;
-        if (ReadWhole(info, text) && matches(text) && !RemoveRegularFile(info))
+        const std::error_code read = ReadFileAtMost(info, kMostInfoBytes, text);
+        if (read == std::errc::file_too_large && left != nullptr)
+            left->push_back({info, std::string(kTooLarge)});
+        if (!read && matches(text) && !RemoveRegularFile(info))
             removed.push_back(info);
     }
+}
+
+// The text of a Path= line decoded; false when it holds something else
+// than "%XX" and the bytes TrashInfoPath keeps.
+bool DecodeInfoPath(std::string_view text, std::string& path)
+{
+    path.clear();
+    const auto hex = [](char c) {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            if (static_cast<unsigned char>(text[i]) < 0x20 || text[i] == 0x7F)
+                return false;
+            path += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size() || hex(text[i + 1]) < 0 || hex(text[i + 2]) < 0)
+            return false;
+        path += static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
+        i += 2;
+    }
+    return true;
+}
+
+// Whether `trash` is the trash MoveToTrash uses for the picture named `name`
+// whose info's text is `infoText`: the picture is found from the info's
+// Path= (absolute in the user's trash, relative to the top of the file
+// system in a trash there), and the trash found for it now must be `trash`,
+// giving the same Path=, with files/ and info/ real folders of the user's
+// own. A note naming any other folder, or a path through "..", is no note
+// of a move of this program.
+bool TrashOfNotedPicture(const std::string& trash, const std::string& name, const std::string& infoText)
+{
+    const std::size_t start = infoText.find("\nPath=");
+    if (start == std::string::npos)
+        return false;
+    const std::size_t from = start + 6;
+    const std::string pathText = infoText.substr(from, infoText.find('\n', from) - from);
+    std::string path;
+    if (!DecodeInfoPath(pathText, path) || path.empty())
+        return false;
+    std::string picture = path;
+    if (path[0] != '/') {
+        // Relative to the top the trash lies at: <top>/.Trash-<uid> or <top>/.Trash/<uid>.
+        const std::string uid = std::to_string(::geteuid());
+        const fs::path folder(trash);
+        fs::path top;
+        if (folder.filename() == ".Trash-" + uid)
+            top = folder.parent_path();
+        else if (folder.filename() == uid && folder.parent_path().filename() == ".Trash")
+            top = folder.parent_path().parent_path();
+        else
+            return false;
+        picture = (top.string() == "/" ? std::string() : top.string()) + "/" + path;
+    }
+    Located located;
+    if (Locate(picture, located) || located.path != picture || located.name != name)
+        return false;  // a path through a link or "..", or a folder that is gone
+    dev_t device = 0;
+    struct stat info {};
+    if (::lstat(located.path.c_str(), &info) == 0)
+        device = info.st_dev;
+    else if (!DeviceOf(located.folder, device))
+        return false;
+    std::string mine, infoPath;
+    return !TrashOf(located, device, false, mine, infoPath) && mine == trash && TrashInfoPath(infoPath) == pathText &&
+           OwnTrashFolders(trash);
 }
 
 std::mutex& NotesMutex()
@@ -559,12 +657,25 @@ std::vector<std::string> RemoveTrashInfoLeftFor(const std::string& path)
     std::string trash, infoPath;
     if (TrashOf(located, info.st_dev, false, trash, infoPath))
         return removed;
+    if (!OwnTrashFolders(trash))
+        return removed;
     const std::string pathLine = "\nPath=" + TrashInfoPath(infoPath) + "\n";
     RemoveInfosWithoutFile(
         trash, located.name,
         [&](const std::string& text) { return WholeInfo(text) && text.find(pathLine) != std::string::npos; },
+        removed, nullptr);
+    // A draft of an info for the picture holds the start of its text: the
+    // group, the Path= line, and the deletion date.
+    const std::string head = "[Trash Info]" + pathLine + "DeletionDate=";
+    RemoveDraftsLeft(
+        trash + "/info",
+        [&](const std::string& text) {
+            if (text.size() <= head.size())
+                return head.starts_with(text);
+            return text.starts_with(head) &&
+                   text.find_first_not_of("0123456789-T:\n", head.size()) == std::string::npos;
+        },
         removed);
-    RemoveDraftsLeft(trash + "/info", removed);
     return removed;
 }
 
@@ -574,7 +685,7 @@ void NoteTrashMovesIn(const std::string& folder)
     NotesFolder() = folder;
 }
 
-std::vector<std::string> RemoveTrashMovesCutShort()
+std::vector<std::string> RemoveTrashMovesCutShort(std::vector<TrashFileLeft>* left)
 {
     std::vector<std::string> removed;
     const std::string folder = CurrentNotesFolder();
@@ -585,31 +696,41 @@ std::vector<std::string> RemoveTrashMovesCutShort()
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
         notes.push_back(it->path().string());
     for (const std::string& note : notes) {
-        const int fd = ::open(note.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-        if (fd < 0)
+        const Descriptor fd(::open(note.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+        if (fd.fd < 0)
             continue;
         struct stat info {};
-        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            ::close(fd);
+        if (::fstat(fd.fd, &info) != 0 || !S_ISREG(info.st_mode) || ::flock(fd.fd, LOCK_EX | LOCK_NB) != 0)
             continue;  // a move still running
-        }
         // The note is whole when the info's text ends it; a note cut short
         // was ended before its info was begun.
         std::string text;
-        if (ReadWhole(note, text) && text.starts_with(kNoteHead)) {
+        const std::error_code read = ReadFileAtMost(fd.fd, kMostInfoBytes, text);
+        if (read == std::errc::file_too_large) {
+            if (left != nullptr)
+                left->push_back({note, std::string(kTooLarge)});
+            continue;
+        }
+        if (!read && text.starts_with(kNoteHead)) {
             const std::size_t trashEnd = text.find('\n', kNoteHead.size());
             const std::size_t nameEnd = trashEnd == std::string::npos ? trashEnd : text.find('\n', trashEnd + 1);
             if (nameEnd != std::string::npos && WholeInfo(text.substr(nameEnd + 1))) {
                 const std::string trash = text.substr(kNoteHead.size(), trashEnd - kNoteHead.size());
                 const std::string name = text.substr(trashEnd + 1, nameEnd - trashEnd - 1);
                 const std::string infoText = text.substr(nameEnd + 1);
+                if (!TrashOfNotedPicture(trash, name, infoText)) {
+                    if (left != nullptr)
+                        left->push_back({note, std::string(kNotOurTrash)});
+                    continue;
+                }
                 RemoveInfosWithoutFile(
-                    trash, name, [&](const std::string& held) { return held == infoText; }, removed);
-                RemoveDraftsLeft(trash + "/info", removed);
+                    trash, name, [&](const std::string& held) { return held == infoText; }, removed, left);
+                RemoveDraftsLeft(
+                    trash + "/info", [&](const std::string& draft) { return infoText.starts_with(draft); },
+                    removed);
             }
         }
         RemoveRegularFile(note);
-        ::close(fd);
     }
     return removed;
 }

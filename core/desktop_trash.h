@@ -65,8 +65,10 @@ std::error_code RestoreFromTrash(const std::string& place, const std::string& pa
 // The info files a trash move of `path` cut short left in the trash of
 // `path`'s file system while `path` is still in place: those named for
 // `path`'s name, read whole, naming `path`, whose file is not in the trash
-// (an info that cannot be read is left as it is); and the hidden files of
-// infos whose writer has ended. They are removed; answers the files removed.
+// (an info that cannot be read, or is larger than any MoveToTrash writes, is
+// left as it is); and the hidden files of infos for `path` whose writer has
+// ended. They are removed; answers the files removed. Nothing is removed
+// when the trash's files/ or info/ is not a real folder of the user's own.
 std::vector<std::string> RemoveTrashInfoLeftFor(const std::string& path);
 
 // The text of a Path= line: every byte but letters, digits, "-._~" and "/"
@@ -78,11 +80,23 @@ std::string TrashInfoPath(const std::string& path);
 // note that cannot be written does not stop the move.
 void NoteTrashMovesIn(const std::string& folder);
 
+// A file the tidying of the trash left as it is, and why.
+struct TrashFileLeft {
+    std::string file;
+    std::string reason;
+};
+
 // The moves noted in the folder set by NoteTrashMovesIn whose process ended
 // before the move did: the info each left without its file (exactly the
-// text noted) and the hidden files of infos are removed, then the notes.
-// Notes of moves still running are left alone. Answers the files removed
+// text noted) and the hidden files of that info (holding the start of its
+// text) are removed, then the notes. Notes of moves still running are left
+// alone. A note is read as input: it is acted on only when the trash it
+// names is the one MoveToTrash uses for the picture its info names (the
+// user's trash, or the trash at the top of the picture's file system, its
+// files/ and info/ real folders of the user's own), and a note or an info
+// larger than any MoveToTrash writes is not read. Such a note stays, and is
+// added to `left` (when given) with the reason. Answers the files removed
 // from the trash.
-std::vector<std::string> RemoveTrashMovesCutShort();
+std::vector<std::string> RemoveTrashMovesCutShort(std::vector<TrashFileLeft>* left = nullptr);
 
 }  // namespace core

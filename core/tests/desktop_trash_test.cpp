@@ -12,10 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -273,6 +277,289 @@ TEST_F(DesktopTrashHome, AFullDiskWhileTheInfoIsWrittenIsTheAnswer)
     EXPECT_EQ(Names(Trash() + "/info"), std::vector<std::string>{});
     EXPECT_EQ(Names(Trash() + "/files"), std::vector<std::string>{});
     EXPECT_EQ(Names(dir / "notes"), std::vector<std::string>{});
+}
+
+// A move whose picture cannot go into the trash's files/ takes its info
+// back: the picture stays in place and the trash holds nothing of it.
+TEST_F(DesktopTrashHome, APictureThatCannotMoveLeavesNoInfo)
+{
+    const std::string picture = dir / "Images/a.gif";
+    WriteFile(picture, "picture");
+    std::error_code error;
+    {
+        core::ScopedFileStepHook refuse([&](const core::FileStep& step) {
+            return !step.after && step.name == "rename" && step.to.starts_with(Trash() + "/files/") ? EACCES : 0;
+        });
+        std::string place;
+        error = core::MoveToTrash(picture, place);
+        EXPECT_EQ(place, "");
+    }
+    EXPECT_EQ(error, std::errc::permission_denied) << error.message();
+    EXPECT_EQ(ReadFile(picture), "picture");
+    EXPECT_EQ(Names(Trash() + "/info"), std::vector<std::string>{});
+    EXPECT_EQ(Names(Trash() + "/files"), std::vector<std::string>{});
+}
+
+// A file of `size` bytes that takes no room (a hole).
+void WriteSparse(const std::string& path, std::int64_t size)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::ftruncate(fd, size), 0);
+    ::close(fd);
+}
+
+constexpr std::int64_t kHuge = std::int64_t{4} << 30;
+// One byte more than a note or an info of the trash may hold.
+constexpr std::size_t kJustTooLarge = 64 * 1024 + 1;
+
+// A note as MoveToTrash writes it.
+std::string NoteText(const std::string& trash, const std::string& name, const std::string& info)
+{
+    return "trash move\n" + trash + "\n" + name + "\n" + info;
+}
+
+// A folder laid out as a trash with an info for a.gif and no file: what a
+// planted note must not reach.
+std::string Victim(const std::string& trash, const std::string& text)
+{
+    fs::create_directories(trash + "/files");
+    fs::create_directories(trash + "/info");
+    WriteFile(trash + "/info/a.gif.trashinfo", text);
+    return trash + "/info/a.gif.trashinfo";
+}
+
+enum class Planted {
+    HugeNote,
+    NoteJustTooLarge,
+    HugeInfo,
+    TrashThroughDotDot,
+    AnotherFolder,
+    TopTrashOnTheHomesFileSystem,
+    LinkedInfoFolder,
+};
+
+struct NoteLeftCase {
+    const char* name;
+    Planted planted;
+    bool tooLarge;   // the reason: too large, or no trash of the picture's
+    bool noteStays;  // the note, else the info, is left
+};
+
+void PrintTo(const NoteLeftCase& c, std::ostream* out) { *out << c.name; }
+
+class TrashNoteLeft : public DesktopTrashHome, public testing::WithParamInterface<NoteLeftCase> {};
+
+// A note is input like any file on the disk: one larger than any move
+// writes is not read (a sparse note of gigabytes would end the start), an
+// info that large is not read either, and a note naming a folder the
+// programs would not use as the trash of its picture (through "..",
+// elsewhere, a top trash on the home's file system, a linked info/) removes
+// nothing there. What is left is answered with the reason.
+TEST_P(TrashNoteLeft, TheTidyingLeavesWhatIsNoMoveOfTheProgramsAlone)
+{
+    const NoteLeftCase& c = GetParam();
+    const std::string picture = dir / "Images/a.gif";
+    WriteFile(picture, "picture");
+    const std::string notes = dir / "notes";
+    fs::create_directories(notes);
+    const std::string note = notes + "/planted";
+    const std::string whole = Whole(core::TrashInfoPath(picture));
+    std::string victim;  // the file that stays as it is
+    std::string victimText;
+    switch (c.planted) {
+    case Planted::HugeNote:
+        WriteSparse(note, kHuge);
+        victim = Victim(Trash(), whole);
+        break;
+    case Planted::NoteJustTooLarge: {
+        std::string padded = whole;
+        const std::string head = NoteText(Trash(), "a.gif", "");
+        while (head.size() + padded.size() < kJustTooLarge)
+            padded += "X\n";
+        padded.resize(kJustTooLarge - head.size() - 1);
+        padded += "\n";
+        victim = Victim(Trash(), padded);
+        WriteFile(note, head + padded);
+        ASSERT_EQ(fs::file_size(note), kJustTooLarge);
+        break;
+    }
+    case Planted::HugeInfo:
+        fs::create_directories(Trash() + "/files");
+        fs::create_directories(Trash() + "/info");
+        victim = Trash() + "/info/a.gif.trashinfo";
+        WriteSparse(victim, kHuge);
+        WriteFile(note, NoteText(Trash(), "a.gif", whole));
+        break;
+    case Planted::TrashThroughDotDot:
+        victim = Victim(dir / "victims/vt", whole);
+        WriteFile(note, NoteText(Trash() + "/../../victims/vt", "a.gif", whole));
+        break;
+    case Planted::AnotherFolder:
+        victim = Victim(dir / "victims/vt", whole);
+        WriteFile(note, NoteText(dir / "victims/vt", "a.gif", whole));
+        break;
+    case Planted::TopTrashOnTheHomesFileSystem: {
+        const std::string top = dir / (".Trash-" + std::to_string(::geteuid()));
+        const std::string relative = Whole("Images/a.gif");
+        victim = Victim(top, relative);
+        WriteFile(note, NoteText(top, "a.gif", relative));
+        break;
+    }
+    case Planted::LinkedInfoFolder:
+        victim = Victim(dir / "victims/vt", whole);
+        fs::create_directories(Trash() + "/files");
+        fs::create_directory_symlink(dir / "victims/vt/info", Trash() + "/info");
+        WriteFile(note, NoteText(Trash(), "a.gif", whole));
+        break;
+    }
+    const auto victimSize = fs::file_size(victim);
+    if (victimSize < kJustTooLarge + 1)
+        victimText = ReadFile(victim);
+    const auto noteSize = fs::file_size(note);
+
+    core::NoteTrashMovesIn(notes);
+    std::vector<core::TrashFileLeft> left;
+    const std::vector<std::string> removed = core::RemoveTrashMovesCutShort(&left);
+    core::NoteTrashMovesIn("");
+
+    EXPECT_EQ(removed, std::vector<std::string>{});
+    ASSERT_TRUE(Exists(victim));
+    EXPECT_EQ(fs::file_size(victim), victimSize);
+    if (!victimText.empty()) {
+        EXPECT_EQ(ReadFile(victim), victimText);
+    }
+    EXPECT_EQ(Exists(note), c.noteStays);
+    if (c.noteStays) {
+        EXPECT_EQ(fs::file_size(note), noteSize);
+    }
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].file, c.noteStays ? note : victim);
+    EXPECT_EQ(left[0].reason.find("larger") != std::string::npos, c.tooLarge) << left[0].reason;
+    EXPECT_EQ(ReadFile(picture), "picture");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Notes, TrashNoteLeft,
+    testing::Values(NoteLeftCase{"HugeNote", Planted::HugeNote, true, true},
+                    NoteLeftCase{"NoteJustTooLarge", Planted::NoteJustTooLarge, true, true},
+                    NoteLeftCase{"HugeInfo", Planted::HugeInfo, true, false},
+                    NoteLeftCase{"TrashThroughDotDot", Planted::TrashThroughDotDot, false, true},
+                    NoteLeftCase{"AnotherFolder", Planted::AnotherFolder, false, true},
+                    NoteLeftCase{"TopTrashOnTheHomesFileSystem", Planted::TopTrashOnTheHomesFileSystem, false, true},
+                    NoteLeftCase{"LinkedInfoFolder", Planted::LinkedInfoFolder, false, true}),
+    [](const testing::TestParamInfo<NoteLeftCase>& param) { return std::string(param.param.name); });
+
+// ---- The drafts of infos ----
+
+struct DraftCase {
+    const char* name;
+    bool nextStart;  // tidied by the next start from a note, else by the repair for the picture
+    bool locked;     // its writer runs and holds its lock
+    bool ofTheInfo;  // it holds the start of the info of the move, else other bytes
+    bool removed;
+};
+
+void PrintTo(const DraftCase& c, std::ostream* out) { *out << c.name; }
+
+class TrashDraft : public DesktopTrashHome, public testing::WithParamInterface<DraftCase> {};
+
+// A draft of an info goes only when its writer has ended (its lock is free)
+// and it holds the start of the info the tidying looks for; a draft still
+// being written, and any other file of that name, stay.
+TEST_P(TrashDraft, GoesOnlyWhenItsWriterEndedAndItHoldsTheInfosStart)
+{
+    const DraftCase& c = GetParam();
+    const std::string picture = dir / "Images/a.gif";
+    WriteFile(picture, "picture");
+    const std::string whole = Whole(core::TrashInfoPath(picture));
+    const std::string info = Victim(Trash(), whole);
+    const std::string draft = Trash() + "/info/.trashinfo.part-abc123";
+    const std::string draftText = c.ofTheInfo ? whole.substr(0, whole.size() - 5) : "someone's own bytes";
+    WriteFile(draft, draftText);
+    const std::string notes = dir / "notes";
+    fs::create_directories(notes);
+    WriteFile(notes + "/note", NoteText(Trash(), "a.gif", whole));
+
+    // The writer's own open file and lock, as MoveToTrash holds them.
+    const int writer = ::open(draft.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    if (c.locked) {
+        ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+    }
+    std::vector<std::string> removed;
+    if (c.nextStart) {
+        core::NoteTrashMovesIn(notes);
+        removed = core::RemoveTrashMovesCutShort();
+        core::NoteTrashMovesIn("");
+    } else {
+        removed = core::RemoveTrashInfoLeftFor(picture);
+    }
+    ::close(writer);
+
+    std::vector<std::string> expected{info};
+    if (c.removed)
+        expected.push_back(draft);
+    EXPECT_EQ(removed, expected);
+    EXPECT_EQ(Exists(draft), !c.removed);
+    if (!c.removed) {
+        EXPECT_EQ(ReadFile(draft), draftText);
+    }
+    EXPECT_EQ(ReadFile(picture), "picture");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drafts, TrashDraft,
+    testing::Values(DraftCase{"WriterRunningAtTheNextStart", true, true, true, false},
+                    DraftCase{"WriterRunningAtTheRepair", false, true, true, false},
+                    DraftCase{"WriterEndedAtTheNextStart", true, false, true, true},
+                    DraftCase{"WriterEndedAtTheRepair", false, false, true, true},
+                    DraftCase{"OtherBytesAtTheNextStart", true, false, false, false},
+                    DraftCase{"OtherBytesAtTheRepair", false, false, false, false}),
+    [](const testing::TestParamInfo<DraftCase>& param) { return std::string(param.param.name); });
+
+// A move to the trash at the top of another file system, killed between its
+// info and the picture's move, is tidied by the next start: the note names
+// that trash and the picture relative to its top, as the move found them.
+TEST(DesktopTrashTop, TheNextStartTidiesAMoveCutShortThere)
+{
+    const testing_support::TemporaryMount mount;
+    if (mount.path().empty())
+        GTEST_SKIP() << mount.reason();
+    testing_support::TempDir home;
+    ScopedEnv homeVariable{"HOME", home.path()};
+    ScopedEnv dataHome{"XDG_DATA_HOME", home / "data"};
+    const std::string notes = home / "notes";
+    const std::string plates = mount.path() + "/run/plates";
+    fs::create_directories(plates);
+    const std::string picture = plates + "/b.gif";
+    WriteFile(picture, "picture");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        core::NoteTrashMovesIn(notes);
+        core::SetFileStepHook([&](const core::FileStep& step) {
+            if (!step.after && step.name == "rename" && step.path == picture)
+                ::_exit(0);
+            return 0;
+        });
+        std::string place;
+        core::MoveToTrash(picture, place);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::string info = mount.path() + "/.Trash-" + std::to_string(::geteuid()) + "/info/b.gif.trashinfo";
+    ASSERT_TRUE(Exists(info));
+
+    core::NoteTrashMovesIn(notes);
+    std::vector<core::TrashFileLeft> left;
+    EXPECT_EQ(core::RemoveTrashMovesCutShort(&left), std::vector<std::string>{info});
+    core::NoteTrashMovesIn("");
+    EXPECT_EQ(left.size(), 0u);
+    EXPECT_EQ(Names(notes), std::vector<std::string>{});
+    EXPECT_EQ(ReadFile(picture), "picture");
 }
 
 }  // namespace

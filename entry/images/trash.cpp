@@ -2,6 +2,9 @@
 
 #include "core/desktop_trash.h"
 
+#include <exception>
+#include <vector>
+
 namespace entry {
 
 std::string DesktopTrash::MoveToTrash(const std::string& path, std::error_code& error)
@@ -18,10 +21,21 @@ std::error_code DesktopTrash::Restore(const std::string& place, const std::strin
 
 void StartDesktopTrash(const std::string& dataFolder, const std::function<void(const std::string&)>& log)
 {
-    core::NoteTrashMovesIn(dataFolder.empty() ? std::string() : dataFolder + "/trash-moves");
-    for (const std::string& removed : core::RemoveTrashMovesCutShort()) {
+    const std::string notes = dataFolder.empty() ? std::string() : dataFolder + "/trash-moves";
+    core::NoteTrashMovesIn(notes);
+    const auto write = [&log](const std::string& line) {
         if (log)
-            log("Trash; entry cut short removed; " + removed + "; ; no row");
+            log(line);
+    };
+    // What the disk holds is input: whatever it is, the program goes on.
+    try {
+        std::vector<core::TrashFileLeft> left;
+        for (const std::string& removed : core::RemoveTrashMovesCutShort(&left))
+            write("Trash; entry cut short removed; " + removed + "; ; no row");
+        for (const core::TrashFileLeft& file : left)
+            write("Trash; left as it is (" + file.reason + "); " + file.file + "; ; no row");
+    } catch (const std::exception& error) {
+        write("Trash; tidying stopped (" + std::string(error.what()) + "); " + notes + "; ; no row");
     }
 }
 

@@ -34,9 +34,12 @@ public:
 // At a program's start, before any move to the trash: what moves that a
 // kill cut short left in the trash (an info without its file) goes
 // (core::RemoveTrashMovesCutShort), each file removed written to `log` as a
-// line of the picture log; from then on every move to the trash is noted in
-// `dataFolder`'s "trash-moves" while it runs. Nothing is noted when
-// `dataFolder` is "".
+// line of the picture log, and so is each note or info left as it is (too
+// large, or naming a trash the programs do not use for its picture); from
+// then on every move to the trash is noted in `dataFolder`'s "trash-moves"
+// while it runs. Nothing is noted when `dataFolder` is "". Nothing the
+// tidying finds on the disk stops the start: a failure ends the tidying
+// with a line in the log.
 void StartDesktopTrash(const std::string& dataFolder, const std::function<void(const std::string&)>& log);
 
 }  // namespace entry

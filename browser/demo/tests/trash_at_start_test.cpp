@@ -1,7 +1,8 @@
 // KorvaneEntry and KorvaneEntryBrowser, started, first tidy what a killed
 // move to the desktop's trash left there: the info without its file goes,
 // with a line in the picture log, before the first window shows, and the
-// picture stays where it is.
+// picture stays where it is. A note of gigabytes beside it, which no move
+// writes, is left with a line in the log and stops nothing.
 
 #include "browser/demo/tests/demo_programs.h"
 
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +20,7 @@
 #include <csignal>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -82,6 +85,11 @@ TEST_P(TrashAtStart, TheInfoAKilledMoveLeftGoesBeforeTheFirstWindow)
     const std::string info = data + "/Trash/info/a.gif.trashinfo";
     ASSERT_TRUE(Exists(info));
     ASSERT_FALSE(std::filesystem::is_empty(notes));
+    const std::string huge = notes + "/huge";
+    const int fd = ::open(huge.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::ftruncate(fd, off_t{3} << 30), 0);
+    ::close(fd);
 
     std::filesystem::create_directory(dir / "run");
     std::filesystem::permissions(dir / "run", std::filesystem::perms::owner_all);
@@ -104,9 +112,15 @@ TEST_P(TrashAtStart, TheInfoAKilledMoveLeftGoesBeforeTheFirstWindow)
 
     EXPECT_FALSE(Exists(info));
     EXPECT_EQ(ReadFile(picture), "picture");
-    EXPECT_TRUE(std::filesystem::is_empty(notes));
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(notes))
+        left.push_back(entry.path().string());
+    EXPECT_EQ(left, std::vector<std::string>{huge});
     const std::string log = data + "/korvane/KorvaneEntry-pictures.log";
-    EXPECT_TRUE(Exists(log) && ReadFile(log).find("; entry cut short removed; " + info) != std::string::npos);
+    ASSERT_TRUE(Exists(log));
+    EXPECT_NE(ReadFile(log).find("; entry cut short removed; " + info), std::string::npos);
+    EXPECT_NE(ReadFile(log).find("Trash; left as it is ("), std::string::npos);
+    EXPECT_NE(ReadFile(log).find("; " + huge + "; "), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, TrashAtStart,

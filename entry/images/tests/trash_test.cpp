@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <set>
+#include <stdexcept>
 #include <vector>
 
 namespace entry {
@@ -298,6 +300,82 @@ INSTANTIATE_TEST_SUITE_P(Places, DesktopTrashElsewhere,
                          [](const testing::TestParamInfo<ElsewhereCase>& param) {
                              return std::string(param.param.name);
                          });
+
+// ---- The start's tidying ----
+
+struct StartCase {
+    const char* name;
+    bool hugeNote;        // a note of gigabytes (a hole) in the notes, else a note whose tidying fails
+    const char* logged;   // the start of the picture log's line
+};
+
+void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
+
+class StartTrash : public testing::TestWithParam<StartCase> {};
+
+// Nothing the start's tidying meets stops the start: a note no move writes
+// is left with a line in the picture log, and a failure while tidying ends
+// the tidying with a line there; from then on the moves are noted.
+TEST_P(StartTrash, TheStartGoesOnWithALineInThePictureLog)
+{
+    const StartCase& c = GetParam();
+    testing_support::TempDir dir;
+    ScopedEnv home{"HOME", dir.path()};
+    ScopedEnv dataHome{"XDG_DATA_HOME", dir / "xdg"};
+    const std::string notes = dir / "data/trash-moves";
+    std::filesystem::create_directories(notes);
+    std::filesystem::create_directories(dir / "Images");
+    const std::string picture = dir / "Images/a.gif";
+    WriteFile(picture, "picture");
+    const std::string note = notes + "/planted";
+    if (c.hugeNote) {
+        const int fd = ::open(note.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(::ftruncate(fd, off_t{3} << 30), 0);
+        ::close(fd);
+    } else {
+        // A move killed between its info and the picture's move.
+        const std::string info = "[Trash Info]\nPath=" + core::TrashInfoPath(picture) +
+                                 "\nDeletionDate=2026-01-02T03:04:05\n";
+        std::filesystem::create_directories(dir / "xdg/Trash/files");
+        std::filesystem::create_directories(dir / "xdg/Trash/info");
+        WriteFile(dir / "xdg/Trash/info/a.gif.trashinfo", info);
+        WriteFile(note, "trash move\n" + (dir / "xdg/Trash") + "\na.gif\n" + info);
+    }
+    std::vector<std::string> log;
+    {
+        core::ScopedFileStepHook failing([&](const core::FileStep& step) -> int {
+            if (!c.hugeNote && !step.after && step.name == "unlink")
+                throw std::runtime_error("the disk went away");
+            return 0;
+        });
+        EXPECT_NO_THROW(StartDesktopTrash(dir / "data", [&](const std::string& line) { log.push_back(line); }));
+    }
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_TRUE(log[0].starts_with(c.logged)) << log[0];
+    EXPECT_NE(log[0].find(c.hugeNote ? note : notes), std::string::npos) << log[0];
+    EXPECT_TRUE(Exists(note));
+
+    // The moves are noted from now on: the note is there while the move runs.
+    std::vector<std::string> notesMeanwhile;
+    {
+        core::ScopedFileStepHook watch([&](const core::FileStep& step) {
+            if (!step.after && step.name == "rename" && step.path == picture)
+                notesMeanwhile = Names(notes);
+            return 0;
+        });
+        std::error_code error;
+        DesktopTrash().MoveToTrash(picture, error);
+        EXPECT_FALSE(error) << error.message();
+    }
+    core::NoteTrashMovesIn("");
+    EXPECT_EQ(notesMeanwhile.size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, StartTrash,
+                         testing::Values(StartCase{"HugeNote", true, "Trash; left as it is ("},
+                                         StartCase{"FailingTidying", false, "Trash; tidying stopped (the disk went away)"}),
+                         [](const testing::TestParamInfo<StartCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace entry
