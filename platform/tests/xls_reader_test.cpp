@@ -5,6 +5,7 @@
 #include "core/tests/test_support.h"
 #include "platform/tests/xls_test_support.h"
 #include "platform/workbook.h"
+#include "platform/xls/biff_reader.h"
 #include "platform/xls/ole_container.h"
 #include "platform/xls/xls_error.h"
 
@@ -270,6 +271,71 @@ TEST(XlsReader, CellsInAnyOrderAndCellsNamedTwice)
     EXPECT_EQ(back.Sheet(0).CellText(0, 7), "7");
     EXPECT_EQ(back.Sheet(0).CellText(3, 5), "3");
 }
+
+// A blank record for a cell read before: it gives a value its format and
+// never takes the value away; a value read after a blank replaces it.
+struct BlankCase {
+    const char* name;
+    std::string records;
+    std::vector<std::string> row1;  // A1, B1, C1 as read and as read back after a save
+    std::uint16_t xfA1;
+};
+
+void PrintTo(const BlankCase& c, std::ostream* out) { *out << c.name; }
+
+std::string Blank(std::uint16_t row, std::uint16_t col, std::uint16_t xf) { return Record(0x0201, Cell3(row, col, xf)); }
+
+std::string Label(std::uint16_t row, std::uint16_t col, const std::string& text, std::uint16_t xf = 15)
+{
+    return Record(0x0204, Cell3(row, col, xf) + Str16(text, static_cast<std::uint16_t>(text.size()), false));
+}
+
+std::string MulBlankA1C1(std::uint16_t xf)
+{
+    return Record(0x00BE, U16(0) + U16(0) + U16(xf) + U16(xf) + U16(xf) + U16(2));
+}
+
+std::vector<BlankCase> BlankCases()
+{
+    const std::string keep42 = Label(0, 0, "keep") + Record(0x0203, Cell3(0, 1) + F64(42));
+    return {
+        {"BlankAfterText", Label(0, 0, "keep") + Blank(0, 0, 5), {"keep", "", ""}, 5},
+        {"MulBlankAfterTheRowsCells", keep42 + MulBlankA1C1(6), {"keep", "42", ""}, 6},
+        {"BlankBetweenTwoValues", Record(0x0203, Cell3(0, 0) + F64(1)) + Blank(0, 0, 5) +
+                                      Record(0x0203, Cell3(0, 0, 7) + F64(2)), {"2", "", ""}, 7},
+        {"ValueAfterBlank", Blank(0, 0, 5) + Label(0, 0, "later", 8), {"later", "", ""}, 8},
+        {"BlankAfterFormula", Formula(0, 0, F64(2.5)) + Blank(0, 0, 5), {"2.5", "", ""}, 5},
+        {"BlankAfterBlank", Blank(0, 2, 5) + Blank(0, 2, 9) + Label(0, 0, "a"), {"a", "", ""}, 15},
+    };
+}
+
+class XlsReaderBlanks : public testing::TestWithParam<BlankCase> {};
+
+TEST_P(XlsReaderBlanks, AreFormatsAndKeepTheValuesReadBefore)
+{
+    const BlankCase& c = GetParam();
+    const std::string stream = BuildStream(MinimalGlobals(), {{"Daten", c.records}});
+    platform::xls::WorkbookData data;
+    platform::xls::ReadWorkbookStream(stream, data);
+    const auto& cells = data.sheets.at(0).worksheet->rows.at(0).cells;
+    ASSERT_FALSE(cells.empty());
+    ASSERT_EQ(cells.front().col, 0u);
+    EXPECT_EQ(cells.front().xf, c.xfA1);
+
+    Workbook book;
+    Load(book, stream);
+    TempDir dir;
+    book.Write(dir / "out.xls");
+    Workbook back;
+    back.Read(dir / "out.xls");
+    for (std::uint32_t col = 0; col < c.row1.size(); ++col) {
+        EXPECT_EQ(book.Sheet(0).CellText(col, 0), c.row1[col]) << "column " << col;
+        EXPECT_EQ(back.Sheet(0).CellText(col, 0), c.row1[col]) << "column " << col << " after the save";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, XlsReaderBlanks, testing::ValuesIn(BlankCases()),
+                         [](const testing::TestParamInfo<BlankCase>& c) { return std::string(c.param.name); });
 
 TEST(XlsReader, CellsOfARowInterruptedByOtherRowsAreAllKept)
 {
