@@ -241,6 +241,71 @@ TEST(XlsReader, FormulasGiveTheirCachedResults)
     EXPECT_EQ(s.LastRow(), 6u);  // a formula with an empty or unknown result is still a used cell
 }
 
+// A long cached formula text whose characters run on through CONTINUE
+// records without a flags byte at their start (cut into records of 8,224
+// bytes, a two-byte character split between two of them), with nothing
+// else in the record sizes; a text whose sizes add up to neither layout
+// costs the cached result, not the workbook.
+struct LongFormulaTextCase {
+    const char* name;
+    bool wide;
+    std::size_t missingBytes;  // cut from the end of the last record
+};
+
+void PrintTo(const LongFormulaTextCase& c, std::ostream* out) { *out << c.name; }
+
+class XlsReaderLongFormulaText : public testing::TestWithParam<LongFormulaTextCase> {};
+
+TEST_P(XlsReaderLongFormulaText, IsReadWholeOrLeftUnknown)
+{
+    const LongFormulaTextCase& c = GetParam();
+    constexpr std::uint16_t kCount = 10000;
+    std::string bytes = U16(kCount) + U8(c.wide ? 1 : 0);
+    std::string expected;
+    for (std::uint16_t i = 0; i < kCount; ++i) {
+        if (c.wide) {
+            const auto unit = static_cast<char16_t>(0x0391 + i % 24);  // Greek capitals, two UTF-8 bytes each
+            bytes += U16(unit);
+            expected += static_cast<char>(0xC0 | (unit >> 6));
+            expected += static_cast<char>(0x80 | (unit & 0x3F));
+        } else {
+            bytes += static_cast<char>('a' + i % 26);
+            expected += static_cast<char>('a' + i % 26);
+        }
+    }
+    bytes.resize(bytes.size() - c.missingBytes);
+    constexpr std::size_t kPiece = 8224;
+    std::string sheet = Formula(0, 0, SpecialResult(0, 0));
+    for (std::size_t at = 0; at < bytes.size(); at += kPiece)
+        sheet += Record(at == 0 ? 0x0207 : 0x003C, bytes.substr(at, kPiece));
+    sheet += Record(0x0203, Cell3(0, 1) + F64(42));
+
+    Workbook book;
+    Load(book, BuildStream(MinimalGlobals(), {{"Daten", sheet}}));
+    TempDir dir;
+    book.Write(dir / "out.xls");
+    Workbook back;
+    back.Read(dir / "out.xls");
+    for (const Workbook* read : {&book, &back}) {
+        const auto s = read->Sheet(0);
+        if (c.missingBytes == 0) {
+            EXPECT_EQ(s.TypeOf(0, 0), CellType::Text);
+            EXPECT_EQ(s.CellText(0, 0), expected);
+        } else {
+            EXPECT_EQ(s.TypeOf(0, 0), CellType::Unknown);
+            EXPECT_EQ(s.CellText(0, 0), "");
+        }
+        EXPECT_EQ(s.CellText(1, 0), "42");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, XlsReaderLongFormulaText,
+                         testing::Values(LongFormulaTextCase{"OneByteCharacters", false, 0},
+                                         LongFormulaTextCase{"TwoByteCharacters", true, 0},
+                                         LongFormulaTextCase{"OneByteCharactersCutShort", false, 1},
+                                         LongFormulaTextCase{"TwoByteCharactersCutShort", true, 1}),
+                         [](const testing::TestParamInfo<LongFormulaTextCase>& c) { return std::string(c.param.name); });
+
 TEST(XlsReader, CellsInAnyOrderAndCellsNamedTwice)
 {
     // Rows and columns backwards; a cell written twice keeps the value read
