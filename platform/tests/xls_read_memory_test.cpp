@@ -18,7 +18,9 @@
 #include <malloc.h>
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// The sanitizer's allocator keeps freed memory back for a while; this
+// gives it to the system (declared here: GCC ships no header for it).
+extern "C" void __sanitizer_purge_allocator();
 #endif
 
 namespace {
@@ -86,9 +88,11 @@ TEST(XlsReadMemory, ReadingAgainAndAgainGivesTheMemoryOfEachReadBack)
         readOnce();
     const MemoryState last = CurrentMemory();
 
-    // A read's window alone holds 4 MB in one mapping, the room its
-    // mappings are cut out of up to 2 MB each.
-    constexpr std::uint64_t kSlack = std::uint64_t{8} << 20;
+    // Each read kept would add a mapping and 4 MB for its window alone, and
+    // up to 2 MB for the room around each mapping of its own pages: twenty
+    // reads add far more than the slack, which leaves room for what the
+    // heap (or the sanitizer's shadow memory) keeps.
+    constexpr std::uint64_t kSlack = std::uint64_t{16} << 20;
     EXPECT_LE(last.mappings, first.mappings + 4);
     EXPECT_LE(last.mappedBytes, first.mappedBytes + kSlack);
     EXPECT_LE(last.residentBytes, first.residentBytes + kSlack);
