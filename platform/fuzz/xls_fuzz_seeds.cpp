@@ -1,7 +1,8 @@
 // Writes the seed corpus of the workbook fuzz target into a folder: small
 // workbooks of our own writer (as files and as bare workbook streams), the
-// hand-made stream with most record kinds, and the files named on the
-// command line (written by other programs) with their workbook streams.
+// hand-made streams with most record kinds and with one very long row, and
+// the files named on the command line (written by other programs) with
+// their workbook streams.
 //
 //   korvane_xls_fuzz_seeds FOLDER [FILE.xls ...]
 
@@ -29,6 +30,21 @@ std::string Load(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// Row 1 names its cells in more records than the cell memory's first block
+// holds cells: A1's value, then blanks over the whole row again and again.
+std::string LongRowStream()
+{
+    using namespace xls_test;
+    std::string sheet = Record(0x027E, U16(0) + U16(0) + U16(15) + U32((42u << 2) | 0x02));
+    std::string blanks = U16(0) + U16(0);
+    for (int c = 0; c < 255; ++c)
+        blanks += U16(15);
+    blanks += U16(254);
+    for (int i = 0; i < 258; ++i)
+        sheet += Record(0x00BE, blanks);
+    return BuildStream(MinimalGlobals(), {{"Lang", sheet}});
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -53,6 +69,7 @@ int main(int argc, char** argv)
         Save(folder + "/ours.stream", std::string(platform::xls::ReadCompoundFile(folder + "/ours.xls", others).View()));
         Save(folder + "/kinds.stream", xls_test::RecordKindsSample());
         Save(folder + "/rows.stream", xls_test::RowsSample());
+        Save(folder + "/longrow.stream", LongRowStream());
         for (int i = 2; i < argc; ++i) {
             const std::string name = folder + "/peer" + std::to_string(i - 1);
             Save(name + ".xls", Load(argv[i]));

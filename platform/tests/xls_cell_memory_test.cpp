@@ -1,7 +1,8 @@
 // The memory the rows' cells get while a sheet is read: whatever order the
 // cell records come in, every row ends up with exactly its cells, the
 // memory accounts for every cell handed out, and what rows give up after
-// the read goes back to the system.
+// the read goes back to the system. A row of more cells than a block holds
+// gets all of them in memory that is there.
 
 #include "platform/tests/xls_test_support.h"
 #include "platform/xls/biff_reader.h"
@@ -9,11 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -206,5 +212,84 @@ INSTANTIATE_TEST_SUITE_P(CellOrders, XlsCellMemory,
                                          OrderCase{"CellsNamedTwice", CellsNamedTwice},
                                          OrderCase{"RowsBackwardsAmongSmallRows", RowsBackwardsAmongSmallRows}),
                          [](const testing::TestParamInfo<OrderCase>& order) { return std::string(order.param.name); });
+
+// Whether every page of [data, data + bytes) is mapped in the process.
+bool Mapped(const void* data, std::size_t bytes)
+{
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(data) / page * page;
+    const auto end = reinterpret_cast<std::uintptr_t>(data) + bytes;
+    std::vector<unsigned char> resident((end - begin + page - 1) / page);
+    return ::mincore(reinterpret_cast<void*>(begin), end - begin, resident.data()) == 0;
+}
+
+// A request larger than the block the memory would map next: the first
+// block, or the one after a small request.
+struct LargeRequest {
+    const char* name;
+    std::size_t before;  // bytes asked for first
+    std::size_t bytes;
+};
+
+void PrintTo(const LargeRequest& request, std::ostream* out) { *out << request.name; }
+
+class XlsCellMemoryLargeRequest : public testing::TestWithParam<LargeRequest> {};
+
+TEST_P(XlsCellMemoryLargeRequest, IsServedFromMemoryAsLargeAsTheRequest)
+{
+    const LargeRequest& request = GetParam();
+    CellMemory memory;
+    void* const before = request.before > 0 ? memory.allocate(request.before, alignof(Cell)) : nullptr;
+    auto* const large = static_cast<unsigned char*>(memory.allocate(request.bytes, alignof(Cell)));
+    ASSERT_TRUE(Mapped(large, request.bytes));
+    std::memset(large, 0xA5, request.bytes);
+    void* const after = memory.allocate(64, alignof(Cell));
+    std::memset(after, 0x5A, 64);
+    EXPECT_EQ(large[0], 0xA5);
+    EXPECT_EQ(large[request.bytes - 1], 0xA5);
+    EXPECT_EQ(memory.BytesInUse(), request.before + request.bytes + 64);
+
+    memory.deallocate(large, request.bytes, alignof(Cell));
+    memory.deallocate(after, 64, alignof(Cell));
+    if (before != nullptr)
+        memory.deallocate(before, request.before, alignof(Cell));
+    memory.EndOfRead();
+    EXPECT_EQ(memory.BytesInUse(), 0u);
+    EXPECT_EQ(memory.BlocksHeld(), 0u);
+}
+
+constexpr std::size_t kMiB = std::size_t{1} << 20;
+
+INSTANTIATE_TEST_SUITE_P(Sizes, XlsCellMemoryLargeRequest,
+                         testing::Values(LargeRequest{"JustOverTheFirstBlock", 0, kMiB + 16},
+                                         LargeRequest{"ThreeTimesTheFirstBlock", 0, 3 * kMiB},
+                                         LargeRequest{"TheLargestFromTheBlocks", 0, 8 * kMiB},
+                                         LargeRequest{"OverTheSecondBlock", 64, 2 * kMiB + 16}),
+                         [](const testing::TestParamInfo<LargeRequest>& r) { return std::string(r.param.name); });
+
+// One row that names its first cell in more records than the first block
+// holds cells: every record's cell is gathered before the last one is kept.
+class XlsCellMemoryLongRow : public testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(XlsCellMemoryLongRow, KeepsOneCellWithTheLastValue)
+{
+    const std::uint32_t records = GetParam();
+    std::string sheet;
+    sheet.reserve(std::size_t{records} * 14 + 64);
+    for (std::uint32_t i = 1; i <= records; ++i)
+        sheet += Record(0x027E, U16(0) + U16(0) + U16(15) + U32((i << 2) | 0x02));  // RK integer i
+    sheet += Number(1, 3, 7.5);
+    const WorkbookData book = ReadSheet(sheet);
+    const SheetData& data = *book.sheets.at(0).worksheet;
+    ASSERT_EQ(data.rows.size(), 2u);
+    ASSERT_EQ(data.rows[0].cells.size(), 1u);
+    EXPECT_EQ(data.rows[0].cells[0].col, 0u);
+    EXPECT_EQ(data.rows[0].cells[0].number, static_cast<double>(records));
+    ASSERT_EQ(data.rows[1].cells.size(), 1u);
+    EXPECT_EQ(data.rows[1].cells[0].number, 7.5);
+    EXPECT_EQ(data.cellMemory->BytesInUse(), CellBytes(data));
+}
+
+INSTANTIATE_TEST_SUITE_P(RecordCounts, XlsCellMemoryLongRow, testing::Values(66000u, 130000u, 200000u));
 
 }  // namespace

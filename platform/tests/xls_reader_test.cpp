@@ -5,6 +5,7 @@
 #include "core/tests/test_support.h"
 #include "platform/tests/xls_test_support.h"
 #include "platform/workbook.h"
+#include "platform/xls/biff_reader.h"
 #include "platform/xls/ole_container.h"
 #include "platform/xls/xls_error.h"
 
@@ -240,6 +241,71 @@ TEST(XlsReader, FormulasGiveTheirCachedResults)
     EXPECT_EQ(s.LastRow(), 6u);  // a formula with an empty or unknown result is still a used cell
 }
 
+// A long cached formula text whose characters run on through CONTINUE
+// records without a flags byte at their start (cut into records of 8,224
+// bytes, a two-byte character split between two of them), with nothing
+// else in the record sizes; a text whose sizes add up to neither layout
+// costs the cached result, not the workbook.
+struct LongFormulaTextCase {
+    const char* name;
+    bool wide;
+    std::size_t missingBytes;  // cut from the end of the last record
+};
+
+void PrintTo(const LongFormulaTextCase& c, std::ostream* out) { *out << c.name; }
+
+class XlsReaderLongFormulaText : public testing::TestWithParam<LongFormulaTextCase> {};
+
+TEST_P(XlsReaderLongFormulaText, IsReadWholeOrLeftUnknown)
+{
+    const LongFormulaTextCase& c = GetParam();
+    constexpr std::uint16_t kCount = 10000;
+    std::string bytes = U16(kCount) + U8(c.wide ? 1 : 0);
+    std::string expected;
+    for (std::uint16_t i = 0; i < kCount; ++i) {
+        if (c.wide) {
+            const auto unit = static_cast<char16_t>(0x0391 + i % 24);  // Greek capitals, two UTF-8 bytes each
+            bytes += U16(unit);
+            expected += static_cast<char>(0xC0 | (unit >> 6));
+            expected += static_cast<char>(0x80 | (unit & 0x3F));
+        } else {
+            bytes += static_cast<char>('a' + i % 26);
+            expected += static_cast<char>('a' + i % 26);
+        }
+    }
+    bytes.resize(bytes.size() - c.missingBytes);
+    constexpr std::size_t kPiece = 8224;
+    std::string sheet = Formula(0, 0, SpecialResult(0, 0));
+    for (std::size_t at = 0; at < bytes.size(); at += kPiece)
+        sheet += Record(at == 0 ? 0x0207 : 0x003C, bytes.substr(at, kPiece));
+    sheet += Record(0x0203, Cell3(0, 1) + F64(42));
+
+    Workbook book;
+    Load(book, BuildStream(MinimalGlobals(), {{"Daten", sheet}}));
+    TempDir dir;
+    book.Write(dir / "out.xls");
+    Workbook back;
+    back.Read(dir / "out.xls");
+    for (const Workbook* read : {&book, &back}) {
+        const auto s = read->Sheet(0);
+        if (c.missingBytes == 0) {
+            EXPECT_EQ(s.TypeOf(0, 0), CellType::Text);
+            EXPECT_EQ(s.CellText(0, 0), expected);
+        } else {
+            EXPECT_EQ(s.TypeOf(0, 0), CellType::Unknown);
+            EXPECT_EQ(s.CellText(0, 0), "");
+        }
+        EXPECT_EQ(s.CellText(1, 0), "42");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, XlsReaderLongFormulaText,
+                         testing::Values(LongFormulaTextCase{"OneByteCharacters", false, 0},
+                                         LongFormulaTextCase{"TwoByteCharacters", true, 0},
+                                         LongFormulaTextCase{"OneByteCharactersCutShort", false, 1},
+                                         LongFormulaTextCase{"TwoByteCharactersCutShort", true, 1}),
+                         [](const testing::TestParamInfo<LongFormulaTextCase>& c) { return std::string(c.param.name); });
+
 TEST(XlsReader, CellsInAnyOrderAndCellsNamedTwice)
 {
     // Rows and columns backwards; a cell written twice keeps the value read
@@ -270,6 +336,71 @@ TEST(XlsReader, CellsInAnyOrderAndCellsNamedTwice)
     EXPECT_EQ(back.Sheet(0).CellText(0, 7), "7");
     EXPECT_EQ(back.Sheet(0).CellText(3, 5), "3");
 }
+
+// A blank record for a cell read before: it gives a value its format and
+// never takes the value away; a value read after a blank replaces it.
+struct BlankCase {
+    const char* name;
+    std::string records;
+    std::vector<std::string> row1;  // A1, B1, C1 as read and as read back after a save
+    std::uint16_t xfA1;
+};
+
+void PrintTo(const BlankCase& c, std::ostream* out) { *out << c.name; }
+
+std::string Blank(std::uint16_t row, std::uint16_t col, std::uint16_t xf) { return Record(0x0201, Cell3(row, col, xf)); }
+
+std::string Label(std::uint16_t row, std::uint16_t col, const std::string& text, std::uint16_t xf = 15)
+{
+    return Record(0x0204, Cell3(row, col, xf) + Str16(text, static_cast<std::uint16_t>(text.size()), false));
+}
+
+std::string MulBlankA1C1(std::uint16_t xf)
+{
+    return Record(0x00BE, U16(0) + U16(0) + U16(xf) + U16(xf) + U16(xf) + U16(2));
+}
+
+std::vector<BlankCase> BlankCases()
+{
+    const std::string keep42 = Label(0, 0, "keep") + Record(0x0203, Cell3(0, 1) + F64(42));
+    return {
+        {"BlankAfterText", Label(0, 0, "keep") + Blank(0, 0, 5), {"keep", "", ""}, 5},
+        {"MulBlankAfterTheRowsCells", keep42 + MulBlankA1C1(6), {"keep", "42", ""}, 6},
+        {"BlankBetweenTwoValues", Record(0x0203, Cell3(0, 0) + F64(1)) + Blank(0, 0, 5) +
+                                      Record(0x0203, Cell3(0, 0, 7) + F64(2)), {"2", "", ""}, 7},
+        {"ValueAfterBlank", Blank(0, 0, 5) + Label(0, 0, "later", 8), {"later", "", ""}, 8},
+        {"BlankAfterFormula", Formula(0, 0, F64(2.5)) + Blank(0, 0, 5), {"2.5", "", ""}, 5},
+        {"BlankAfterBlank", Blank(0, 2, 5) + Blank(0, 2, 9) + Label(0, 0, "a"), {"a", "", ""}, 15},
+    };
+}
+
+class XlsReaderBlanks : public testing::TestWithParam<BlankCase> {};
+
+TEST_P(XlsReaderBlanks, AreFormatsAndKeepTheValuesReadBefore)
+{
+    const BlankCase& c = GetParam();
+    const std::string stream = BuildStream(MinimalGlobals(), {{"Daten", c.records}});
+    platform::xls::WorkbookData data;
+    platform::xls::ReadWorkbookStream(stream, data);
+    const auto& cells = data.sheets.at(0).worksheet->rows.at(0).cells;
+    ASSERT_FALSE(cells.empty());
+    ASSERT_EQ(cells.front().col, 0u);
+    EXPECT_EQ(cells.front().xf, c.xfA1);
+
+    Workbook book;
+    Load(book, stream);
+    TempDir dir;
+    book.Write(dir / "out.xls");
+    Workbook back;
+    back.Read(dir / "out.xls");
+    for (std::uint32_t col = 0; col < c.row1.size(); ++col) {
+        EXPECT_EQ(book.Sheet(0).CellText(col, 0), c.row1[col]) << "column " << col;
+        EXPECT_EQ(back.Sheet(0).CellText(col, 0), c.row1[col]) << "column " << col << " after the save";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, XlsReaderBlanks, testing::ValuesIn(BlankCases()),
+                         [](const testing::TestParamInfo<BlankCase>& c) { return std::string(c.param.name); });
 
 TEST(XlsReader, CellsOfARowInterruptedByOtherRowsAreAllKept)
 {

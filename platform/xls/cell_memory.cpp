@@ -47,7 +47,10 @@ void* CellMemory::do_allocate(std::size_t bytes, std::size_t alignment)
         return Heap()->allocate(bytes, alignment);
     bytes = std::max<std::size_t>(bytes, 1);
     if (blocks_.empty() || AlignUp(blocks_.back().used, alignment) + bytes > blocks_.back().pages.size) {
-        const std::size_t size = blocks_.empty() ? kFirstBlock : std::min(blocks_.back().pages.size * 2, kLargestBlock);
+        // A row of many cells may ask for more than the next block would
+        // hold: its block is made as large as the row.
+        const std::size_t grown = blocks_.empty() ? kFirstBlock : std::min(blocks_.back().pages.size * 2, kLargestBlock);
+        const std::size_t size = std::max(grown, bytes);
         blocks_.reserve(blocks_.size() + 1);
         const PageRun pages = MapPages(size);
         MarkUnreadable(pages.data, pages.size);

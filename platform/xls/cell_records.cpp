@@ -4,6 +4,7 @@
 #include "platform/xls/record_ids.h"
 #include "platform/xls/record_stream.h"
 #include "platform/xls/record_writer.h"
+#include "platform/xls/text_codec.h"
 #include "platform/xls/xls_error.h"
 
 #include <algorithm>
@@ -232,16 +233,55 @@ std::uint32_t ReadFormula(CellReadContext& ctx, std::string_view data, bool& wan
     return key;
 }
 
-void ReadFormulaString(CellReadContext& ctx, SheetBuilder::Place place, const std::vector<std::string_view>& segments)
+namespace {
+
+// The cached text of a formula as the STRING record and its CONTINUE
+// records hold it: each CONTINUE starting with a flags byte, as for other
+// strings; or, as some writers leave a long text, the characters running
+// on through the CONTINUE records without one, even across a character.
+// The second is taken only where the record sizes add up to it exactly.
+std::optional<std::string> FormulaStringText(const std::vector<std::string_view>& segments)
 {
-    ContinuedReader in(segments);
-    const std::uint16_t count = in.U16();
-    const std::uint8_t flags = in.U8();
+    try {
+        ContinuedReader in(segments);
+        const std::uint16_t count = in.U16();
+        const std::uint8_t flags = in.U8();
+        std::string text;
+        in.Chars(count, (flags & 0x01) != 0, text);
+        return text;
+    } catch (const XlsError&) {
+    }
+    std::string bytes;
+    for (const std::string_view segment : segments)
+        bytes.append(segment);
+    if (bytes.size() < 3)
+        return std::nullopt;
+    const std::size_t count = LoadU16(bytes.data());
+    const bool wide = (static_cast<std::uint8_t>(bytes[2]) & 0x01) != 0;
+    if (bytes.size() != 3 + count * (wide ? 2 : 1))
+        return std::nullopt;
     std::string text;
-    in.Chars(count, (flags & 0x01) != 0, text);
+    if (wide) {
+        std::u16string units;
+        AppendUtf16Bytes(units, bytes.data() + 3, count);
+        AppendUtf16AsUtf8(text, units);
+    } else {
+        AppendLatin1AsUtf8(text, bytes.data() + 3, count);
+    }
+    return text;
+}
+
+}  // namespace
+
+bool ReadFormulaString(CellReadContext& ctx, SheetBuilder::Place place, const std::vector<std::string_view>& segments)
+{
+    const std::optional<std::string> text = FormulaStringText(segments);
+    if (!text)
+        return false;
     Cell& cell = ctx.sheet.CellAt(place);
     if (cell.isFormula() && cell.kind() == CellKind::Text)
-        cell.aux = ctx.pool.Add(text);
+        cell.aux = ctx.pool.Add(*text);
+    return true;
 }
 
 bool HasFormulaTokens(const RawRecord& formula)

@@ -44,7 +44,8 @@ inline constexpr std::uint16_t kResultUnknownFlag = 0x0002;
 std::uint32_t ReadFormula(CellReadContext& ctx, std::string_view data, bool& wantsString);
 // The STRING record (and its CONTINUE segments) after a FORMULA whose
 // result is a text: sets the cached text of the formula cell at `place`.
-void ReadFormulaString(CellReadContext& ctx, SheetBuilder::Place place, const std::vector<std::string_view>& segments);
+// False when the records do not hold a text that can be read.
+bool ReadFormulaString(CellReadContext& ctx, SheetBuilder::Place place, const std::vector<std::string_view>& segments);
 
 // The tokens of a FORMULA record: their length at byte 20, the tokens
 // from byte 22, then the data of array constants.

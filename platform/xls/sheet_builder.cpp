@@ -85,10 +85,13 @@ void SheetBuilder::Finish()
         std::stable_sort(row.cells.begin(), row.cells.end(), [](const Cell& a, const Cell& b) { return a.col < b.col; });
         std::pmr::vector<Cell> kept(row.cells.get_allocator());
         kept.reserve(row.cells.size());
-        for (std::size_t c = 0; c < row.cells.size(); ++c) {
-            const bool replaced = c + 1 < row.cells.size() && row.cells[c + 1].col == row.cells[c].col;
-            if (!replaced)
-                kept.push_back(row.cells[c]);
+        for (const Cell& cell : row.cells) {
+            if (kept.empty() || kept.back().col != cell.col)
+                kept.push_back(cell);
+            else if (cell.holdsValue() || !kept.back().holdsValue())
+                kept.back() = cell;
+            else
+                kept.back().xf = cell.xf;  // a blank record formats the value read before it
         }
         row.cells = std::move(kept);
     }

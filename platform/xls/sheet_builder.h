@@ -37,7 +37,8 @@ public:
     Cell& CellAt(Place place);
 
     // Sorts rows and cells; of cells named twice the one read last stays
-    // (and a formula it replaced is forgotten).
+    // (and a formula it replaced is forgotten), except that a blank cell
+    // read after a value only gives that value its format.
     void Finish();
 
     SheetData& Sheet() { return sheet_; }

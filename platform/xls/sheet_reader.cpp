@@ -146,10 +146,17 @@ void ReadWorksheet(const StreamBytes& stream, std::size_t begin, std::size_t end
                 std::vector<std::string_view> segments;
                 for (const RawRecord& r : raw)
                     segments.push_back(r.data);
-                ReadFormulaString(ctx, formulaPlace, segments);
                 auto& records = sheet.formulas[formula];
-                for (RawRecord& r : raw)
-                    records.push_back(std::move(r));
+                if (ReadFormulaString(ctx, formulaPlace, segments)) {
+                    for (RawRecord& r : raw)
+                        records.push_back(std::move(r));
+                } else {
+                    // A text that cannot be read costs the cached result,
+                    // not the workbook: the formula stays, its result unknown.
+                    Cell& cell = builder.CellAt(formulaPlace);
+                    if (cell.isFormula() && cell.kind() == CellKind::Text)
+                        MarkResultUnknown(records, cell);
+                }
                 formulaWantsString = false;
             }
             lastKept = nullptr;
