@@ -206,9 +206,10 @@ MaskUpdate PutListsToMask(const MaskContext& ctx, MaskFields& fields)
     update.Show(CodeEditName, mask.Slot[SlotCode]);
     update.Show(FuOComboBoxName, mask.Slot[SlotSite]);
     update.Show(CultureComboBoxName, ctx.defs.settings.ProjectName);
-    // A row of the region project shows its region, also after a change to it.
-    if (ProjectTakesRegion(ctx.defs.settings.ProjectName))
-        update.Show(RegionComboBoxName, mask.Slot[SlotRegion]);
+    // A row of the region project shows its region, also after a change to
+    // it; a row of another project shows none, also after a change from it.
+    update.Show(RegionComboBoxName,
+                ProjectTakesRegion(ctx.defs.settings.ProjectName) ? mask.Slot[SlotRegion] : std::string());
     fields = update.texts;
     return update;
 }

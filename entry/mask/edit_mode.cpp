@@ -145,7 +145,7 @@ bool EditModeController::ShowRow(std::uint32_t sheetRow)
                         PictureLookup(defs_.folders.ImagesFolder, defs_.SitePathMode).Missing(form_.CurrentRow));
     }
     targets_ = TargetsOfCurrentRow();
-    view_.ShowMoveButtons(CheckMoveButtons(form_.RowPosition, form_.WorkbookRows, targets_));
+    ShowMoves();
     if (administrator && pictures_.NextToCheck() != 0)
         view_.CheckPicturesLater();
     MaskState& state = mask_.State();
@@ -153,6 +153,20 @@ bool EditModeController::ShowRow(std::uint32_t sheetRow)
     state.RecordUnchanged = true;
     state.DeleteDone = false;
     return true;
+}
+
+bool EditModeController::OperationChosen() const
+{
+    const MaskState& state = mask_.State();
+    return state.DivideChosen || state.InsertChosen || state.ReplaceChosen;
+}
+
+void EditModeController::ShowMoves()
+{
+    // While a picture operation is chosen it works on the row shown: no move
+    // leads away from it.
+    view_.ShowMoveButtons(OperationChosen() ? MoveButtons{}
+                                            : CheckMoveButtons(form_.RowPosition, form_.WorkbookRows, targets_));
 }
 
 void EditModeController::ShowEmpty()

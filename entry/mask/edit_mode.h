@@ -166,7 +166,8 @@ public:
     bool GotoButtonClick(const std::string& text);
     // An order chosen (date and time, quotation, co-worker, complex): its
     // button disabled, the other three enabled, its captions shown, and its
-    // first row shown.
+    // first row shown. While a picture operation is chosen, the row it was
+    // chosen on stays shown and the move buttons stay disabled.
     void DateTimeButtonClick();
     void ZitatButtonClick();
     void BearbeiterButtonClick();
@@ -302,6 +303,11 @@ private:
         EditModeController& edit_;
     };
     void ShowEmpty();
+    // Whether Divide, Insert or Replace is chosen.
+    bool OperationChosen() const;
+    // The move buttons of the shown row, all disabled while a picture
+    // operation is chosen.
+    void ShowMoves();
     std::uint32_t PositionOf(std::uint32_t sheetRow) const;
     std::uint32_t SheetRowAt(std::uint32_t position) const;
     void ShowOrder();

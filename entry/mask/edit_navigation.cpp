@@ -179,7 +179,7 @@ bool EditModeController::CheckPicturesStep()
     targets.ErrorAfter = ErrorTarget(+1);
     if (targets != targets_) {
         targets_ = targets;
-        view_.ShowMoveButtons(CheckMoveButtons(form_.RowPosition, form_.WorkbookRows, targets_));
+        ShowMoves();
     }
     return pictures_.NextToCheck() != 0;
 }
@@ -231,7 +231,9 @@ void EditModeController::ChooseOrder(std::uint8_t order)
 {
     form_.ActiveOrder = order;
     ShowOrder();
-    ShowRow(SheetRowAt(1));
+    // A chosen picture operation keeps the row it was chosen on, shown at its
+    // place in the new order.
+    ShowRow(OperationChosen() ? form_.SheetRow : SheetRowAt(1));
 }
 
 void EditModeController::DateTimeButtonClick() { ChooseOrder(DateTimeOrderIndex); }

@@ -140,9 +140,18 @@ bool EditModeController::StorePiece(Piece piece)
     DATASET& row = form_.CurrentRow;
     const std::string& images = defs_.folders.ImagesFolder;
 
-    // (1) Checks: fields, room for a row, the waiting picture, both paths.
-    if (!CheckValues(defs_.fieldMapping, row))
-        return false;
+    // (1) Checks: fields, room for a row, the waiting picture, both paths. A
+    // failed field check says first that nothing was saved and that the
+    // operation still waits for the picture.
+    {
+        HeldMessages held;
+        if (!held.Hold([&] { return CheckValues(defs_.fieldMapping, row); })) {
+            const EditMessage refused =
+                EditMessageOf(operation + "CheckRefused", {{"row", std::to_string(state.InsertionRow)}});
+            held.ShowBefore(refused.english, refused.german);
+            return false;
+        }
+    }
     const bool takesOriginal = piece == Piece::Divide && dividePending_;
     const bool newRow = piece != Piece::Replace && !takesOriginal;
     if (newRow && !form_.RoomForAnotherRow())

@@ -92,6 +92,21 @@ constexpr platform::FormText Texts[] = {
      "Die Änderung steht nur in der geöffneten Arbeitsmappe, noch nicht in ihrer Datei, wo Zeile {row} ihre "
      "bisherigen Werte behält; das nächste Speichern, das Verlassen des Bearbeitungsmodus oder Beenden speichert sie "
      "dort. Bitte das Feld korrigieren und erneut speichern."},
+    {"DivideCheckRefused",
+     "Nothing was saved: the Divide still waits for this piece, which stays in the Temp folder. Correct the field and "
+     "save again.",
+     "Nichts wurde gespeichert: das Teilen wartet noch auf dieses Teilstück, das im Temp-Ordner bleibt. Bitte das "
+     "Feld korrigieren und erneut speichern."},
+    {"InsertCheckRefused",
+     "Nothing was saved: the Insert still waits for this picture, which stays in the Temp folder. Correct the field "
+     "and save again.",
+     "Nichts wurde gespeichert: das Einfügen wartet noch auf dieses Bild, das im Temp-Ordner bleibt. Bitte das Feld "
+     "korrigieren und erneut speichern."},
+    {"ReplaceCheckRefused",
+     "Nothing was saved: the picture of row {row} was not replaced, and the Replace still waits for its new picture, "
+     "which stays in the Temp folder. Correct the field and save again.",
+     "Nichts wurde gespeichert: das Bild der Zeile {row} wurde nicht ersetzt, und das Ersetzen wartet noch auf sein "
+     "neues Bild, das im Temp-Ordner bleibt. Bitte das Feld korrigieren und erneut speichern."},
     {"TrashRefused",
      "The picture cannot be moved to the trash ({reason}). Delete it for good? (No: nothing is changed.)\n",
      "Das Bild kann nicht in den Papierkorb verschoben werden ({reason}). Endgültig löschen? (Nein: nichts wird "

@@ -31,15 +31,31 @@ void HeldMessages::Show(const std::string& english, const std::string& german)
             {core::DialogButton::OK});
 }
 
+void HeldMessages::ShowBefore(const std::string& english, const std::string& german)
+{
+    if (held_.empty())
+        return;
+    const std::string held = std::move(held_);
+    held_.clear();
+    Forward(ChooseMessageText(Defs().settings.Language, english, german) + "\n" + held, core::DialogType::Error,
+            {core::DialogButton::OK});
+}
+
 core::DialogButton HeldMessages::Dialog(const std::string& text, core::DialogType type,
                                         const core::DialogButtons& buttons)
 {
-    if (holding_ && (buttons.empty() || buttons == core::DialogButtons{core::DialogButton::OK})) {
+    if (!OkOnly(buttons))
+        return Forward(text, type, buttons);  // what is held waits for the answer's outcome
+    if (holding_) {
         held_ += held_.empty() ? text : "\n" + text;
         return core::DialogButton::OK;
     }
-    Flush();
-    return Forward(text, type, buttons);
+    if (held_.empty())
+        return Forward(text, type, buttons);
+    // Why the record is not stored comes first; what the checks found follows.
+    const std::string held = std::move(held_);
+    held_.clear();
+    return Forward(text + "\n" + held, type, buttons);
 }
 
 void HeldMessages::Flush()

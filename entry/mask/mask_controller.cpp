@@ -134,6 +134,15 @@ bool MaskController::ShowRowInMask()
 void MaskController::ClearPicture()
 {
     view_.ClearPicture();
+    // The Image Path panel names only a picture that is shown.
+    if (imagePathShown_)
+        ShowImagePath("");
+}
+
+void MaskController::ShowImagePath(const std::string& path)
+{
+    imagePathShown_ = !path.empty();
+    view_.ShowImageStatus(imagePathShown_ ? MaskSaveText("IDS_2") : std::string(), path);
 }
 
 void MaskController::ShowTempImage(const std::string& path)
@@ -156,7 +165,7 @@ void MaskController::ShowTempImage(const std::string& path)
         view_.SetMaskChanged(false);
         return;
     }
-    view_.ShowImageStatus(MaskSaveText("IDS_2"), path);
+    ShowImagePath(path);
     view_.ShowImageSize(MaskSaveText("IDS_7"), MaskSaveText("IDS_8"));
     view_.SetMaskChanged(true);
     const TempPicture picture{path, stamp->device, stamp->inode};
@@ -191,6 +200,7 @@ bool MaskController::ShowRowImage()
         state_.CurrentImagePath.clear();
         state_.RowImageFound = false;
         ClearPicture();
+        ShowImagePath("");
         return false;
     }
     const bool found = RowImageExists();
@@ -200,8 +210,7 @@ bool MaskController::ShowRowImage()
     else
         view_.ShowPlaceholder();
     state_.RowImageFound = found;
-    view_.ShowImageStatus(MaskSaveText("IDS_2"),
-                          ComposeImagePathText(defs_.folders.ImagesFolder, defs_.SitePathMode, row).FullPath());
+    ShowImagePath(ComposeImagePathText(defs_.folders.ImagesFolder, defs_.SitePathMode, row).FullPath());
     view_.ShowImageSize(MaskSaveText("IDS_7"), MaskSaveText("IDS_8"));
     return found;
 }
@@ -293,16 +302,21 @@ void MaskController::SaveButtonClick(const MaskFields& fields)
     }
     OfferSite(fields);
     MaskToRow(defs_, form_.CurrentRow);
-    if (savePictureOperation_ && (state_.DivideChosen || state_.InsertChosen || state_.ReplaceChosen))
+    if (savePictureOperation_ && (state_.DivideChosen || state_.InsertChosen || state_.ReplaceChosen)) {
         savePictureOperation_();  // Divide, Insert or Replace: a piece of edit mode's operation
-    else
+    } else {
         lastSave_ = CopyAndCheckAll();
+        // The sentence of an operation that ended or did not begin is about
+        // an earlier record: it goes once this one is stored.
+        if (lastSave_ != SaveOutcome::NothingSaved)
+            view_.ShowOperationStatus("");
+    }
     if (lastSave_ != SaveOutcome::NothingSaved)
         state_.TakenBackUnsaved = false;
-    ClearPicture();
     // The status bar names no picture until the watcher hands over the next
     // one (the one saved has left Temp).
-    view_.ShowImageStatus("", "");
+    ClearPicture();
+    ShowImagePath("");
     StartWatcher();
 }
 
@@ -328,8 +342,18 @@ void MaskController::OfferSite(const MaskFields& fields)
 
 SaveOutcome MaskController::CopyAndCheckAll()
 {
-    DATASET& row = form_.CurrentRow;
     HeldMessages held;
+    const SaveOutcome outcome = StoreNewRecord(held);
+    // A Save that stores nothing says so first, before what the checks found
+    // (unless the reason it gave already did).
+    if (outcome == SaveOutcome::NothingSaved)
+        held.ShowBefore(EnglishMaskText("SaveNothingStored"), GermanMaskText("SaveNothingStored"));
+    return outcome;
+}
+
+SaveOutcome MaskController::StoreNewRecord(HeldMessages& held)
+{
+    DATASET& row = form_.CurrentRow;
     const bool checksPassed = held.Hold([&] { return CheckValues(defs_.fieldMapping, row); });
     if (row.Cell[FindUnitNumber].empty() && row.Cell[FindUnitLetter].empty())
         row.Cell[FindUnitLetter] = NoFindUnit;
@@ -602,6 +626,9 @@ void MaskController::LeaveEditMode()
     ResetTempPictures();
     ShowInputControls();
     ShowNextRecord();
+    // The next record has no picture until the watcher shows one: nothing of
+    // the last row of edit mode stays on screen.
+    ClearPicture();
     state_.MaskResult = MaskResultAgain;
     state_.RecordUnchanged = true;
 }

@@ -32,6 +32,7 @@
 namespace entry {
 
 class TXLSForm;
+class HeldMessages;
 
 // Result codes of the mask, read by the data-entry loop when it closes.
 inline constexpr int MaskResultAgain = 100;  // show the mask again for the next record
@@ -81,8 +82,9 @@ public:
     // Shows or hides the controls of edit mode, and those of the
     // administration for an administrator; the mode's radio button ticked.
     virtual void ShowEditControls(bool editMode, bool administrator) = 0;
-    // Which picture operation Save works for, or that it ended; shown until
-    // the mode changes.
+    // Which picture operation Save works for, or that it ended or did not
+    // begin; shown until the mode changes, another operation is chosen or a
+    // Save in input mode stores the next record ("" empties it).
     virtual void ShowOperationStatus(const std::string& text) { (void)text; }
 };
 
@@ -204,6 +206,7 @@ public:
 
     // ---- Pictures ----
 
+    // The picture cleared, and the Image Path panel with it when it names one.
     void ClearPicture();
     // An existing file is shown with its path and size in the status bar and
     // Save enabled, and kept by the file it is and its stamp
@@ -289,7 +292,8 @@ public:
     // The input-mode save of CurrentRow (already filled from the mask): the
     // picture moved out of Temp, the row appended and the workbook saved at
     // once, also when a check failed; that check's message then says where
-    // the picture is and that the row was kept.
+    // the picture is and that the row was kept. A Save that stores nothing
+    // says so in its first message, before what the checks found.
     SaveOutcome CopyAndCheckAll();
     // CurrentRow written at the form's SheetRow / inserted at InsertionRow
     // (which then moves on by one); WorkbookChanged set.
@@ -368,6 +372,8 @@ public:
 
 private:
     void OfferSite(const MaskFields& fields);
+    // CopyAndCheckAll's steps; the checks' and the save's messages held.
+    SaveOutcome StoreNewRecord(HeldMessages& held);
     // The last row as the template of the next record: running number rows
     // + 1, the next figure, count "1"; shown in the mask.
     void ShowNextRecord();
@@ -386,6 +392,8 @@ private:
     std::vector<TempPicture> NewTempPictures() const;
     // The status bar names the chosen operation and the row Save works on.
     void ShowOperationStatus();
+    // The Image Path panel: the label and path, or empty for "".
+    void ShowImagePath(const std::string& path);
 
     EnterKorvaneDefs& defs_;
     TXLSForm& form_;
@@ -399,6 +407,8 @@ private:
     std::function<void()> endEditMode_;
     MaskState state_;
     SaveOutcome lastSave_ = SaveOutcome::NothingSaved;
+    // The Image Path panel names a picture (ShowImagePath).
+    bool imagePathShown_ = false;
     // Last, so it stops before anything it calls back into goes.
     std::unique_ptr<TempWatcher> watcher_;
 };

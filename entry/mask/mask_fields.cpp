@@ -85,9 +85,12 @@ MaskFields SlotsToFields(const MASKRECORD& mask, std::string_view projectName)
 {
     MaskFields fields;
     for (const auto& [slot, control] : SlotControls()) {
+        // A project without regions shows none: the control is empty rather
+        // than keeping the region of a record shown before.
         if (slot == SlotRegion && !ProjectTakesRegion(projectName))
-            continue;
-        fields[std::string(control)] = mask.Slot[slot];
+            fields[std::string(control)].clear();
+        else
+            fields[std::string(control)] = mask.Slot[slot];
     }
     return fields;
 }

@@ -48,7 +48,8 @@ std::span<const std::string_view> SexAndAgeTexts();
 // removed.
 void GetAllFromMask(const MaskFields& fields, std::string_view projectName, MASKRECORD& mask);
 
-// Slots into controls, as PutAllToMask shows them.
+// Slots into controls, as PutAllToMask shows them; the region control is
+// empty for a project that takes no region.
 MaskFields SlotsToFields(const MASKRECORD& mask, std::string_view projectName);
 
 // Whether a site type is one of the burial site types.

@@ -33,6 +33,8 @@ constexpr platform::FormText Texts[] = {
     {"PictureOutOfStep",
      "The row could not be written and the picture could not be put back. It is stored without a row at: ",
      "Die Zeile konnte nicht geschrieben und das Bild nicht zurückgelegt werden. Es liegt ohne Zeile unter: "},
+    {"SaveNothingStored", "Nothing was saved: the record stays in the mask, and its picture in the Temp folder.",
+     "Nichts wurde gespeichert: der Datensatz bleibt in der Maske und sein Bild im Temp-Ordner."},
     {"RowKept", "The row was kept in the workbook; correct it in edit mode. The picture was stored at: ",
      "Die Zeile wurde in der Arbeitsmappe behalten; bitte im Bearbeitungsmodus korrigieren. Das Bild wurde abgelegt "
      "unter: "},

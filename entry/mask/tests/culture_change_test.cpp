@@ -205,10 +205,25 @@ TEST(PutListsToMask, ARowOfTheRegionProjectShowsItsRegion)
     f.Slot(1) = "Slavs";
     f.Slot(4) = "Nitra";
     entry::MaskFields fields = entry::SlotsToFields(f.defs.mask, "Awaren");
-    ASSERT_FALSE(fields.contains("RegionComboBox"));
+    ASSERT_EQ(fields.at("RegionComboBox"), "");
     entry::PutListsToMask(f.Context(), fields);
     EXPECT_EQ(f.defs.settings.ProjectName, "Slavs");
     EXPECT_EQ(fields.at("RegionComboBox"), "Nitra");
+}
+
+// A row of a project without regions shown after one of the region project
+// shows no region, whatever its region cell holds.
+TEST(PutListsToMask, ARowOfAnotherProjectShowsNoRegion)
+{
+    ListsFixture f("Slavs");
+    f.Slot(1) = "Awaren";
+    f.Slot(4) = "Nitra";
+    entry::MaskFields fields = entry::SlotsToFields(f.defs.mask, "Slavs");
+    ASSERT_EQ(fields.at("RegionComboBox"), "Nitra");
+    entry::PutListsToMask(f.Context(), fields);
+    EXPECT_EQ(f.defs.settings.ProjectName, "Awaren");
+    EXPECT_EQ(fields.at("RegionComboBox"), "");
+    EXPECT_EQ(f.Slot(4), "Nitra");
 }
 
 }  // namespace

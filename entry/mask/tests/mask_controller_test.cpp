@@ -212,16 +212,78 @@ TEST_F(SaveRecord, AClashWithNoFigureToAdvanceEndsInsteadOfAskingForever)
 
     job.PutGif("again.gif");
     const auto asked = dialogs.dialogs().size();
-    dialogs.Answer(core::DialogButton::OK);  // the message of the failed check
     dialogs.Answer(core::DialogButton::Yes);
     mask.SaveButtonClick(Fill({{"Abb1Edit", ""}}));
 
     EXPECT_EQ(mask.LastSave(), SaveOutcome::NothingSaved);
-    ASSERT_EQ(dialogs.dialogs().size(), asked + 3);
-    EXPECT_EQ(dialogs.dialogs()[asked + 1].text, "Picture already exists! Increment Number?!!!!");
-    EXPECT_NE(dialogs.dialogs()[asked + 2].text.find("cannot be advanced"), std::string::npos);
+    // The question first; then why nothing was stored, with what the check
+    // found after it in the same message.
+    ASSERT_EQ(dialogs.dialogs().size(), asked + 2);
+    EXPECT_EQ(dialogs.dialogs()[asked].text, "Picture already exists! Increment Number?!!!!");
+    EXPECT_EQ(dialogs.dialogs()[asked + 1].text.find("Picture already exists, and the figure number cannot be "
+                                                     "advanced"),
+              0u)
+        << dialogs.dialogs()[asked + 1].text;
+    EXPECT_NE(dialogs.dialogs()[asked + 1].text.find("\nThe necessary field \"Figure\" is empty."), std::string::npos)
+        << dialogs.dialogs()[asked + 1].text;
     EXPECT_TRUE(Exists(job.Temp() + "/again.gif"));
     EXPECT_EQ(job.form->WorkbookRows, 1u);
+}
+
+// A record that fails a check is stored all the same; when the Save then
+// stores nothing, its first message says so, and what the check found
+// follows in the same message.
+TEST_F(SaveRecord, ASaveThatStoresNothingSaysSoBeforeWhatTheCheckFound)
+{
+    const std::string check = "The necessary field \"Main type\" is empty.";
+    const std::string nothing = "Nothing was saved: the record stays in the mask, and its picture in the Temp folder.";
+    const struct {
+        const char* name;
+        bool clash;    // the picture's place is taken: the question is answered No
+        bool changed;  // the picture shown changed after the record was begun
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"place taken, answered No", true, false, {"Picture already exists! Increment Number?!!!!",
+                                                   nothing + "\n" + check}},
+        {"picture changed", false, true, {"The picture in the Temp folder changed after you began this record, and "
+                                          "nothing was saved: check the record against the picture now shown, then "
+                                          "save again to store it: "}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MaskJob fresh;
+        RecordingView freshView;
+        MaskController freshMask(fresh.defs, *fresh.form, freshView, FixedTime, MaskJob::ModificationTime);
+        freshMask.ShowRowInMask();
+        const std::string stored = fresh.Images() + "/" + FindUnitFolder + "P007.05.Q1.gif";
+        if (c.clash) {
+            std::filesystem::create_directories(std::filesystem::path(stored).parent_path());
+            testing_support::WriteFile(stored, "stored before");
+        }
+        const std::string cut = fresh.PutGif("cut.gif");
+        freshMask.ShowTempImage(cut);
+        if (c.changed) {
+            testing_support::WriteFile(cut, entry_testing::TinyGif(5, 4));
+            freshMask.ShowTempImage(cut);  // as the watcher shows it again
+        }
+        MaskFields fields = freshView.shown;
+        for (const auto& [control, text] : MaskJob::Fields({{"HauptTypComboBox", ""}}))
+            fields[control] = text;
+
+        DialogRecorder recorder;
+        freshMask.SaveButtonClick(fields);
+
+        EXPECT_EQ(freshMask.LastSave(), SaveOutcome::NothingSaved);
+        std::vector<std::string> messages = c.messages;
+        if (c.changed)
+            messages.back() += cut + "\n" + check;
+        std::vector<std::string> shown;
+        for (const auto& dialog : recorder.dialogs())
+            shown.push_back(dialog.text);
+        EXPECT_EQ(shown, messages);
+        EXPECT_TRUE(Exists(cut));
+        EXPECT_TRUE(fresh.RowsOnDisk().empty());
+    }
 }
 
 TEST_F(SaveRecord, FailedChecksStoreThePictureAppendTheRowAndSaveItAtOnce)
@@ -259,9 +321,13 @@ TEST_F(SaveRecord, AFieldLeadingOutOfItsFolderIsRefusedAndNothingMoves)
         mask.SaveButtonClick(Fill({{"ChargeEdit", batch}}));
 
         EXPECT_EQ(mask.LastSave(), SaveOutcome::NothingSaved) << batch;
-        ASSERT_EQ(recorder.dialogs().size(), 2u) << batch;
-        EXPECT_NE(recorder.dialogs()[1].text.find("Batch = \"" + batch + "\""), std::string::npos)
-            << recorder.dialogs()[1].text;
+        // Why nothing is stored first, what the number check found after it.
+        ASSERT_EQ(recorder.dialogs().size(), 1u) << batch;
+        const std::string& text = recorder.dialogs()[0].text;
+        EXPECT_EQ(text.find("The picture is not stored: this field is not allowed in a folder or file name: Batch = "
+                            "\"" + batch + "\"\nField no Number, Field Name: Batch"),
+                  0u)
+            << text;
         EXPECT_TRUE(Exists(job.Temp() + "/cut.gif"));
         EXPECT_EQ(job.form->WorkbookRows, 0u);
     }
@@ -441,10 +507,10 @@ TEST_F(SaveRecord, TheRegionIsTakenOnlyForTheRegionProject)
     EXPECT_EQ(slots.Slot[4], "kept");
     EXPECT_EQ(slots.Slot[5], "Hill");
     mask.PutAllToMask();
-    EXPECT_EQ(view.shown.count("RegionComboBox"), 0u);
+    EXPECT_EQ(view.shown.at("RegionComboBox"), "");
 
     job.defs.settings.ProjectName = "Slavs";
-    mask.GetAllFromMask(MaskJob::Fields({{"RegionComboBox", "North  "}}));
+    mask.GetAllFromMask(MaskJob::Fields({{"RegionComboBox", "North  "}, {"CultureComboBox", "Slavs"}}));
     EXPECT_EQ(slots.Slot[4], "North");
     mask.PutAllToMask();
     EXPECT_EQ(view.shown.at("RegionComboBox"), "North");

@@ -15,6 +15,8 @@
 #include <QSet>
 #include <QTest>
 
+#include <filesystem>
+
 using entry_testing::ClickOn;
 using entry_testing::MaskJob;
 
@@ -383,6 +385,100 @@ private slots:
 
         ClickOn(mask, "EditRadioButton");
         QCOMPARE(hint->text(), QString());
+        QVERIFY(dialogs.dialogs().empty());
+    }
+
+    // Rows whose fields differ are walked: a row of the region project with
+    // its region, rows of another project whose region cell is filled, a row
+    // with and a row without its picture, a row without a find unit (no
+    // picture at all). Every control and the Image Path and size panels show
+    // the row now shown, or are empty; nothing of a row shown before stays.
+    void walkingRowsShowsOnlyTheRowNowShown()
+    {
+        struct Plan {
+            std::map<std::string, std::string> changes;
+            std::string region;  // column 27 as the file holds it
+            bool picture;
+        };
+        std::vector<Plan> plans = {
+            {{{"CultureComboBox", "Slavs"}, {"KommentarEdit", "north"}, {"Abb1Edit", "01"}}, "Wert 527", true},
+            {{{"KommentarEdit", "held"}, {"Abb1Edit", "02"}, {"ZitatEdit", "Q2"}}, "Wert 0", true},
+            {{{"KomplexEdit", ""}, {"KAlphaEdit", ""}, {"Abb1Edit", "03"}, {"BearbeiterEdit", "W2"}}, "Wert 3",
+             false},
+            {{{"CultureComboBox", "Slavs"}, {"Abb1Edit", "04"}, {"ChargeEdit", "07"}}, "", false},
+            {{{"Abb1Edit", "05"}, {"TafelEdit", "009"}, {"AnzahlEdit", "3"}}, "Wert 173", false},
+        };
+        testing_support::DialogRecorder dialogs;
+        MaskJob job;
+        entry::TMask mask(job.defs, *job.form);
+        std::vector<std::string> pictures, findUnits;
+        for (std::size_t i = 0; i < plans.size(); ++i) {
+            // The plate as the workbook pads it.
+            if (!plans[i].changes.contains("TafelEdit"))
+                plans[i].changes["TafelEdit"] = "007";
+            mask.Controller().GetAllFromMask(MaskJob::Fields(plans[i].changes));
+            entry::DATASET row;
+            entry::MaskToRow(job.defs, row);
+            const auto sheetRow = static_cast<std::uint32_t>(i + 1);
+            row.Cell[27] = plans[i].region;
+            row.Cell[35] = std::to_string(sheetRow);
+            QVERIFY(job.form->WriteRowAt(sheetRow, row));
+            // A row without a find unit (another program left both cells
+            // empty; the mask writes "Strf").
+            if (row.Cell[29].empty() && row.Cell[30].empty())
+                job.form->Book().Sheet(0).SetText(29, sheetRow, "");
+            job.form->WorkbookRows = sheetRow;
+            entry::DATASET readBack;
+            QVERIFY(job.form->WorksheetToRow(sheetRow, readBack));
+            findUnits.push_back(readBack.Cell[29]);  // as the workbook pads it
+            const bool findUnit = !readBack.Cell[29].empty() || !readBack.Cell[30].empty();
+            pictures.push_back(findUnit ? entry_testing::PictureOf(job, readBack) : std::string());
+            if (plans[i].picture) {
+                std::filesystem::create_directories(std::filesystem::path(pictures.back()).parent_path());
+                testing_support::WriteFile(pictures.back(), entry_testing::TinyGif(3, 2));
+            }
+        }
+        QVERIFY(job.form->SaveExcelFile());
+        mask.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mask));
+        const auto panel = [&mask](int index) {
+            return mask.Control("TntStatusBar1")
+                ->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)
+                .at(index)
+                ->text();
+        };
+        const auto* image = qobject_cast<QLabel*>(mask.Control("ImageView"));
+
+        ClickOn(mask, "EditRadioButton");
+        for (const int record : {1, 2, 3, 1, 4, 5, 1, 3, 2}) {
+            const Plan& plan = plans[static_cast<std::size_t>(record - 1)];
+            entry_testing::GoToRecord(mask, record);
+            const QByteArray where = "record " + QByteArray::number(record);
+            QCOMPARE(mask.ControlText("LfdNrEdit"), std::to_string(record));
+            entry::MaskFields fields = MaskJob::Fields(plan.changes);
+            fields["KomplexEdit"] = findUnits[static_cast<std::size_t>(record - 1)];
+            QStringList differ;
+            for (const auto& [control, text] : fields) {
+                if (mask.ControlText(control) != text)
+                    differ << QString::fromStdString(control + ": " + mask.ControlText(control) + " != " + text);
+            }
+            QVERIFY2(differ.isEmpty(), qPrintable(where + " " + differ.join("; ").toUtf8()));
+            const bool slavs = fields.at("CultureComboBox") == "Slavs";
+            QVERIFY2(mask.ControlText("RegionComboBox") == (slavs ? plan.region : std::string()), where);
+            const std::string& picture = pictures[static_cast<std::size_t>(record - 1)];
+            QVERIFY2(panel(1).toStdString() == picture, where);
+            QVERIFY2(panel(0).isEmpty() == picture.empty(), where);
+            // A picture of its own is shown with its size; a missing one by the
+            // placeholder, without a size; none without a find unit.
+            QVERIFY2(panel(3) == (plan.picture ? QString("3") : QString()), where);
+            QVERIFY2(image->pixmap().isNull() == picture.empty(), where);
+        }
+
+        // Input mode: the next record, and no picture until one waits in Temp.
+        ClickOn(mask, "InputRadioButton");
+        QCOMPARE(mask.ControlText("LfdNrEdit"), std::string("6"));
+        QCOMPARE(panel(1), QString());
+        QVERIFY(image->pixmap().isNull());
         QVERIFY(dialogs.dialogs().empty());
     }
 
