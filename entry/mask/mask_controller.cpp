@@ -196,7 +196,7 @@ bool MaskController::ShowRowImage()
         view_.ShowPlaceholder();
     state_.RowImageFound = found;
     view_.ShowImageStatus(MaskSaveText("IDS_2"),
-                          ComposeImagePathText(defs_.folders.ImagesFolder, defs_.SitePathMode, row).FullPath());
+                          ComposeImagePathText(defs_.folders.ImagesFolder, defs_.SitePathMode, row).ShownPath());
     view_.ShowImageSize(MaskSaveText("IDS_7"), MaskSaveText("IDS_8"));
     return found;
 }
@@ -366,8 +366,8 @@ SaveOutcome MaskController::CopyAndCheckAll()
                                            row.Cell[path.refusedColumn] + "\"";
                 ShowMaskError(EnglishMaskText("PathRefused") + detail, GermanMaskText("PathRefused") + detail);
             } else {
-                ShowMaskError(EnglishMaskText("PathOutside") + path.FullPath(),
-                              GermanMaskText("PathOutside") + path.FullPath());
+                ShowMaskError(EnglishMaskText("PathOutside") + path.ShownPath(),
+                              GermanMaskText("PathOutside") + path.ShownPath());
             }
             return SaveOutcome::NothingSaved;
         }
@@ -392,7 +392,7 @@ SaveOutcome MaskController::CopyAndCheckAll()
         const EditMessage left = JournalLeftMessage(PendingJournalPath(journal.Workbook()), journal.Drop());
         if (moved.result == MoveResult::Failed) {
             core::RemoveEmptiedFolders(path.folder, images);
-            const std::string detail = source + " -> " + path.FullPath() + ": " + moved.error.message();
+            const std::string detail = source + " -> " + path.ShownPath() + ": " + moved.error.message();
             ShowMaskError(EnglishMaskText("MoveFailed") + detail + (left.english.empty() ? "" : "\n" + left.english),
                           GermanMaskText("MoveFailed") + detail + (left.german.empty() ? "" : "\n" + left.german));
             return SaveOutcome::NothingSaved;
@@ -402,8 +402,8 @@ SaveOutcome MaskController::CopyAndCheckAll()
         NextFigureNumber(row);
         ComposedImagePath next = ComposeImagePath(images, defs_.SitePathMode, row);
         if (next.Allowed() && next.NormalisedPath() == path.NormalisedPath()) {
-            ShowMaskError(EnglishMaskText("NoNextFigure") + path.FullPath(),
-                          GermanMaskText("NoNextFigure") + path.FullPath());
+            ShowMaskError(EnglishMaskText("NoNextFigure") + path.ShownPath(),
+                          GermanMaskText("NoNextFigure") + path.ShownPath());
             return SaveOutcome::NothingSaved;
         }
         path = std::move(next);
@@ -423,8 +423,8 @@ SaveOutcome MaskController::CopyAndCheckAll()
                           GermanMaskText("RowNotWritten") + source + (left.german.empty() ? "" : "\n" + left.german));
         } else {
             journal.Done();  // the next open finds the picture at its place and writes the row
-            ShowMaskError(EnglishMaskText("PictureOutOfStep") + path.FullPath(),
-                          GermanMaskText("PictureOutOfStep") + path.FullPath());
+            ShowMaskError(EnglishMaskText("PictureOutOfStep") + path.ShownPath(),
+                          GermanMaskText("PictureOutOfStep") + path.ShownPath());
         }
         return SaveOutcome::NothingSaved;
     }
@@ -439,12 +439,12 @@ SaveOutcome MaskController::CopyAndCheckAll()
     SaveOutcome outcome = SaveOutcome::Saved;
     if (!saved) {
         outcome = SaveOutcome::FileNotSaved;
-        held.Show(EnglishMaskText("RowOnlyOpen") + path.FullPath(), GermanMaskText("RowOnlyOpen") + path.FullPath());
+        held.Show(EnglishMaskText("RowOnlyOpen") + path.ShownPath(), GermanMaskText("RowOnlyOpen") + path.ShownPath());
     } else {
         state_.WorkbookChanged = false;
         if (!checksPassed) {
             outcome = SaveOutcome::SavedUnchecked;
-            held.Show(EnglishMaskText("RowKept") + path.FullPath(), GermanMaskText("RowKept") + path.FullPath());
+            held.Show(EnglishMaskText("RowKept") + path.ShownPath(), GermanMaskText("RowKept") + path.ShownPath());
         }
     }
     PrepareNextFigure();

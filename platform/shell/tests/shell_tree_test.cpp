@@ -102,6 +102,67 @@ private slots:
             QVERIFY2(!b.tree->isExpanded(model->IndexOf(b.root + folder)), folder);
     }
 
+    // The expand arrow of a folder: there when it holds a folder (also one
+    // not read yet), not for an empty folder or one with files or hidden
+    // folders only; it comes when a folder is made in the selected folder
+    // and goes when its last folder is removed.
+    void aFolderCanBeExpandedOnlyWhenItHoldsAFolder()
+    {
+        Browser b;
+        QDir().mkpath(b.root + "/B/.hidden");
+        Write(b.root + "/B/file.gif", "f");
+        QDir().mkpath(b.root + "/C");
+        ShellItemModel* model = b.tree->Model();
+        const auto arrow = [&](const char* folder) { return model->hasChildren(model->IndexOf(b.root + folder)); };
+        QTRY_VERIFY(model->IndexOf(b.root + "/C").isValid());
+        QVERIFY(arrow(""));
+        QVERIFY(arrow("/A"));
+        QVERIFY(!arrow("/B"));
+        QVERIFY(!arrow("/C"));
+        QVERIFY(!arrow("/A/A1"));
+
+        QVERIFY(b.tree->SelectFolder(b.root + "/C"));
+        QTest::qWait(50);
+        QVERIFY(QDir().mkpath(b.root + "/C/new"));
+        QTRY_VERIFY(arrow("/C"));
+
+        QVERIFY(b.tree->SelectFolder(b.root + "/A"));
+        QTRY_VERIFY(model->IndexOf(b.root + "/A/A2").isValid());
+        QVERIFY(QDir(b.root + "/A").rmdir("A1"));
+        QVERIFY(QDir(b.root + "/A").rmdir("A2"));
+        QTRY_VERIFY(!arrow("/A"));
+    }
+
+    // The preview shows the picture the list has selected: nothing once the
+    // selection is gone, the picture deleted with it.
+    void thePreviewShowsNothingOnceThePictureIsNoLongerSelected()
+    {
+        Browser b;
+        QImage picture(40, 20, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save(b.root + "/A/red.png"));
+        b.Open(b.root + "/A");
+        QAbstractItemView* view = b.list->ItemView();
+        view->setFocus();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(b.InList("red.png")).center());
+        QCOMPARE(b.preview->File(), b.root + "/A/red.png");
+        QTRY_VERIFY(!b.preview->pixmap().isNull());
+        // Unselected with Ctrl: still the current item, but not selected.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          view->visualRect(b.InList("red.png")).center());
+        QCOMPARE(b.list->SelectedCount(), 0);
+        QCOMPARE(b.preview->File(), QString());
+        QVERIFY(b.preview->pixmap().isNull());
+
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(b.InList("red.png")).center());
+        QCOMPARE(b.preview->File(), b.root + "/A/red.png");
+        b.listActions->Action(ShellActions::Command::Delete)->trigger();
+        QTRY_VERIFY(!b.InList("red.png").isValid());
+        QCOMPARE(b.list->SelectedCount(), 0);
+        QCOMPARE(b.preview->File(), QString());
+        QVERIFY(b.preview->pixmap().isNull());
+    }
+
     void theListComboAndPreviewFollowTheFolderAndTheSelection()
     {
         Browser b;
