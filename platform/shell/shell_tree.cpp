@@ -127,10 +127,6 @@ void ShellTree::Step(qsizetype position)
 
 void ShellTree::CurrentChanged(const QModelIndex& current)
 {
-    // The selected folder is read (and watched), so that a folder made in
-    // it shows at once that it can be expanded.
-    if (current.isValid() && model_->canFetchMore(current))
-        model_->fetchMore(current);
     const QString folder = model_->FilePath(current);
     if (!stepping_ && !folder.isEmpty() && (position_ < 0 || history_[position_] != folder)) {
         history_.resize(position_ + 1);

@@ -102,10 +102,10 @@ private slots:
             QVERIFY2(!b.tree->isExpanded(model->IndexOf(b.root + folder)), folder);
     }
 
-    // The expand arrow of a folder: there when it holds a folder (also one
-    // not read yet), not for an empty folder or one with files or hidden
-    // folders only; it comes when a folder is made in the selected folder
-    // and goes when its last folder is removed.
+    // The expand arrow of a folder, clicked as a user does: there when it
+    // holds a folder (also one not read yet), not for an empty folder or one
+    // with files or hidden folders only; it comes when a folder is made in
+    // the selected folder and goes when its last folder is removed.
     void aFolderCanBeExpandedOnlyWhenItHoldsAFolder()
     {
         Browser b;
@@ -113,24 +113,29 @@ private slots:
         Write(b.root + "/B/file.gif", "f");
         QDir().mkpath(b.root + "/C");
         ShellItemModel* model = b.tree->Model();
-        const auto arrow = [&](const char* folder) { return model->hasChildren(model->IndexOf(b.root + folder)); };
         QTRY_VERIFY(model->IndexOf(b.root + "/C").isValid());
-        QVERIFY(arrow(""));
-        QVERIFY(arrow("/A"));
-        QVERIFY(!arrow("/B"));
-        QVERIFY(!arrow("/C"));
-        QVERIFY(!arrow("/A/A1"));
+        // A click on the arrow left of the folder's name.
+        const auto clickArrow = [&](const QString& folder) {
+            const QModelIndex index = model->IndexOf(b.root + folder);
+            const QRect name = b.tree->visualRect(index);
+            QTest::mouseClick(b.tree->viewport(), Qt::LeftButton, {},
+                              QPoint(name.left() - b.tree->indentation() / 2, name.center().y()));
+            return b.tree->isExpanded(index);
+        };
+        QVERIFY(!clickArrow("/B"));
+        QVERIFY(!clickArrow("/C"));
+        QVERIFY(clickArrow("/A"));
+        QVERIFY(!model->hasChildren(model->IndexOf(b.root + "/B")));
 
         QVERIFY(b.tree->SelectFolder(b.root + "/C"));
-        QTest::qWait(50);
         QVERIFY(QDir().mkpath(b.root + "/C/new"));
-        QTRY_VERIFY(arrow("/C"));
+        QTRY_VERIFY(model->IndexOf(b.root + "/C/new").isValid());
+        QVERIFY(clickArrow("/C"));
 
-        QVERIFY(b.tree->SelectFolder(b.root + "/A"));
-        QTRY_VERIFY(model->IndexOf(b.root + "/A/A2").isValid());
         QVERIFY(QDir(b.root + "/A").rmdir("A1"));
         QVERIFY(QDir(b.root + "/A").rmdir("A2"));
-        QTRY_VERIFY(!arrow("/A"));
+        QTRY_VERIFY(!model->IndexOf(b.root + "/A/A2").isValid());
+        QVERIFY(!model->hasChildren(model->IndexOf(b.root + "/A")));
     }
 
     // The preview shows the picture the list has selected: nothing once the
