@@ -303,7 +303,9 @@ void KEConfigTest::languageButtonsPassEnglishThenTheirLanguage()
     QFETCH(QString, close);
     QFETCH(bool, otherSubtitle);
     Program p;
-    const QImage englishBackground = p.window->findChild<QLabel*>(QStringLiteral("abfImage1"))->pixmap().toImage();
+    const auto* background = qobject_cast<QLabel*>(p.window->centralWidget());
+    QVERIFY(background != nullptr);
+    const QImage englishBackground = background->pixmap().toImage();
     QList<int> passed;
     const int hook = platform::AddLanguageHook([&] { passed.append(platform::ActiveLanguage()); });
     QVERIFY(p.Configuration([&](TKEConfig& dialog) {
@@ -328,8 +330,7 @@ void KEConfigTest::languageButtonsPassEnglishThenTheirLanguage()
     QCOMPARE(passed, (QList<int>{1, language}));
     QCOMPARE(platform::ActiveLanguage(), language);
     QCOMPARE(p.window->action(QStringLiteral("DataEntry1"))->text(), dataEntry);
-    QCOMPARE(p.window->findChild<QLabel*>(QStringLiteral("abfImage1"))->pixmap().toImage() != englishBackground,
-             otherSubtitle);
+    QCOMPARE(background->pixmap().toImage() != englishBackground, otherSubtitle);
     // Not a setting: the store is as it was.
     QCOMPARE(ReadFile(p.storeFile()), p.stored);
 }
