@@ -48,6 +48,7 @@ constexpr platform::FormText Texts[] = {
     {"IDS_3", ", KorvaneEntry: Version  ", ", KorvaneEntry: Version  "},
     // The line below the program's name on the window's background.
     {"Subtitle", "Enter Data into Image Database Korvane", "Daten in die Bilddatenbank Korvane eingeben"},
+    {"HelpFileMissing", "The help file %1 does not exist.", "Die Hilfedatei %1 gibt es nicht."},
 };
 const platform::FormTextsAtStart TextsAtStart{Form, Texts};
 
@@ -301,7 +302,7 @@ void THauptFenster::Contents1Click()
     const std::string file = HelpFileForLanguage(defs_.folders.HelpFile, systemLanguage_ == platform::kGerman);
     // The desktop's handler says nothing about a file that is not there.
     if (!QFileInfo(QString::fromStdString(file)).isFile()) {
-        core::ShowMessage("The help file " + file + " does not exist.");
+        core::ShowMessage(Text("HelpFileMissing").arg(QString::fromStdString(file)).toStdString());
         return;
     }
     openUrl_(QUrl::fromLocalFile(QString::fromStdString(file)));
