@@ -18,7 +18,8 @@
 //
 // An empty field leaves an empty path part: "a//b" is the folder "a/b" to
 // the file system, so two rows whose texts differ only in where the empty
-// part stands name one picture. Paths are compared normalised.
+// part stands name one picture. Paths are compared normalised and shown to
+// the user as the file system names them (ShownPath).
 
 #include "core/safe_files.h"
 #include "entry/params/dataset.h"
@@ -38,11 +39,15 @@ struct ComposedImagePath {
     int refusedColumn = 0;
 
     bool Allowed() const { return refusedColumn == 0; }
-    // The composed text, as rows and messages show it.
+    // The composed text, empty parts and all: what the file steps, the
+    // journal and the picture log take.
     std::string FullPath() const { return folder + "/" + fileName; }
     // The file the file system takes FullPath() for; what two paths are
     // compared by.
     std::string NormalisedPath() const;
+    // The path as the file system names it ("a/b", not "a//b"): what
+    // messages and the status bar show.
+    std::string ShownPath() const { return NormalisedPath(); }
 };
 
 // path with every run of "/" made one and no "/" at the end (the root "/"

@@ -50,7 +50,7 @@ bool EntryExists(const std::string& path)
 std::string RefusedDetail(const EnterKorvaneDefs& defs, const DATASET& row, const ComposedImagePath& path)
 {
     if (path.refusedColumn <= 0)
-        return path.FullPath();
+        return path.ShownPath();
     const auto column = static_cast<std::size_t>(path.refusedColumn);
     return defs.fieldMapping.FieldName[column] + " = \"" + row.Cell[column] + "\"";
 }
@@ -120,13 +120,13 @@ EditMessage EditModeController::RenameRowCulture(std::uint32_t row, DATASET& hel
         return OtherRowNamingPicture(form_, images, defs_.SitePathMode, path.NormalisedPath(), row);
     };
     if (const std::uint32_t other = otherRow(target))
-        return EditMessageOf("CultureTaken", {{"other", std::to_string(other)}}) + target.FullPath();
+        return EditMessageOf("CultureTaken", {{"other", std::to_string(other)}}) + target.ShownPath();
     const bool moves = core::FioFileExists(old.FullPath()) && old.NormalisedPath() != target.NormalisedPath();
     if (moves) {
         if (const std::uint32_t other = otherRow(old))
-            return EditMessageOf("CultureShared", {{"other", std::to_string(other)}}) + old.FullPath();
+            return EditMessageOf("CultureShared", {{"other", std::to_string(other)}}) + old.ShownPath();
         if (EntryExists(target.FullPath()))
-            return EditMessageOf("CultureClash") + target.FullPath();
+            return EditMessageOf("CultureClash") + target.ShownPath();
     }
 
     // The row takes its culture in the sheet now; its picture moves with
@@ -194,7 +194,8 @@ EditMessage EditModeController::MoveCulturePictures(std::vector<CultureTaken>& t
             continue;
         }
         // This row stays as it was; the plan loses it before the next move.
-        refused.emplace_back(row->row, EditMessageOf("MoveRefused") + row->from + " -> " + row->to + ": " +
+        refused.emplace_back(row->row, EditMessageOf("MoveRefused") + NormalisedImagePath(row->from) + " -> " +
+                                           NormalisedImagePath(row->to) + ": " +
                                            (moved.result == MoveResult::TargetExists
                                                 ? std::make_error_code(std::errc::file_exists).message()
                                                 : moved.error.message()));

@@ -71,7 +71,7 @@ bool EditModeController::PictureSharedWithAnotherRow(const std::string& operatio
                                                       NormalisedImagePath(picture), row);
     if (other == 0)
         return false;
-    ShowEditError(SharedPictureMessage(operation, row, other, picture));
+    ShowEditError(SharedPictureMessage(operation, row, other, NormalisedImagePath(picture)));
     return true;
 }
 
@@ -83,6 +83,7 @@ EditModeController::TrashOutcome EditModeController::ToTrashOrAsk(PictureSteps& 
     if (steps.ToTrash(path, error))
         return TrashOutcome::Out;
     const std::string why = (error ? error : std::make_error_code(std::errc::io_error)).message();
+    const std::string shown = NormalisedImagePath(path);
     // The journal learns of the deletion for good before the question, so
     // that Yes can go ahead: when it cannot, the user is not asked.
     const PendingStep planned = plan.steps[index];
@@ -93,16 +94,16 @@ EditModeController::TrashOutcome EditModeController::ToTrashOrAsk(PictureSteps& 
         reason = EditMessageOf("AsideNotRecorded", {{"reason", why},
                                                     {"journal", PendingJournalPath(form_.Journal().Workbook())},
                                                     {"error", written.message()}}) +
-                 path;
+                 shown;
         return TrashOutcome::Failed;
     }
-    if (!AskEditQuestion(EditMessageOf("TrashRefused", {{"reason", why}}) + path)) {
-        reason = EditMessageOf("TrashKept", {{"reason", why}}) + path;
+    if (!AskEditQuestion(EditMessageOf("TrashRefused", {{"reason", why}}) + shown)) {
+        reason = EditMessageOf("TrashKept", {{"reason", why}}) + shown;
         return TrashOutcome::Kept;
     }
     if (steps.SetAsideForDeletion(path, aside, error))
         return TrashOutcome::Out;
-    reason = EditMessageOf("MoveRefused") + path + ": " + error.message();
+    reason = EditMessageOf("MoveRefused") + shown + ": " + error.message();
     return TrashOutcome::Failed;
 }
 
@@ -215,7 +216,7 @@ bool EditModeController::UndoLastSave()
     }
     if (!path.Allowed() || !core::FioFileExists(path.FullPath())) {
         EditMessage message = EditMessageOf("UndoMissing");
-        message += path.FullPath();
+        message += path.ShownPath();
         ShowEditError(message);
         return false;
     }
@@ -230,7 +231,7 @@ bool EditModeController::UndoLastSave()
     const MoveOutcome moved = steps.Move(path.FullPath(), temp + "/" + UndoImageName);
     if (!moved.Moved()) {
         ShowEditError(Failure("Undo", row,
-                              EditMessageOf("MoveRefused") + path.FullPath() + ": " +
+                              EditMessageOf("MoveRefused") + path.ShownPath() + ": " +
                                   (moved.result == MoveResult::TargetExists ? UndoImageName : moved.error.message()),
                               nullptr));
         return false;

@@ -47,14 +47,14 @@ void ReportRefusedPath(const EnterKorvaneDefs& defs, const DATASET& row, const C
                                    " = \"" + row.Cell[static_cast<std::size_t>(path.refusedColumn)] + "\"";
         ShowMaskError(EnglishMaskText("PathRefused") + detail, GermanMaskText("PathRefused") + detail);
     } else {
-        ShowMaskError(EnglishMaskText("PathOutside") + path.FullPath(),
-                      GermanMaskText("PathOutside") + path.FullPath());
+        ShowMaskError(EnglishMaskText("PathOutside") + path.ShownPath(),
+                      GermanMaskText("PathOutside") + path.ShownPath());
     }
 }
 
 EditMessage MoveError(const std::string& from, const std::string& to, const MoveOutcome& moved)
 {
-    return EditMessageOf("MoveRefused") + from + " -> " + to + ": " +
+    return EditMessageOf("MoveRefused") + NormalisedImagePath(from) + " -> " + NormalisedImagePath(to) + ": " +
            (moved.result == MoveResult::TargetExists ? std::make_error_code(std::errc::file_exists).message()
                                                      : moved.error.message());
 }

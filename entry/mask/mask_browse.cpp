@@ -62,7 +62,7 @@ std::string MaskController::UnsavedRowPicture()
     if (!form_.WorksheetToRow(form_.SheetRow, stored))
         return {};
     const ComposedImagePath path = ComposeImagePath(defs_.folders.ImagesFolder, defs_.SitePathMode, stored);
-    return path.Allowed() ? path.FullPath() : std::string();
+    return path.Allowed() ? path.ShownPath() : std::string();
 }
 
 // ---- Rows changed by the image browser ----

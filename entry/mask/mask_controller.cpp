@@ -210,7 +210,7 @@ bool MaskController::ShowRowImage()
     else
         view_.ShowPlaceholder();
     state_.RowImageFound = found;
-    ShowImagePath(ComposeImagePathText(defs_.folders.ImagesFolder, defs_.SitePathMode, row).FullPath());
+    ShowImagePath(ComposeImagePathText(defs_.folders.ImagesFolder, defs_.SitePathMode, row).ShownPath());
     view_.ShowImageSize(MaskSaveText("IDS_7"), MaskSaveText("IDS_8"));
     return found;
 }
@@ -395,8 +395,8 @@ SaveOutcome MaskController::StoreNewRecord(HeldMessages& held)
                                            row.Cell[path.refusedColumn] + "\"";
                 ShowMaskError(EnglishMaskText("PathRefused") + detail, GermanMaskText("PathRefused") + detail);
             } else {
-                ShowMaskError(EnglishMaskText("PathOutside") + path.FullPath(),
-                              GermanMaskText("PathOutside") + path.FullPath());
+                ShowMaskError(EnglishMaskText("PathOutside") + path.ShownPath(),
+                              GermanMaskText("PathOutside") + path.ShownPath());
             }
             return SaveOutcome::NothingSaved;
         }
@@ -421,7 +421,7 @@ SaveOutcome MaskController::StoreNewRecord(HeldMessages& held)
         const EditMessage left = JournalLeftMessage(PendingJournalPath(journal.Workbook()), journal.Drop());
         if (moved.result == MoveResult::Failed) {
             core::RemoveEmptiedFolders(path.folder, images);
-            const std::string detail = source + " -> " + path.FullPath() + ": " + moved.error.message();
+            const std::string detail = source + " -> " + path.ShownPath() + ": " + moved.error.message();
             ShowMaskError(EnglishMaskText("MoveFailed") + detail + (left.english.empty() ? "" : "\n" + left.english),
                           GermanMaskText("MoveFailed") + detail + (left.german.empty() ? "" : "\n" + left.german));
             return SaveOutcome::NothingSaved;
@@ -431,8 +431,8 @@ SaveOutcome MaskController::StoreNewRecord(HeldMessages& held)
         NextFigureNumber(row);
         ComposedImagePath next = ComposeImagePath(images, defs_.SitePathMode, row);
         if (next.Allowed() && next.NormalisedPath() == path.NormalisedPath()) {
-            ShowMaskError(EnglishMaskText("NoNextFigure") + path.FullPath(),
-                          GermanMaskText("NoNextFigure") + path.FullPath());
+            ShowMaskError(EnglishMaskText("NoNextFigure") + path.ShownPath(),
+                          GermanMaskText("NoNextFigure") + path.ShownPath());
             return SaveOutcome::NothingSaved;
         }
         path = std::move(next);
@@ -452,8 +452,8 @@ SaveOutcome MaskController::StoreNewRecord(HeldMessages& held)
                           GermanMaskText("RowNotWritten") + source + (left.german.empty() ? "" : "\n" + left.german));
         } else {
             journal.Done();  // the next open finds the picture at its place and writes the row
-            ShowMaskError(EnglishMaskText("PictureOutOfStep") + path.FullPath(),
-                          GermanMaskText("PictureOutOfStep") + path.FullPath());
+            ShowMaskError(EnglishMaskText("PictureOutOfStep") + path.ShownPath(),
+                          GermanMaskText("PictureOutOfStep") + path.ShownPath());
         }
         return SaveOutcome::NothingSaved;
     }
@@ -468,12 +468,12 @@ SaveOutcome MaskController::StoreNewRecord(HeldMessages& held)
     SaveOutcome outcome = SaveOutcome::Saved;
     if (!saved) {
         outcome = SaveOutcome::FileNotSaved;
-        held.Show(EnglishMaskText("RowOnlyOpen") + path.FullPath(), GermanMaskText("RowOnlyOpen") + path.FullPath());
+        held.Show(EnglishMaskText("RowOnlyOpen") + path.ShownPath(), GermanMaskText("RowOnlyOpen") + path.ShownPath());
     } else {
         state_.WorkbookChanged = false;
         if (!checksPassed) {
             outcome = SaveOutcome::SavedUnchecked;
-            held.Show(EnglishMaskText("RowKept") + path.FullPath(), GermanMaskText("RowKept") + path.FullPath());
+            held.Show(EnglishMaskText("RowKept") + path.ShownPath(), GermanMaskText("RowKept") + path.ShownPath());
         }
     }
     PrepareNextFigure();

@@ -1,6 +1,7 @@
 #include "entry/params/bilingual_message.h"
 
 #include "entry/params/enter_korvane_defs.h"
+#include "platform/translation.h"
 
 namespace entry {
 
@@ -8,6 +9,12 @@ const std::string& ChooseMessageText(std::string_view language, const std::strin
                                      const std::string& german)
 {
     return language == "Deutsch" ? german : english;
+}
+
+const std::string& OwnMessageText(const std::string& english, const std::string& german)
+{
+    return platform::ActiveLanguage() == platform::kGerman ? german
+                                                          : ChooseMessageText(Defs().settings.Language, english, german);
 }
 
 core::DialogButton BilingualMessageDlg(const std::string& english, const std::string& german,

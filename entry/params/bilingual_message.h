@@ -15,6 +15,12 @@ namespace entry {
 const std::string& ChooseMessageText(std::string_view language, const std::string& english,
                                      const std::string& german);
 
+// A text of KorvaneEntry's own that no translation table holds: the German
+// text when the interface language is German (chosen at start or under
+// Configuration > Language) or the Language setting of Defs() is exactly
+// "Deutsch", the English text otherwise.
+const std::string& OwnMessageText(const std::string& english, const std::string& german);
+
 // Shows the English or German text (by the Language setting of Defs()) as a
 // dialog of the given type with the given buttons and answers the button
 // pressed. The third text is not shown; callers pass it for reference.

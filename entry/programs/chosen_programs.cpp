@@ -2,7 +2,6 @@
 
 #include "core/messages.h"
 #include "entry/params/bilingual_message.h"
-#include "entry/params/enter_korvane_defs.h"
 #include "platform/run_program.h"
 
 namespace entry {
@@ -36,9 +35,8 @@ NotSetTexts NotSet(ChosenProgram program)
 
 std::string ProgramChoiceHint()
 {
-    return ChooseMessageText(Defs().settings.Language,
-                             "Choose another program under Configuration in KorvaneEntry's main window.",
-                             "Ein anderes Programm unter Konfiguration im Hauptfenster von KorvaneEntry wählen.");
+    return OwnMessageText("Choose another program under Configuration in KorvaneEntry's main window.",
+                          "Ein anderes Programm unter Konfiguration im Hauptfenster von KorvaneEntry wählen.");
 }
 
 bool ProgramIsSet(const std::string& path, ChosenProgram program)
@@ -46,11 +44,10 @@ bool ProgramIsSet(const std::string& path, ChosenProgram program)
     if (!path.empty())
         return true;
     const NotSetTexts missing = NotSet(program);
-    core::ShowMessage(ChooseMessageText(Defs().settings.Language,
-                                        std::string(missing.english) +
-                                            "\nChoose it under Configuration in KorvaneEntry's main window.",
-                                        std::string(missing.german) +
-                                            "\nBitte unter Konfiguration im Hauptfenster von KorvaneEntry wählen."));
+    core::ShowMessage(OwnMessageText(std::string(missing.english) +
+                                         "\nChoose it under Configuration in KorvaneEntry's main window.",
+                                     std::string(missing.german) +
+                                         "\nBitte unter Konfiguration im Hauptfenster von KorvaneEntry wählen."));
     return false;
 }
 

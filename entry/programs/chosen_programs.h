@@ -1,8 +1,9 @@
 #pragma once
 // The programs the user chooses under Configuration in KorvaneEntry's main
 // window (graphics program, editor, spreadsheet program): whether one is set,
-// and the start of the graphics program. The user is told, in the language
-// of the Language setting, which program is missing or why it did not start.
+// and the start of the graphics program. The user is told, in German when
+// the interface language is German or the Language setting is "Deutsch",
+// which program is missing or why it did not start.
 
 #include <string>
 

@@ -1,6 +1,7 @@
 #include "entry/session/exit_writes.h"
 
 #include "core/messages.h"
+#include "entry/params/bilingual_message.h"
 #include "entry/params/settings_registry.h"
 
 #include <exception>
@@ -10,17 +11,27 @@ namespace {
 
 ExitWrite ParamsWrite(EnterKorvaneDefs& defs, platform::Registry& registry)
 {
-    return {"The settings (Params)", [&defs, &registry] { WriteParamsRegistry(registry, defs.settings); }};
+    return {"The settings (Params)", [&defs, &registry] { WriteParamsRegistry(registry, defs.settings); },
+            "Die Einstellungen (Params) konnten"};
 }
 
 ExitWrite ModesWrite(EnterKorvaneDefs& defs, platform::Registry& registry)
 {
-    return {"The settings (Modes)", [&defs, &registry] { WriteModesRegistry(registry, defs.settings); }};
+    return {"The settings (Modes)", [&defs, &registry] { WriteModesRegistry(registry, defs.settings); },
+            "Die Einstellungen (Modes) konnten"};
 }
 
 ExitWrite JobsWrite(EnterKorvaneDefs& defs, platform::Registry& registry)
 {
-    return {"The job history", [&defs, &registry] { WriteJobsRegistry(registry, defs.jobs); }};
+    return {"The job history", [&defs, &registry] { WriteJobsRegistry(registry, defs.jobs); },
+            "Der Auftragsverlauf konnte"};
+}
+
+void Report(const ExitWrite& write, const std::string& reason)
+{
+    const std::string english = write.what + " could not be written" + reason;
+    core::ShowMessage(OwnMessageText(english, write.german.empty() ? english
+                                                                   : write.german + " nicht geschrieben werden" + reason));
 }
 
 }  // namespace
@@ -29,7 +40,7 @@ std::vector<ExitWrite> WritesAfterLoop(EnterKorvaneDefs& defs, platform::Registr
 {
     std::vector<ExitWrite> writes{ParamsWrite(defs, registry), ModesWrite(defs, registry)};
     if (defs.SitesChanged)
-        writes.push_back({"The site names", [&defs] { WriteSiteNames(defs); }});
+        writes.push_back({"The site names", [&defs] { WriteSiteNames(defs); }, "Die Fundortnamen konnten"});
     if (defs.jobs.JobsChanged)
         writes.push_back(JobsWrite(defs, registry));
     return writes;
@@ -48,10 +59,10 @@ bool RunExitWrites(const std::vector<ExitWrite>& writes)
             write.write();
         } catch (const std::exception& error) {
             allWritten = false;
-            core::ShowMessage(write.what + " could not be written: " + error.what());
+            Report(write, std::string(": ") + error.what());
         } catch (...) {
             allWritten = false;
-            core::ShowMessage(write.what + " could not be written.");
+            Report(write, ".");
         }
     }
     return allWritten;

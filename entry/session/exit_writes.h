@@ -16,6 +16,9 @@ namespace entry {
 struct ExitWrite {
     std::string what;  // named in the report of a failure
     std::function<void()> write;
+    // The German report's subject with its verb ("Der Auftragsverlauf
+    // konnte"); empty: the report is English in every language.
+    std::string german = {};
 };
 
 // The writes after the message loop, in their order: Params, Modes, the site
@@ -26,7 +29,8 @@ std::vector<ExitWrite> WritesAfterLoop(EnterKorvaneDefs& defs, platform::Registr
 std::vector<ExitWrite> WritesOnClose(EnterKorvaneDefs& defs, platform::Registry& registry);
 
 // Runs every write; an exception of one is shown through core::ShowMessage
-// ("<what> could not be written: <reason>") and the next write follows.
+// ("<what> could not be written: <reason>", in German where OwnMessageText
+// chooses it) and the next write follows.
 // Answers whether all writes ran without an exception.
 bool RunExitWrites(const std::vector<ExitWrite>& writes);
 

@@ -22,6 +22,7 @@ constexpr platform::FormText Texts[] = {
     {"Helpers", "Helpers", "Hilfsprogramme"},
     {"Language", "Language", "Sprache"},
     {"Options", "Options", "Optionen"},
+    {"CloseButton", "Close", "Schließen"},
     {"BrowserLabel", "ImageBrowser:", "Bildbetrachter:"},
     {"PaintShopLabel", "Paintshop Program:", "Grafikprogramm:"},
     {"EditorLabel", "Editor:", "Editor:"},
@@ -152,6 +153,8 @@ void TKEConfig::BuildLanguages(QWidget* page)
 void TKEConfig::Retranslate()
 {
     setWindowTitle(Text("TKEConfig"));
+    if (auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("CloseButtons")))
+        buttons->button(QDialogButtonBox::Close)->setText(Text("CloseButton"));
     for (int i = 0; i < pages_->count(); ++i)
         pages_->setTabText(i, Text(pages_->widget(i)->objectName().toStdString()));
     for (const auto& [id, widget] : captioned_) {

@@ -46,6 +46,9 @@ constexpr platform::FormText Texts[] = {
     {"OpenExcelDialog", "Open Excel-File", "Excel-Datei öffnen"},
     {"OpenScanDialog", "Open Scanned Plate", "Gescannte Tafel öffnen"},
     {"IDS_3", ", KorvaneEntry: Version  ", ", KorvaneEntry: Version  "},
+    // The line below the program's name on the window's background.
+    {"Subtitle", "Enter Data into Image Database Korvane", "Daten in die Bilddatenbank Korvane eingeben"},
+    {"HelpFileMissing", "The help file %1 does not exist.", "Die Hilfedatei %1 gibt es nicht."},
 };
 const platform::FormTextsAtStart TextsAtStart{Form, Texts};
 
@@ -62,8 +65,9 @@ QString Text(std::string_view id)
     return QString::fromStdString(platform::Tr(Form, id));
 }
 
-// The window's background: a drawn plate of finds, our own picture.
-QPixmap Background(QSize size)
+// The window's background: a drawn plate of finds, our own picture, with the
+// program's name and the subtitle.
+QPixmap Background(QSize size, const QString& subtitle)
 {
     QPixmap pixmap(size);
     pixmap.fill(QColor(0xEE, 0xE6, 0xD2));
@@ -89,8 +93,7 @@ QPixmap Background(QSize size)
     font.setPointSize(11);
     font.setBold(false);
     painter.setFont(font);
-    painter.drawText(QRect(0, 110, size.width(), 30), Qt::AlignCenter,
-                     QStringLiteral("Enter Data into Image Database Korvane"));
+    painter.drawText(QRect(0, 110, size.width(), 30), Qt::AlignCenter, subtitle);
     return pixmap;
 }
 
@@ -114,9 +117,10 @@ THauptFenster::THauptFenster(EnterKorvaneDefs& defs, platform::Registry& user, p
     setObjectName(QString::fromLatin1("HauptFenster"));
     setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     const QSize clientSize(578, 373);
-    auto* background = new QLabel(this);
-    background->setPixmap(Background(clientSize));
-    setCentralWidget(background);
+    background_ = new QLabel(this);
+    background_->setObjectName(QStringLiteral("abfImage1"));
+    background_->setFixedSize(clientSize);
+    setCentralWidget(background_);
 
     ownDialogs_ = std::make_unique<QtCommandDialogs>(this);
     dialogs_ = ownDialogs_.get();
@@ -237,6 +241,7 @@ void THauptFenster::BuildMenu()
 void THauptFenster::Retranslate()
 {
     setWindowTitle(QString::fromStdString(MainWindowCaption(platform::Tr(Form, "IDS_3"))));
+    background_->setPixmap(Background(background_->size(), Text("Subtitle")));
     for (const auto& [name, menu] : menus_)
         menu->setTitle(Text(name.toStdString()));
     for (const auto& [name, action] : actions_)
@@ -297,7 +302,7 @@ void THauptFenster::Contents1Click()
     const std::string file = HelpFileForLanguage(defs_.folders.HelpFile, systemLanguage_ == platform::kGerman);
     // The desktop's handler says nothing about a file that is not there.
     if (!QFileInfo(QString::fromStdString(file)).isFile()) {
-        core::ShowMessage("The help file " + file + " does not exist.");
+        core::ShowMessage(Text("HelpFileMissing").arg(QString::fromStdString(file)).toStdString());
         return;
     }
     openUrl_(QUrl::fromLocalFile(QString::fromStdString(file)));

@@ -21,6 +21,7 @@
 #include <memory>
 
 class QAction;
+class QLabel;
 class QMenu;
 
 namespace entry {
@@ -96,6 +97,7 @@ private:
     std::map<QString, QAction*> actions_;
     std::map<QString, QMenu*> menus_;
     int languageHook_ = 0;
+    QLabel* background_ = nullptr;  // the background picture
     bool closed_ = false;
 };
 

@@ -30,6 +30,7 @@ constexpr platform::FormText Texts[] = {
     {"IDS_4", "Directory", "Verzeichnis"},
     {"IDS_5", "Scans", "Scans"},
     {"IDS_6", "Extension", "Endung"},
+    {"CloseButton", "Close", "Schließen"},
 };
 const platform::FormTextsAtStart TextsAtStart{Form, Texts};
 
@@ -69,6 +70,7 @@ TSelectDataSet::TSelectDataSet(JobHistoryTable& jobs, QWidget* parent) : QDialog
     // Closing chooses no job.
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     buttons->setObjectName(QStringLiteral("CloseButtons"));
+    buttons->button(QDialogButtonBox::Close)->setText(Text("CloseButton"));
     // The grid reaches the dialog's edges; the button keeps the style's
     // margins to them.
     auto* bottom = new QHBoxLayout;

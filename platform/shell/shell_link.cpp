@@ -24,13 +24,18 @@ ShellLink::ShellLink(ShellTree* tree, ShellList* list, FolderCombo* combo, Thumb
     if (combo_)
         connect(combo_, &FolderCombo::folderActivated, this, &ShellLink::Browse);
     if (preview_) {
-        connect(list_, &ShellList::currentPathChanged, this, [this](const QString& path) {
-            if (QFileInfo(path).isFile())
-                preview_->ShowFile(path);
-            else
-                preview_->Clear();
-        });
+        connect(list_, &ShellList::currentPathChanged, this, &ShellLink::ShowSelected);
+        connect(list_, &ShellList::selectionCountChanged, this, &ShellLink::ShowSelected);
     }
+}
+
+void ShellLink::ShowSelected()
+{
+    const QString current = list_->CurrentPath();
+    if (current.isEmpty() || !list_->SelectedPaths().contains(current) || !QFileInfo(current).isFile())
+        preview_->Clear();
+    else if (preview_->File() != current)
+        preview_->ShowFile(current);
 }
 
 void ShellLink::Browse(const QString& path)

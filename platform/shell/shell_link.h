@@ -3,7 +3,8 @@
 // folder selected in the tree is the list's folder and the combo box's; a
 // folder opened in the list or chosen in the combo box is selected in the
 // tree (or, outside the tree's root, shown in the list and the combo box
-// alone); the list's current item is the preview's picture.
+// alone); the preview shows the list's current item while it is selected,
+// and nothing once no item is (after a Delete too).
 
 #include <QObject>
 
@@ -26,6 +27,7 @@ public:
 
 private:
     void ListMoved(const QString& path);
+    void ShowSelected();
 
     ShellTree* tree_;
     ShellList* list_;

@@ -5,6 +5,8 @@
 #include "platform/shell/thumbnail_cache.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QIcon>
 #include <QLineEdit>
@@ -46,7 +48,10 @@ bool IsSameOrBelow(const QString& path, const QString& folder)
 }
 
 ShellItemModel::ShellItemModel(Content content, QObject* parent)
-    : QSortFilterProxyModel(parent), files_(new QFileSystemModel(this)), icons_(new IconLookup(this))
+    : QSortFilterProxyModel(parent),
+      content_(content),
+      files_(new QFileSystemModel(this)),
+      icons_(new IconLookup(this))
 {
     files_->setIconProvider(icons_->PlainProvider());
     connect(icons_, &IconLookup::lookedUp, this, &ShellItemModel::LookedUp);
@@ -122,6 +127,30 @@ bool ShellItemModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourcePa
         return true;
     const QString path = files_->filePath(files_->index(sourceRow, 0, sourceParent));
     return IsSameOrBelow(path, root_) || IsSameOrBelow(root_, path);
+}
+
+bool ShellItemModel::hasChildren(const QModelIndex& parent) const
+{
+    if (content_ == Content::Folders && parent.isValid() && parent.column() == 0) {
+        const QModelIndex source = mapToSource(parent);
+        if (files_->isDir(source) && files_->canFetchMore(source))
+            return HoldsFolder(files_->filePath(source));
+    }
+    return QSortFilterProxyModel::hasChildren(parent);
+}
+
+// Whether folder holds a folder that the model would show (names starting
+// with "." stay out, as in the model).
+bool ShellItemModel::HoldsFolder(const QString& folder) const
+{
+    const QDateTime modified = QFileInfo(folder).lastModified();
+    const auto known = looked_.constFind(folder);
+    if (known != looked_.constEnd() && known->modified == modified)
+        return known->holdsFolder;
+    QDirIterator entries(folder, QDir::Dirs | QDir::NoDotAndDotDot);
+    const bool holds = entries.hasNext();
+    looked_.insert(folder, FolderLook{modified, holds});
+    return holds;
 }
 
 Qt::ItemFlags ShellItemModel::flags(const QModelIndex& index) const

@@ -7,6 +7,8 @@
 // their icons. Icons and types are looked up off the GUI thread for the
 // entries the views paint (icon_lookup.h), never for every entry of a folder.
 
+#include <QDateTime>
+#include <QHash>
 #include <QPointer>
 #include <QSortFilterProxyModel>
 #include <QString>
@@ -42,6 +44,11 @@ public:
     // The icons and types of the entries shown.
     IconLookup* Icons() const { return icons_; }
 
+    // Folders only: a folder has children when it holds a folder. One the
+    // file system model has not read yet is looked at on the disk (the file
+    // system model would answer yes for every folder); one it has read
+    // answers from what it found there.
+    bool hasChildren(const QModelIndex& parent = QModelIndex()) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
@@ -62,12 +69,22 @@ private:
     void ThumbnailReady(const QString& path);
     void LookedUp(const QString& path);
 
+    bool HoldsFolder(const QString& folder) const;
+
+    Content content_;
     QFileSystemModel* files_;
     // Made after files_, so that it outlives the folder reader that uses its
     // plain provider.
     IconLookup* icons_;
     QString root_;
     QPointer<ThumbnailCache> thumbnails_;
+    // HoldsFolder's answers, each with the folder's modification time then
+    // (a folder's time changes when an entry comes or goes).
+    struct FolderLook {
+        QDateTime modified;
+        bool holdsFolder = false;
+    };
+    mutable QHash<QString, FolderLook> looked_;
 };
 
 // The delegate of the views of a ShellItemModel: an entry painted has its

@@ -13,6 +13,7 @@
 #include "platform/shell/shell_list.h"
 #include "platform/shell/shell_model.h"
 #include "platform/shell/tests/shell_test_support.h"
+#include "platform/shell/thumbnail_preview.h"
 #include "platform/workbook_lock.h"
 
 #include <QAbstractItemView>
@@ -79,6 +80,7 @@ private:
         entry::TBrowseKorvane1& window = main.Window();
 
         QAction* Action(const char* name) { return window.Action(QString::fromLatin1(name)); }
+        QString Status1() { return qobject_cast<QStatusBar*>(window.Control("StatusBar1"))->currentMessage(); }
         QString Status2() { return qobject_cast<QStatusBar*>(window.Control("StatusBar2"))->currentMessage(); }
         void ModifyRow()
         {
@@ -154,6 +156,38 @@ private slots:
         for (const std::string& gif : Gifs(program.job.Images()))
             copies += testing_support::ReadFile(gif) == bytes ? 1 : 0;
         QCOMPARE(copies, 1);
+    }
+
+    // A picture selected and deleted with the Delete button: the status line
+    // says nothing is selected and the preview shows nothing.
+    void afterADeleteThePreviewShowsNothing()
+    {
+        Program program;
+        program.window.show();
+        program.main.OpenExcel1();
+        const std::string picture = program.job.Picture("05");
+        program.window.BrowseFolder(Q(program.job.FindUnitFolder()));
+        platform::shell::ShellList* list = program.window.List();
+        QAbstractItemView* view = list->ItemView();
+        const int entries = static_cast<int>(
+            std::distance(fs::directory_iterator(program.job.FindUnitFolder()), fs::directory_iterator()));
+        QTRY_COMPARE(list->Model()->rowCount(view->rootIndex()), entries);
+        QTRY_VERIFY(!view->visualRect(list->Model()->IndexOf(Q(picture))).isEmpty());
+        view->setFocus();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(list->Model()->IndexOf(Q(picture))).center());
+        auto* preview = qobject_cast<platform::shell::ThumbnailPreview*>(program.window.Control("Thumbnail"));
+        QCOMPARE(preview->File(), Q(picture));
+        QCOMPARE(program.Status1(), QString("1 item(s) selected."));
+
+        // Its row names it: the question is answered Yes.
+        program.dialogs.Answer(core::DialogButton::Yes);
+        QTest::mouseClick(qobject_cast<QToolButton*>(program.window.Control("DeleteButton")), Qt::LeftButton);
+        QVERIFY(!fs::exists(picture));
+        QTRY_VERIFY(!list->Model()->IndexOf(Q(picture)).isValid());
+        QCOMPARE(program.Status1(), QString("0 item(s) selected."));
+        QCOMPARE(preview->File(), QString());
+        QVERIFY(preview->pixmap().isNull());
     }
 
     void returnClosesTheWindowOnlyWhenKorvaneEntryStarted()

@@ -311,6 +311,27 @@ TEST_F(SaveRecord, FailedChecksStoreThePictureAppendTheRowAndSaveItAtOnce)
     EXPECT_FALSE(Exists(job.WorkbookFile() + ".pending"));
 }
 
+// Empty site levels leave empty parts in the composed path; the message and
+// the status line name the picture as the file system does.
+TEST_F(SaveRecord, APathWithEmptyLevelsIsShownAsTheFileSystemNamesIt)
+{
+    job.PutGif("cut.gif");
+
+    mask.SaveButtonClick(Fill({{"SiteTypeComboBox", ""}, {"FuOComboBox", ""}, {"KomplexEdit", "12x"}}));
+
+    EXPECT_EQ(mask.LastSave(), SaveOutcome::SavedUnchecked);
+    const std::string stored = Stored("W1/03/Q1/Awaren/012xa/P007.05.Q1.gif");
+    EXPECT_TRUE(Exists(stored));
+    ASSERT_FALSE(dialogs.dialogs().empty());
+    const std::string& said = dialogs.dialogs().back().text;
+    EXPECT_TRUE(said.ends_with("The picture was stored at: " + stored)) << said;
+
+    // The row as the workbook holds it, in the mask's picture status line.
+    ASSERT_TRUE(job.form->WorksheetToRow(1, job.form->CurrentRow));
+    ASSERT_TRUE(mask.ShowRowImage());
+    EXPECT_EQ(view.status, "Image Path: " + stored);
+}
+
 TEST_F(SaveRecord, AFieldLeadingOutOfItsFolderIsRefusedAndNothingMoves)
 {
     // The batch is a number column without the illegal-character repair,

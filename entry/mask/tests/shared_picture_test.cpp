@@ -78,7 +78,9 @@ protected:
                             " names the same picture"),
                   std::string::npos)
             << text;
-        EXPECT_NE(text.find(Picture(row)), std::string::npos) << text;
+        // The picture as the file system names it, without the empty part.
+        EXPECT_NE(text.find(NormalisedImagePath(Picture(row))), std::string::npos) << text;
+        EXPECT_EQ(text.find("//"), std::string::npos) << text;
         EXPECT_EQ(Tree(), tree);
         EXPECT_EQ(Disk(), disk);
         EXPECT_EQ(job.form->WorkbookRows, 2u);

@@ -1,4 +1,5 @@
 #include "entry/session/exit_writes.h"
+#include "platform/translation.h"
 
 #include "core/tests/test_support.h"
 #include "entry/params/settings_registry.h"
@@ -87,6 +88,26 @@ TEST(RunExitWrites, AFailedWriteIsReportedAndTheOthersStillHappen)
     EXPECT_FALSE(entry::RunExitWrites(writes));
     EXPECT_EQ(done, (std::vector<std::string>{"params", "jobs"}));
     EXPECT_EQ(messages.messages(), std::vector<std::string>{"The site names could not be written: disk full"});
+}
+
+// With German chosen as the interface language, the report is German.
+TEST(RunExitWrites, TheReportFollowsTheInterfaceLanguage)
+{
+    entry::EnterKorvaneDefs defs;
+    defs.SitesChanged = true;
+    platform::Registry registry(platform::RootKey::HKEY_CURRENT_USER);
+    std::vector<entry::ExitWrite> writes = entry::WritesAfterLoop(defs, registry);
+    ASSERT_EQ(writes.size(), 3u);
+    writes[2].write = [] { throw std::runtime_error("Datenträger voll"); };
+    writes.erase(writes.begin(), writes.begin() + 2);
+    testing_support::MessageRecorder messages;
+    platform::SetActiveLanguage(platform::kGerman);
+    EXPECT_FALSE(entry::RunExitWrites(writes));
+    platform::SetActiveLanguage(platform::kEnglish);
+    EXPECT_FALSE(entry::RunExitWrites(writes));
+    EXPECT_EQ(messages.messages(),
+              (std::vector<std::string>{"Die Fundortnamen konnten nicht geschrieben werden: Datenträger voll",
+                                        "The site names could not be written: Datenträger voll"}));
 }
 
 }  // namespace

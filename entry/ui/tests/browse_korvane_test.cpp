@@ -75,11 +75,13 @@ struct BrowseJob {
     entry::TMask mask{job.defs, *job.form};
     std::vector<entry::DATASET> rows;
 
-    BrowseJob()
+    // The rows: the standard record with these changes.
+    explicit BrowseJob(const std::vector<std::map<std::string, std::string>>& changes = {
+                           {}, {{"Abb1Edit", "06"}}, {{"KomplexEdit", "13"}}})
     {
         mask.UseTrash(trash);
         mask.show();
-        entry_testing::AddPictureRows(job, mask, {{}, {{"Abb1Edit", "06"}}, {{"KomplexEdit", "13"}}});
+        entry_testing::AddPictureRows(job, mask, changes);
         rows = job.RowsOnDisk();
     }
     std::string Picture(std::size_t row) const { return entry_testing::PictureOf(job, rows.at(row)); }
@@ -638,6 +640,25 @@ private slots:
         QVERIFY(!fs::exists(b.Picture(1)));
         QCOMPARE(b.PicturesOnDisk().at(1), other + "/" + fs::path(b.Picture(1)).filename().string());
         QCOMPARE(qobject_cast<QLineEdit*>(b.mask.Control("KommentarEdit"))->text(), QString("x"));
+    }
+
+    // A row whose site levels are empty composes its picture's path with
+    // empty parts; the refusal names the picture as the file system does.
+    void theRefusalNamesThePictureWithoutEmptyLevels()
+    {
+        BrowseJob b(std::vector<std::map<std::string, std::string>>{{{"SiteTypeComboBox", ""}, {"FuOComboBox", ""}}});
+        QVERIFY(b.Picture(0).find("//") != std::string::npos);
+        entry_testing::ClickOn(b.mask, "EditRadioButton");
+        entry_testing::GoToRecord(b.mask, 1);
+        entry::TBrowseKorvane1& browser = b.Open(b.FolderOf(0));
+        QTest::keyClicks(qobject_cast<QLineEdit*>(b.mask.Control("KommentarEdit")), "x");
+        const auto before = b.dialogs.dialogs().size();
+        SelectInList(browser, {entry::NormalisedImagePath(b.Picture(0))});
+        ClickButton(browser, "DeleteButton");
+        QTRY_COMPARE(b.dialogs.dialogs().size(), before + 1);
+        QCOMPARE(b.dialogs.dialogs().back().text,
+                 std::string(entry::UnsavedRowRefusal) + entry::NormalisedImagePath(b.Picture(0)));
+        QVERIFY(fs::exists(b.Picture(0)));
     }
 
     void theMaskShowsItsRowAgainAsTheOperationLeftIt()

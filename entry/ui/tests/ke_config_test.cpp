@@ -19,6 +19,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -187,6 +188,7 @@ private slots:
     void languageButtonsPassEnglishThenTheirLanguage_data();
     void languageButtonsPassEnglishThenTheirLanguage();
     void scanFileDialogOffersTifInAnyCaseAndKeepsTheSpelling();
+    void ownMessagesFollowTheLanguageChosen();
     void closeButtonClosesAndKeepsTheChoices();
     void programChooserShowsSizesTypesAndDatesWhole();
 };
@@ -281,10 +283,15 @@ void KEConfigTest::languageButtonsPassEnglishThenTheirLanguage_data()
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("dataEntry");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("German") << "RadioGerman" << 2 << "Dateneingabe" << "KorvaneEntry Konfiguration";
+    QTest::addColumn<QString>("close");
+    QTest::addColumn<bool>("otherSubtitle");  // the main window's background shows another subtitle
+    QTest::newRow("German") << "RadioGerman" << 2 << "Dateneingabe" << "KorvaneEntry Konfiguration" << "Schließen"
+                            << true;
     // A language without texts of its own shows the English ones.
-    QTest::newRow("Japanese") << "RadioJapanese" << 17 << "Data Entry" << "KorvaneEntry Configuration";
-    QTest::newRow("Turkish") << "RadioTurkish" << 20 << "Data Entry" << "KorvaneEntry Configuration";
+    QTest::newRow("Japanese") << "RadioJapanese" << 17 << "Data Entry" << "KorvaneEntry Configuration" << "Close"
+                              << false;
+    QTest::newRow("Turkish") << "RadioTurkish" << 20 << "Data Entry" << "KorvaneEntry Configuration" << "Close"
+                             << false;
 }
 
 void KEConfigTest::languageButtonsPassEnglishThenTheirLanguage()
@@ -293,7 +300,12 @@ void KEConfigTest::languageButtonsPassEnglishThenTheirLanguage()
     QFETCH(int, language);
     QFETCH(QString, dataEntry);
     QFETCH(QString, caption);
+    QFETCH(QString, close);
+    QFETCH(bool, otherSubtitle);
     Program p;
+    const auto* background = qobject_cast<QLabel*>(p.window->centralWidget());
+    QVERIFY(background != nullptr);
+    const QImage englishBackground = background->pixmap().toImage();
     QList<int> passed;
     const int hook = platform::AddLanguageHook([&] { passed.append(platform::ActiveLanguage()); });
     QVERIFY(p.Configuration([&](TKEConfig& dialog) {
@@ -306,6 +318,10 @@ void KEConfigTest::languageButtonsPassEnglishThenTheirLanguage()
         QVERIFY(button->isChecked());
         QVERIFY(!english->isChecked());
         QCOMPARE(dialog.windowTitle(), caption);
+        QCOMPARE(dialog.findChild<QDialogButtonBox*>(QStringLiteral("CloseButtons"))
+                     ->button(QDialogButtonBox::Close)
+                     ->text(),
+                 close);
         // The language already active passes through English again.
         passed.clear();
         ClickRadio(button);
@@ -314,6 +330,7 @@ void KEConfigTest::languageButtonsPassEnglishThenTheirLanguage()
     QCOMPARE(passed, (QList<int>{1, language}));
     QCOMPARE(platform::ActiveLanguage(), language);
     QCOMPARE(p.window->action(QStringLiteral("DataEntry1"))->text(), dataEntry);
+    QCOMPARE(background->pixmap().toImage() != englishBackground, otherSubtitle);
     // Not a setting: the store is as it was.
     QCOMPARE(ReadFile(p.storeFile()), p.stored);
 }
@@ -360,6 +377,29 @@ void KEConfigTest::scanFileDialogOffersTifInAnyCaseAndKeepsTheSpelling()
     entry::ReadJobsRegistry(reader, stored);
     QCOMPARE(stored.JobList[1].ScansDirectory, book);
     QCOMPARE(stored.JobList[1].ScansExtension, std::string(".TIF"));
+}
+
+// The messages of KorvaneEntry's own follow the language chosen here, also
+// while the Language setting is not "Deutsch".
+void KEConfigTest::ownMessagesFollowTheLanguageChosen()
+{
+    Program p;
+    p.defs.settings.EditorProgrammPath.clear();
+    p.defs.settings.ExcelProgrammPath.clear();
+    p.defs.settings.Language = "English";
+    QVERIFY(p.Configuration([&](TKEConfig& dialog) {
+        ShowPage(dialog, "Language");
+        ClickRadio(dialog.findChild<QRadioButton*>(QStringLiteral("RadioGerman")));
+        QVERIFY(testing_support::ClickCloseButton(dialog));
+    }));
+    const std::string where = "\nBitte unter Konfiguration im Hauptfenster von KorvaneEntry wählen.";
+    testing_support::MessageRecorder messages;
+    p.window->action(QStringLiteral("ListofBugfixes1"))->trigger();
+    p.window->action(QStringLiteral("EditExcelFile1"))->trigger();
+    QCOMPARE(messages.messages(),
+             (std::vector<std::string>{
+                 "Der Editor wurde nicht gestartet: es ist keiner eingestellt." + where,
+                 "Das Tabellenkalkulationsprogramm wurde nicht gestartet: es ist keines eingestellt." + where}));
 }
 
 void KEConfigTest::closeButtonClosesAndKeepsTheChoices()

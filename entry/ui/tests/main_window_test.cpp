@@ -110,6 +110,7 @@ private slots:
     void languageFollowsTheSystem();
     void helpOpensTheFileOfTheLanguage_data();
     void helpOpensTheFileOfTheLanguage();
+    void missingHelpFileIsReported_data();
     void missingHelpFileIsReported();
     void dataEntryRunsTheLoopOnThePort();
     void closingWritesParamsModesAndJobs();
@@ -214,16 +215,26 @@ void MainWindowTest::helpOpensTheFileOfTheLanguage()
     QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(QString::fromStdString(f.store.base()) + file)});
 }
 
+void MainWindowTest::missingHelpFileIsReported_data()
+{
+    QTest::addColumn<QLocale::Language>("system");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("English") << QLocale::English << QStringLiteral("The help file %1/Help/KorvaneEntry.chm does not exist.");
+    QTest::newRow("German") << QLocale::German << QStringLiteral("Die Hilfedatei %1/Help/KorvaneEntry_DE.chm gibt es nicht.");
+}
+
 void MainWindowTest::missingHelpFileIsReported()
 {
-    Fixture f;
+    QFETCH(QLocale::Language, system);
+    QFETCH(QString, said);
+    Fixture f(system);
     testing_support::MessageRecorder messages;
     QList<QUrl> opened;
     f.window->setUrlOpener([&](const QUrl& url) { opened.append(url); });
     f.window->action(QStringLiteral("Contents1"))->trigger();
     QVERIFY(opened.isEmpty());
     QCOMPARE(messages.messages(),
-             std::vector<std::string>{"The help file " + f.store.base() + "/Help/KorvaneEntry.chm does not exist."});
+             std::vector<std::string>{said.arg(QString::fromStdString(f.store.base())).toStdString()});
 }
 
 void MainWindowTest::dataEntryRunsTheLoopOnThePort()

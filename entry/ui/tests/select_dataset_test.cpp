@@ -9,6 +9,7 @@
 #include "entry/params/settings_registry.h"
 #include "entry/ui/select_dataset.h"
 #include "entry/ui/tests/close_button.h"
+#include "platform/translation.h"
 #include "platform/widgets/string_grid.h"
 
 #include <QApplication>
@@ -153,6 +154,7 @@ private slots:
     void panelClickSizesTheColumns();
     void everyColumnShowsItsCaptionWhole();
     void closeButtonClosesAndChoosesNothing();
+    void closeButtonIsGermanWithGermanChosen();
     void closeButtonKeepsAMarginToTheDialogsEdges();
 };
 
@@ -296,6 +298,24 @@ void SelectDataSetTest::closeButtonClosesAndChoosesNothing()
     QVERIFY(program.dialogs.dialogs().empty());
     QVERIFY(!program.defs.jobs.JobsChanged);
     QCOMPARE(Order(program.StoredJobs()), (QList<int>{1, 2, 3}));
+}
+
+// With German chosen, the dialog's own button is German too.
+void SelectDataSetTest::closeButtonIsGermanWithGermanChosen()
+{
+    Program program(1);
+    platform::SetActiveLanguage(platform::kGerman);
+    QString title, close;
+    QVERIFY(program.SelectFromHistory([&](TSelectDataSet& dialog) {
+        title = dialog.windowTitle();
+        close = dialog.findChild<QDialogButtonBox*>(QStringLiteral("CloseButtons"))
+                    ->button(QDialogButtonBox::Close)
+                    ->text();
+        QVERIFY(testing_support::ClickCloseButton(dialog));
+    }));
+    platform::SetActiveLanguage(platform::kEnglish);
+    QCOMPARE(title, QStringLiteral("KorvaneEntry: Datensatz wählen"));
+    QCOMPARE(close, QStringLiteral("Schließen"));
 }
 
 void SelectDataSetTest::closeButtonKeepsAMarginToTheDialogsEdges()

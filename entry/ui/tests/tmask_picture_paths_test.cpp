@@ -84,7 +84,8 @@ private slots:
         const std::string& text = dialogs.dialogs()[0].text;
         QVERIFY2(text.find("Delete refused for row 1: row 2 names the same picture") != std::string::npos,
                  text.c_str());
-        QVERIFY2(text.find(pictures[0]) != std::string::npos, text.c_str());
+        // The picture as the file system names it.
+        QVERIFY2(text.find(entry::NormalisedImagePath(pictures[0])) != std::string::npos, text.c_str());
         QCOMPARE(testing_support::ReadFile(job.WorkbookFile()), disk);
         const std::vector<entry::DATASET> onDisk = job.RowsOnDisk();
         QCOMPARE(onDisk.size(), std::size_t{2});

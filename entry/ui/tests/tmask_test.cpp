@@ -286,7 +286,11 @@ private slots:
         QVERIFY(!mask.Controller().ShowRowImage());
         auto* view = qobject_cast<QLabel*>(mask.Control("ImageView"));
         QCOMPARE(view->pixmap().size(), QSize(64, 64));
-        QCOMPARE(Panel(mask, 1), QString::fromStdString(mask.Controller().State().CurrentImagePath));
+        // The expected path as the file system names it: the row's empty
+        // fields leave no empty levels in it.
+        QCOMPARE(Panel(mask, 1),
+                 QString::fromStdString(entry::NormalisedImagePath(mask.Controller().State().CurrentImagePath)));
+        QVERIFY(!Panel(mask, 1).contains("//"));
         // The placeholder's own size is not the picture's.
         QCOMPARE(Panel(mask, 2), QString("Width:"));
         QCOMPARE(Panel(mask, 3), QString());

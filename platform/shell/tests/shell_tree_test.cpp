@@ -102,6 +102,72 @@ private slots:
             QVERIFY2(!b.tree->isExpanded(model->IndexOf(b.root + folder)), folder);
     }
 
+    // The expand arrow of a folder, clicked as a user does: there when it
+    // holds a folder (also one not read yet), not for an empty folder or one
+    // with files or hidden folders only; it comes when a folder is made in
+    // the selected folder and goes when its last folder is removed.
+    void aFolderCanBeExpandedOnlyWhenItHoldsAFolder()
+    {
+        Browser b;
+        QDir().mkpath(b.root + "/B/.hidden");
+        Write(b.root + "/B/file.gif", "f");
+        QDir().mkpath(b.root + "/C");
+        ShellItemModel* model = b.tree->Model();
+        QTRY_VERIFY(model->IndexOf(b.root + "/C").isValid());
+        // A click on the arrow left of the folder's name.
+        const auto clickArrow = [&](const QString& folder) {
+            const QModelIndex index = model->IndexOf(b.root + folder);
+            const QRect name = b.tree->visualRect(index);
+            QTest::mouseClick(b.tree->viewport(), Qt::LeftButton, {},
+                              QPoint(name.left() - b.tree->indentation() / 2, name.center().y()));
+            return b.tree->isExpanded(index);
+        };
+        QVERIFY(!clickArrow("/B"));
+        QVERIFY(!clickArrow("/C"));
+        QVERIFY(clickArrow("/A"));
+        QVERIFY(!model->hasChildren(model->IndexOf(b.root + "/B")));
+
+        QVERIFY(b.tree->SelectFolder(b.root + "/C"));
+        QVERIFY(QDir().mkpath(b.root + "/C/new"));
+        QTRY_VERIFY(model->IndexOf(b.root + "/C/new").isValid());
+        QVERIFY(clickArrow("/C"));
+
+        QVERIFY(QDir(b.root + "/A").rmdir("A1"));
+        QVERIFY(QDir(b.root + "/A").rmdir("A2"));
+        QTRY_VERIFY(!model->IndexOf(b.root + "/A/A2").isValid());
+        QVERIFY(!model->hasChildren(model->IndexOf(b.root + "/A")));
+    }
+
+    // The preview shows the picture the list has selected: nothing once the
+    // selection is gone, the picture deleted with it.
+    void thePreviewShowsNothingOnceThePictureIsNoLongerSelected()
+    {
+        Browser b;
+        QImage picture(40, 20, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save(b.root + "/A/red.png"));
+        b.Open(b.root + "/A");
+        QAbstractItemView* view = b.list->ItemView();
+        view->setFocus();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(b.InList("red.png")).center());
+        QCOMPARE(b.preview->File(), b.root + "/A/red.png");
+        QTRY_VERIFY(!b.preview->pixmap().isNull());
+        // Unselected with Ctrl: still the current item, but not selected.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          view->visualRect(b.InList("red.png")).center());
+        QCOMPARE(b.list->SelectedCount(), 0);
+        QCOMPARE(b.preview->File(), QString());
+        QVERIFY(b.preview->pixmap().isNull());
+
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(b.InList("red.png")).center());
+        QCOMPARE(b.preview->File(), b.root + "/A/red.png");
+        b.listActions->Action(ShellActions::Command::Delete)->trigger();
+        QTRY_VERIFY(!b.InList("red.png").isValid());
+        QCOMPARE(b.list->SelectedCount(), 0);
+        QCOMPARE(b.preview->File(), QString());
+        QVERIFY(b.preview->pixmap().isNull());
+    }
+
     void theListComboAndPreviewFollowTheFolderAndTheSelection()
     {
         Browser b;
