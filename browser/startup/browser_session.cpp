@@ -50,6 +50,10 @@ void BrowserSession::ReadSettings(const std::vector<std::string>& arguments)
                                                 : entry::SetBaseFolders(settings.ParamsPath).ImagesFolder;
     while (imagesFolder_.size() > 1 && imagesFolder_.back() == '/')
         imagesFolder_.pop_back();
+    // The journal of the image browser's operations names the job's base
+    // folder, so that a job folder copied or moved is repaired where it is.
+    if (!entry::HasBackslash(settings.ParamsPath))
+        form_.Journal().SetBaseFolder(entry::SetBaseFolders(settings.ParamsPath).BaseFolder);
     // The rows are KorvaneEntry's: a rewritten cell takes the type its field
     // mapping gives the column, when KorvaneEntry has one.
     const std::string parameterFiles = entry::SetBaseFolders(settings.ParamsPath).ParameterFiles;

@@ -4,12 +4,25 @@
 // a kill or a failed save came between an operation's first picture step
 // and the save of its rows.
 //
+// The journal lies in a shared job folder and is read as input. Its paths
+// below the base folder it was written under are read below the job's base
+// folder now (a job folder copied, moved or reached by another mount path).
+// It is applied only when every step names a file in the places its
+// operation can touch (the image tree, the Temp folder, the hidden name
+// beside a picture set aside; the trash is never named) and the steps follow
+// each other as an operation writes them. Any other journal, and one whose
+// workbook file cannot be told saved since from copied (a journal of the
+// first format, which has no fingerprint of the workbook's bytes), is not
+// applied: it is kept aside as "<workbook>.pending.refused", the user learns
+// why and which pictures its operations concern and where they are, and the
+// open goes on.
+//
 // An operation that the mark of the journal says has ended (the program
 // took it back or finished it, but could not write the journal without it)
 // is removed without a word: the user was told when it ended.
 //
 // The workbook file decides next: a file replaced since the journal began
-// was saved with every operation in it; only pictures set aside for deletion
+// (another identity and other bytes) was saved with every operation in it; only pictures set aside for deletion
 // may still wait to be deleted. Otherwise each operation's pictures are
 // looked for where its steps put them, and the one state the disk shows (no
 // step done, the first k, all of them) tells how far it got:

@@ -6,15 +6,20 @@
 #include "core/text_file.h"
 #include "entry/params/field_mapping.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 
 namespace entry {
 
 namespace {
 
-constexpr std::string_view FormatLine = "KorvaneEntry pending operations 1";
+constexpr std::string_view FormatLine = "KorvaneEntry pending operations 2";
+// The first format: no base folder, no fingerprint.
+constexpr std::string_view FirstFormatLine = "KorvaneEntry pending operations 1";
 
 constexpr std::pair<RowChange, std::string_view> ChangeNames[] = {
     {RowChange::None, "none"},     {RowChange::Append, "append"}, {RowChange::Write, "write"},
@@ -99,6 +104,35 @@ WorkbookFileIdentity IdentityOf(const std::string& workbook)
     return identity;
 }
 
+std::optional<std::uint64_t> ContentFingerprint(const std::string& file)
+{
+    // Not blocking on a FIFO: only a regular file is read.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat info {};
+    std::uint64_t hash = 14695981039346656037ULL;
+    bool whole = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    char buffer[1 << 16];
+    while (whole) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            whole = errno == EINTR;
+            continue;
+        }
+        for (ssize_t i = 0; i < n; ++i) {
+            hash ^= static_cast<unsigned char>(buffer[i]);
+            hash *= 1099511628211ULL;
+        }
+    }
+    ::close(fd);
+    if (!whole)
+        return std::nullopt;
+    return hash;
+}
+
 std::string PendingJournalPath(const std::string& workbook)
 {
     return workbook + ".pending";
@@ -116,6 +150,8 @@ std::string FormatPendingJournal(const PendingJournalContents& contents)
     const WorkbookFileIdentity& id = contents.workbook;
     Line(out, {"workbook", id.exists ? "1" : "0", std::to_string(id.device), std::to_string(id.inode),
                std::to_string(id.size), std::to_string(id.seconds), std::to_string(id.nanoseconds)});
+    Line(out, {"base", contents.base});
+    Line(out, {"content", contents.content ? std::to_string(*contents.content) : std::string()});
     for (const PendingOperation& operation : contents.operations) {
         Line(out, {"operation", operation.name});
         Line(out, {"row", std::to_string(operation.row)});
@@ -151,7 +187,7 @@ std::optional<PendingJournalContents> ParsePendingJournal(std::string_view text)
     PendingJournalContents contents;
     std::vector<std::string> fields;
     std::optional<PendingOperation> operation;
-    bool sawFormat = false, sawWorkbook = false;
+    bool sawFormat = false, sawWorkbook = false, sawBase = false, sawContent = false;
     std::size_t start = 0;
     while (start < text.size()) {
         const std::size_t end = text.find('\n', start);
@@ -163,9 +199,10 @@ std::optional<PendingJournalContents> ParsePendingJournal(std::string_view text)
             return std::nullopt;
         const std::string& key = fields[0];
         if (!sawFormat) {
-            if (line != FormatLine)
+            if (line != FormatLine && line != FirstFormatLine)
                 return std::nullopt;
             sawFormat = true;
+            sawBase = sawContent = line == FirstFormatLine;  // the first format has neither
         } else if (!sawWorkbook) {
             WorkbookFileIdentity& id = contents.workbook;
             if (key != "workbook" || fields.size() != 7 || (fields[1] != "0" && fields[1] != "1") ||
@@ -174,6 +211,21 @@ std::optional<PendingJournalContents> ParsePendingJournal(std::string_view text)
                 return std::nullopt;
             id.exists = fields[1] == "1";
             sawWorkbook = true;
+        } else if (!sawBase) {
+            if (key != "base" || fields.size() != 2)
+                return std::nullopt;
+            contents.base = fields[1];
+            sawBase = true;
+        } else if (!sawContent) {
+            if (key != "content" || fields.size() != 2)
+                return std::nullopt;
+            if (!fields[1].empty()) {
+                std::uint64_t fingerprint = 0;
+                if (!ToNumber(fields[1], fingerprint))
+                    return std::nullopt;
+                contents.content = fingerprint;
+            }
+            sawContent = true;
         } else if (!operation) {
             if (key != "operation" || fields.size() != 2)
                 return std::nullopt;
@@ -235,7 +287,7 @@ std::optional<PendingJournalContents> ParsePendingJournal(std::string_view text)
                 return std::nullopt;
         }
     }
-    if (!sawWorkbook || operation)
+    if (!sawContent || operation)
         return std::nullopt;
     return contents;
 }
@@ -281,7 +333,7 @@ std::error_code PendingJournal::Begin(const PendingOperation& operation)
     const WorkbookFileIdentity now = IdentityOf(workbook_);
     // Operations recorded before a save of the workbook are in its file.
     if (contents_.operations.empty() || contents_.workbook != now)
-        contents_ = {now, {}};
+        contents_ = {now, {}, base_, ContentFingerprint(workbook_)};
     contents_.operations.push_back(operation);
     if (const std::error_code error = Write()) {
         contents_.operations.pop_back();

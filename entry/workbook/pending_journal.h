@@ -15,10 +15,15 @@
 // and the next ones are added after it.
 //
 // The file also holds the identity of the workbook file when the first of
-// its operations began. Every save replaces the workbook file, so a file of
-// another identity has been saved since: its rows hold every operation here.
-// When a job is opened, the operations found here are finished or taken
-// back from what is found on disk (pending_repair.h in entry/mask).
+// its operations began, and a fingerprint of its bytes then. Every save
+// replaces the workbook file, so a file of another identity has been saved
+// since: its rows hold every operation here; unless its bytes are still
+// those of then (the job folder was copied or moved to another file
+// system). It holds the job's base folder then too (the folder of "Images"
+// and "Temp"), so that the paths of a job folder copied, moved or reached by
+// another mount path are read relative to where the job is now. When a job
+// is opened, the operations found here are finished or taken back from what
+// is found on disk (pending_repair.h in entry/mask).
 //
 // An operation that ended (taken back whole, or complete with no row for the
 // workbook to hold) leaves the file at once. When the file cannot be
@@ -29,8 +34,10 @@
 // Format: UTF-8 text lines, fields separated by a tab; in every field "\"
 // is written "\\", a tab "\t", a line feed "\n" and a carriage return "\r",
 // so any path or cell text is kept as it is. The first line names the
-// format; then "workbook" with the identity, then each operation from
-// "operation" to "end".
+// format; then "workbook" with the identity, "base" with the base folder
+// ("" when not known) and "content" with the fingerprint ("" when the file
+// could not be read), then each operation from "operation" to "end". A
+// journal of the first format, without "base" and "content", is read too.
 
 #include "entry/params/dataset.h"
 
@@ -110,9 +117,18 @@ struct WorkbookFileIdentity {
 };
 WorkbookFileIdentity IdentityOf(const std::string& workbook);
 
+// A fingerprint of a file's bytes (64-bit FNV-1a); nothing when it is not a
+// regular file that can be read.
+std::optional<std::uint64_t> ContentFingerprint(const std::string& file);
+
 struct PendingJournalContents {
     WorkbookFileIdentity workbook;  // when the first operation began
     std::vector<PendingOperation> operations;
+    // The job's base folder then; "" when not known (a journal of the first
+    // format, or a writer that did not name it).
+    std::string base = {};
+    // The fingerprint of the workbook file's bytes then.
+    std::optional<std::uint64_t> content = {};
 
     bool operator==(const PendingJournalContents&) const = default;
 };
@@ -129,6 +145,10 @@ public:
     // The journal of this workbook from now on (the open workbook's).
     void SetWorkbook(const std::string& workbook);
     const std::string& Workbook() const { return workbook_; }
+    // The job's base folder (the folder of "Images" and "Temp"), recorded
+    // with the operations begun from now on.
+    void SetBaseFolder(const std::string& base) { base_ = base; }
+    const std::string& BaseFolder() const { return base_; }
 
     // The operation is planned: it is added after those the workbook file
     // does not hold yet and the journal written. An error when it could not
@@ -166,6 +186,7 @@ private:
     std::error_code Leave();
 
     std::string workbook_;
+    std::string base_;
     // The journal as written; empty when there is none.
     PendingJournalContents contents_;
     bool inProgress_ = false;

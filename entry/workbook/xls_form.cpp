@@ -187,6 +187,7 @@ bool TXLSForm::OpenWorkbookFile()
         if (state == FileState::Unknown)
             return false;
         journal_.SetWorkbook(job.ExcelFileName);
+        journal_.SetBaseFolder(defs_.folders.BaseFolder);
         RemoveInterruptedSaves(job.ExcelFileName);
         if (state == FileState::Exists) {
             if (!ReadWorkbook(job.ExcelFileName))

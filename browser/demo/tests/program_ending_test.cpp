@@ -198,7 +198,7 @@ protected:
     // rows were saved: the next open deletes it and says so.
     void RecordUnfinishedOperation()
     {
-        const std::string aside = demo + "/base/Images/Demo/.aside.gif";
+        const std::string aside = demo + "/base/Images/Demo/.gone.gif.deleting-1-0";
         WriteFile(aside, "GIF89a");
         WriteFile(Workbook() + ".pending", "KorvaneEntry pending operations 1\n"
                                            "workbook\t0\t0\t0\t0\t0\t0\n"

@@ -77,7 +77,7 @@ TEST(JournalParse, RefusesAnythingButAWholeJournal)
         "",
         text.substr(0, text.size() - 1),                     // the last line cut
         text.substr(0, text.rfind("end\n")),                 // the operation not ended
-        "KorvaneEntry pending operations 2" + text.substr(text.find('\n')),
+        "KorvaneEntry pending operations 3" + text.substr(text.find('\n')),  // a format not known
         text.substr(0, valueLine) + "value\t84\tx\n" + text.substr(valueLine),
         text.substr(0, valueLine) + "value\t1\tbad \\q escape\n" + text.substr(valueLine),
         text.substr(0, valueLine) + "clone\ta\tb\n" + text.substr(valueLine),
@@ -86,6 +86,41 @@ TEST(JournalParse, RefusesAnythingButAWholeJournal)
     for (const std::string& candidate : broken)
         EXPECT_FALSE(entry::ParsePendingJournal(candidate).has_value()) << candidate.substr(0, 80);
     EXPECT_TRUE(entry::ParsePendingJournal(text).has_value());
+}
+
+// A journal written by the first format (no base folder, no fingerprint)
+// is still read: the files a crash left behind rely on it.
+TEST(JournalParse, ReadsTheFirstFormat)
+{
+    entry::PendingJournalContents contents;
+    contents.workbook = {true, 2049, 1234567, 40960, 1700000000, 5};
+    contents.operations = {Operation("x")};
+    std::string text = entry::FormatPendingJournal(contents);
+    text.replace(0, text.find('\n'), "KorvaneEntry pending operations 1");
+    const std::size_t base = text.find("base\t");
+    text.erase(base, text.find("operation\t") - base);
+    const auto parsed = entry::ParsePendingJournal(text);
+    ASSERT_TRUE(parsed.has_value());
+    EXPECT_EQ(*parsed, contents);
+    // The lines of the second format are no part of the first.
+    EXPECT_FALSE(entry::ParsePendingJournal(text.substr(0, base) + "base\t/job\ncontent\t1\n" + text.substr(base))
+                     .has_value());
+}
+
+// The journal records the base folder and the fingerprint of the workbook's
+// bytes when its first operation began.
+TEST(JournalFingerprint, TellsBytesApart)
+{
+    TempDir dir;
+    const std::string a = dir / "a", b = dir / "b";
+    testing_support::WriteFile(a, "book 1");
+    testing_support::WriteFile(b, "book 2");
+    ASSERT_TRUE(entry::ContentFingerprint(a).has_value());
+    EXPECT_NE(entry::ContentFingerprint(a), entry::ContentFingerprint(b));
+    testing_support::WriteFile(b, "book 1");
+    EXPECT_EQ(entry::ContentFingerprint(a), entry::ContentFingerprint(b));
+    EXPECT_FALSE(entry::ContentFingerprint(dir / "none").has_value());
+    EXPECT_FALSE(entry::ContentFingerprint(dir.path()).has_value());
 }
 
 class JournalFile : public testing::Test {
@@ -112,6 +147,16 @@ protected:
     TempDir dir;
     PendingJournal journal;
 };
+
+TEST_F(JournalFile, RecordsTheBaseFolderAndTheWorkbooksBytesWhenItBegins)
+{
+    journal.SetBaseFolder("/jobs/site");
+    ASSERT_FALSE(journal.Begin(Operation("a")));
+    const auto contents = journal.Read();
+    ASSERT_TRUE(contents.has_value());
+    EXPECT_EQ(contents->base, "/jobs/site");
+    EXPECT_EQ(contents->content, entry::ContentFingerprint(Workbook()));
+}
 
 TEST_F(JournalFile, AnOperationIsRecordedBeforeItsStepsAndLeavesWithTheSave)
 {
