@@ -17,12 +17,13 @@
 //
 // --moves: how often each move is timed (default 10). --dir: the job is made
 // in DIR, or taken from it when DIR holds one already, and DIR is kept;
-// otherwise a new folder below /tmp is made and removed at the end. --fore:
-// only edit mode entered as an administrator, the check of every row's
-// picture run to its end, and N moves with Fore, nothing timed: the system
-// calls of a move are the difference of two runs under strace -c -f with
-// different N.
+// otherwise a new folder in the temporary folder is made and removed at the
+// end. --fore: only edit mode entered as an administrator, the check of every
+// row's picture run to its end, and N moves with Fore, nothing timed: the
+// system calls of a move are the difference of two runs under strace -c -f
+// with different N.
 
+#include "bench_folder.h"
 #include "core/fio.h"
 #include "core/safe_files.h"
 #include "entry/header_template/header_template.h"
@@ -42,6 +43,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -366,12 +368,10 @@ int main(int argc, char** argv)
             dir = value;
         }
     }
-    const bool temporary = dir.empty();
-    if (temporary) {
-        char pattern[] = "/tmp/korvane-moves-bench-XXXXXX";
-        if (::mkdtemp(pattern) == nullptr)
-            return 1;
-        dir = pattern;
+    std::optional<bench::BenchFolder> folder;
+    if (dir.empty()) {
+        folder.emplace("korvane-moves-bench");
+        dir = folder->Path();
     }
     int status = 1;
     {
@@ -444,7 +444,5 @@ int main(int argc, char** argv)
             }
         }
     }
-    if (temporary)
-        fs::remove_all(dir);
     return status;
 }

@@ -7,6 +7,7 @@
 //
 //   entry_workbook_bench [--rows N] [--file PATH]
 
+#include "bench_folder.h"
 #include "entry/header_template/header_template.h"
 #include "entry/workbook/xls_form.h"
 #include "job_records.h"
@@ -16,10 +17,9 @@
 #include <ctime>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
-#include <unistd.h>
 
 namespace {
 
@@ -88,10 +88,13 @@ int main(int argc, char** argv)
             path = argv[i + 1];
         }
     }
-    const bool temporary = path.empty();
-    if (temporary)
-        path = (std::filesystem::temp_directory_path() / ("korvane-entry-bench-" + std::to_string(::getpid()) + ".xls"))
-                   .string();
+    // Without --file the workbook and its lock live in a folder of their own,
+    // removed as the program ends.
+    std::optional<bench::BenchFolder> folder;
+    if (path.empty()) {
+        folder.emplace("korvane-entry-bench");
+        path = *folder / "bench.xls";
+    }
     std::printf("workbook form benchmark: %u data rows x 83 columns\n", rows);
 
     entry::EnterKorvaneDefs defs;
@@ -150,9 +153,5 @@ int main(int argc, char** argv)
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory:           %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
-    if (temporary) {
-        std::error_code ec;
-        std::filesystem::remove(path, ec);
-    }
     return 0;
 }

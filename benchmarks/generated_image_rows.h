@@ -3,6 +3,7 @@
 // from their position (more rows than a sheet holds), what was written to
 // them kept beside them, and a timer of wall-clock and processor time.
 
+#include "bench_folder.h"
 #include "entry/images/image_names.h"
 #include "entry/images/image_row_store.h"
 
@@ -92,28 +93,7 @@ private:
     entry::IMAGEDATASET scratch_;
 };
 
-// A temporary folder, removed with everything in it at the end.
-class BenchFolder {
-public:
-    BenchFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "korvane-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("cannot create a temporary folder");
-        path_ = pattern;
-    }
-    ~BenchFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    BenchFolder(const BenchFolder&) = delete;
-    BenchFolder& operator=(const BenchFolder&) = delete;
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+using bench::BenchFolder;
 
 // Wall-clock and processor time of a phase: on a busy machine the processor
 // time is the steadier figure.

@@ -7,6 +7,7 @@
 //
 //   save_record_bench [--rows N]
 
+#include "bench_folder.h"
 #include "entry/header_template/header_template.h"
 #include "entry/images/gif_encoder.h"
 #include "entry/mask/mask_controller.h"
@@ -21,7 +22,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-#include <unistd.h>
 
 namespace {
 
@@ -72,8 +72,8 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "--rows") == 0)
             rows = static_cast<std::uint32_t>(std::strtoul(argv[i + 1], nullptr, 10));
 
-    char pattern[] = "/tmp/korvane-save-bench-XXXXXX";
-    const std::string base = ::mkdtemp(pattern);
+    const bench::BenchFolder folder("korvane-save-bench");
+    const std::string& base = folder.Path();
     fs::copy(KORVANE_SAMPLE_DIR "/Params", base + "/Params", fs::copy_options::recursive);
     fs::create_directory(base + "/Images");
     fs::create_directory(base + "/Temp");
@@ -136,6 +136,5 @@ int main(int argc, char** argv)
     std::printf("plain write of the workbook:  %.2f s\n", plainWrite);
     std::printf("atomic save of the workbook:  %.2f s\n", atomicSave);
     std::printf("save one record:              %.2f s%s\n", save, stored ? "" : "  (NOT STORED)");
-    fs::remove_all(base);
     return stored ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 //
 //   workbook_bench [--rows N] [--rounds N, default 3] [--file PATH]
 
+#include "bench_folder.h"
 #include "platform/workbook.h"
 
 #include <charconv>
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
@@ -307,9 +309,13 @@ int main(int argc, char** argv)
             path = argv[i + 1];
         }
     }
-    const bool temporary = path.empty();
-    if (temporary)
-        path = (std::filesystem::temp_directory_path() / ("korvane-benchmark-" + std::to_string(::getpid()) + ".xls")).string();
+    // Without --file the workbook lives in a folder of its own, removed as
+    // the program ends.
+    std::optional<bench::BenchFolder> folder;
+    if (path.empty()) {
+        folder.emplace("korvane-benchmark");
+        path = *folder / "bench.xls";
+    }
 
     std::printf("workbook benchmark: %u rows x %u columns\n", rows, kColumns);
     const ChildResult written = RunInChild([&](int out) { WritePhase(rows, path, out); });
@@ -372,8 +378,6 @@ int main(int argc, char** argv)
                     xlrd.seconds, xlrd.processor, rounds, xlrd.seconds / readSeconds, xlrd.processor / readProcessor);
     else
         std::printf("xlrd:  not available for /usr/bin/python3\n");
-    if (temporary)
-        std::filesystem::remove(path, ec);
     if (differences != 0) {
         std::fprintf(stderr, "the file read back differs from what was written\n");
         return 1;

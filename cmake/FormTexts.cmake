@@ -6,10 +6,12 @@
 #
 # korvane_form_texts_test(<test> <program>): links the test executable <test>
 # with every static library of this project that the target <program> links,
-# directly or through other libraries, each whole. The libraries are gathered
+# directly or through other libraries, each whole, and names the program to
+# the test's source in KORVANE_FORM_TEXTS_PROGRAM. The libraries are gathered
 # once every folder is read, so the program and its libraries may be defined
 # after the test.
 function(korvane_form_texts_test test program)
+  target_compile_definitions(${test} PRIVATE KORVANE_FORM_TEXTS_PROGRAM="${program}")
   # (A deferred call reads its arguments when it runs: the values go in now.)
   cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]]
     CALL _korvane_link_program_libraries_whole [[${test}]] [[${program}]])")

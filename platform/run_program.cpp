@@ -306,7 +306,7 @@ ProcessHandle StartProgram(const std::string& program, const std::string& workDi
 void RunProgram(const std::string& program, const std::string& workDir, const std::vector<std::string>& args,
                 const std::string& whereToChoose)
 {
-    StartProgram(program, workDir, args, SW_SHOWMAXIMIZED, whereToChoose).Release();
+    StartProgram(program, workDir, args, kShowMaximized, whereToChoose).Release();
 }
 
 int RunAndWait(const std::string& program, const std::string& workDir, const std::vector<std::string>& args,
@@ -314,7 +314,7 @@ int RunAndWait(const std::string& program, const std::string& workDir, const std
 {
     if (Terminating())
         return -1;
-    ProcessHandle process = StartProgram(program, workDir, args, SW_SHOWMAXIMIZED, whereToChoose);
+    ProcessHandle process = StartProgram(program, workDir, args, kShowMaximized, whereToChoose);
     if (!process)
         return -1;
     for (;;) {

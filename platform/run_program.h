@@ -5,9 +5,10 @@
 // A program is started with an argument vector, never through a shell and
 // never by joining a command line: each argument arrives as one argument,
 // blanks and quotes included. A bare program name is looked up in the
-// folders of PATH only, never in the current folder. A show-window state
-// (SW_SHOWMAXIMIZED) cannot be passed to a program on Linux; it is accepted
-// and ignored.
+// folders of PATH only, never in the current folder. A caller may say how
+// the started program's window should be shown (kShowMaximized); the
+// program started chooses the size of its own windows, so the wish is
+// accepted and not passed on.
 
 #include <functional>
 #include <optional>
@@ -17,7 +18,8 @@
 
 namespace platform {
 
-inline constexpr int SW_SHOWMAXIMIZED = 3;
+// How the started program's window should be shown: maximised.
+inline constexpr int kShowMaximized = 3;
 
 // True when name is an existing file or folder (a relative name is taken
 // against core::CurrentFolder()).
@@ -75,7 +77,7 @@ private:
 // (not set, not found, a folder, not executable, ...) through
 // core::ShowMessage, followed by whereToChoose, the place where the user
 // chooses another program, when given; and answers an empty handle.
-// showWindow is ignored.
+// showWindow (kShowMaximized) is not passed on.
 ProcessHandle StartProgram(const std::string& program, const std::string& workDir,
                            const std::vector<std::string>& args, int showWindow,
                            const std::string& whereToChoose = {});

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 
 namespace entry {
 
@@ -38,23 +39,20 @@ void EditModeController::DataErrorsClick()
     const std::uint32_t n = form_.WorkbookRows;
     // The walk looks at every row's picture: it is what the error buttons
     // know from now on.
-    const bool knowing = defs_.settings.IsAdministrator;
-    if (knowing)
+    if (defs_.settings.IsAdministrator)
         pictures_.Forget(n);
     const PictureLookup lookup(defs_.folders.ImagesFolder, defs_.SitePathMode);
     DATASET scratch;
     for (std::uint32_t r = 1; r <= n; ++r) {
-        if (!form_.WorksheetToRow(r, scratch))
+        const std::optional<bool> missing = LookAtPicture(r, RowRead::Whole, lookup, scratch);
+        if (!missing)
             break;
         if (!scratch.Cell[PictureErrorColumn].empty()) {
             ++before;
             form_.Copy2ExcelAsString(0, "", PictureErrorColumn, r);
             form_.Copy2ExcelAsString(0, "", ExpectedPictureColumn, r);
         }
-        const bool missing = lookup.Missing(scratch);
-        if (knowing)
-            pictures_.Found(r, missing);
-        if (missing) {
+        if (*missing) {
             ++after;
             const auto path = ComposeImagePathText(defs_.folders.ImagesFolder, defs_.SitePathMode, scratch);
             form_.Copy2ExcelAsString(0, EditText("IDS_122"), PictureErrorColumn, r);

@@ -27,6 +27,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +35,7 @@
 namespace entry {
 
 class TXLSForm;
+class PictureLookup;
 struct ComposedImagePath;
 
 // The enabled states of the eight move buttons.
@@ -289,6 +291,16 @@ private:
     // Whether a row before (direction -1) or after (+1) the current one in
     // the active order may lack its picture, by what is known.
     bool ErrorTarget(int direction) const;
+    // How a walk over the rows' pictures reads a row: its path columns only,
+    // or whole, for a walk that needs its other cells as well.
+    enum class RowRead { PathColumns, Whole };
+    // One step of a walk over the rows' pictures: sheet row `sheetRow` read
+    // into `row` as `read` says, its picture looked up, and what was found
+    // told to what is known of the rows' pictures where that knowledge
+    // covers the sheet's rows. Answers whether the picture is missing, or
+    // nothing when the row cannot be read; such a row counts as one whose
+    // picture is missing.
+    std::optional<bool> LookAtPicture(std::uint32_t sheetRow, RowRead read, const PictureLookup& lookup, DATASET& row);
     // Held by an operation that may change rows or pictures: once it ends,
     // also half done after a failure (a picture that could not be put back),
     // every row's picture is looked at again.

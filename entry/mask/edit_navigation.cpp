@@ -80,23 +80,22 @@ std::uint32_t EditModeController::StepTarget(int direction, bool byError)
     std::optional<PictureLookup> lookup;
     if (byError)
         lookup.emplace(defs_.folders.ImagesFolder, defs_.SitePathMode);
-    const bool known = pictures_.Rows() == form_.WorkbookRows;
     DATASET scratch;
     for (std::int64_t p = std::int64_t{form_.RowPosition} + direction; p >= 1 && p <= form_.WorkbookRows;
          p += direction) {
         const auto position = static_cast<std::uint32_t>(p);
         const std::uint32_t sheetRow = SheetRowAt(position);
-        if (byError ? !ReadPicturePathColumns(form_, sheetRow, scratch) : !ItemKeyAt(sheetRow, other))
-            return 0;
         if (!byError) {
+            if (!ItemKeyAt(sheetRow, other))
+                return 0;
             if (other != key)
                 return position;
             continue;
         }
-        const bool missing = lookup->Missing(scratch);
-        if (known)
-            pictures_.Found(sheetRow, missing);
-        if (missing)
+        const std::optional<bool> missing = LookAtPicture(sheetRow, RowRead::PathColumns, *lookup, scratch);
+        if (!missing)
+            return 0;
+        if (*missing)
             return position;
     }
     return 0;
@@ -138,6 +137,19 @@ bool EditModeController::ErrorTarget(int direction) const
     return false;
 }
 
+std::optional<bool> EditModeController::LookAtPicture(std::uint32_t sheetRow, RowRead read,
+                                                      const PictureLookup& lookup, DATASET& row)
+{
+    const bool readable = read == RowRead::Whole ? form_.WorksheetToRow(sheetRow, row)
+                                                 : ReadPicturePathColumns(form_, sheetRow, row);
+    const bool missing = !readable || lookup.Missing(row);
+    if (pictures_.Rows() == form_.WorkbookRows)
+        pictures_.Found(sheetRow, missing);
+    if (!readable)
+        return std::nullopt;
+    return missing;
+}
+
 void EditModeController::ForgetPictures()
 {
     if (!defs_.settings.IsAdministrator)
@@ -159,8 +171,7 @@ void EditModeController::CheckPictures(std::uint32_t rows, std::chrono::millisec
         const std::uint32_t row = pictures_.NextToCheck();
         if (row == 0)
             return;
-        // A row that cannot be read counts as one whose picture is missing.
-        pictures_.Found(row, !ReadPicturePathColumns(form_, row, scratch) || lookup.Missing(scratch));
+        LookAtPicture(row, RowRead::PathColumns, lookup, scratch);
         if (time.count() > 0 && std::chrono::steady_clock::now() - start >= time)
             return;
     }

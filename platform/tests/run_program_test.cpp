@@ -184,7 +184,7 @@ TEST_F(RunProgramTest, ProgramThatCannotStartIsReportedWithItsReasonAndNothingRu
         EXPECT_EQ(messages.messages(), std::vector<std::string>{said});
         // The place where another program is chosen follows the reason.
         platform::ProcessHandle handle =
-            platform::StartProgram(c.program, "", {}, platform::SW_SHOWMAXIMIZED, "Choose another in Settings.");
+            platform::StartProgram(c.program, "", {}, platform::kShowMaximized, "Choose another in Settings.");
         EXPECT_FALSE(handle);
         EXPECT_EQ(messages.messages(), (std::vector<std::string>{said, said + "\nChoose another in Settings."}));
     }

@@ -224,6 +224,23 @@ int WidestLine(const QString& text, const QFontMetrics& metrics)
     return widest;
 }
 
+// The picture a message box shows for icon, drawn by the widget's style at
+// the size the style gives message box icons; none for NoIcon.
+QPixmap MessageIconPixmap(QMessageBox::Icon icon, const QWidget& widget)
+{
+    QStyle::StandardPixmap standard;
+    switch (icon) {
+    case QMessageBox::Information: standard = QStyle::SP_MessageBoxInformation; break;
+    case QMessageBox::Warning: standard = QStyle::SP_MessageBoxWarning; break;
+    case QMessageBox::Critical: standard = QStyle::SP_MessageBoxCritical; break;
+    case QMessageBox::Question: standard = QStyle::SP_MessageBoxQuestion; break;
+    default: return {};
+    }
+    QStyle* style = widget.style();
+    const int size = style->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &widget);
+    return style->standardIcon(standard, nullptr, &widget).pixmap(QSize(size, size));
+}
+
 // A long text: the message at the top, the details in a read-only area and
 // the closing paragraph below that area, beside the buttons, so that the
 // question is in view at once whatever the details' length. The box is as
@@ -244,7 +261,8 @@ core::DialogButton ShowLongBox(QMessageBox::Icon icon, const QString& title, con
     auto* top = new QHBoxLayout;
     layout->addLayout(top);
     auto* iconLabel = new QLabel(&dialog);
-    iconLabel->setPixmap(QMessageBox::standardIcon(icon));
+    iconLabel->setObjectName(QStringLiteral("MessageIcon"));
+    iconLabel->setPixmap(MessageIconPixmap(icon, dialog));
     top->addWidget(iconLabel, 0, Qt::AlignTop);
     auto* messageArea = new QScrollArea(&dialog);
     messageArea->setObjectName(QStringLiteral("MessageArea"));

@@ -356,17 +356,16 @@ void ForgetFormula(SheetData& sheet, std::uint32_t row, std::uint32_t col)
     const auto it = sheet.formulas.find(key);
     if (it == sheet.formulas.end())
         return;
-    std::optional<std::uint32_t> target = it->second.empty() ? std::nullopt : ExpTarget(it->second.front());
-    if (target) {
-        SplitSharedFormulas(sheet.formulas);
-        target = ExpTarget(sheet.formulas.at(key).front());
-    }
     std::vector<std::uint32_t> forget{key};
-    if (target) {
+    if (!it->second.empty() && ExpTarget(it->second.front())) {
         // A cell of an array or table formula: the whole formula goes.
-        for (const auto& [other, records] : sheet.formulas) {
-            if (other == *target || (!records.empty() && ExpTarget(records.front()) == target))
-                forget.push_back(other);
+        SplitSharedFormulas(sheet.formulas);
+        if (const std::optional<std::uint32_t> target = ExpTarget(sheet.formulas.at(key).front())) {
+            const std::uint32_t anchor = *target;
+            for (const auto& [other, records] : sheet.formulas) {
+                if (other == anchor || (!records.empty() && ExpTarget(records.front()) == anchor))
+                    forget.push_back(other);
+            }
         }
     }
     bool valuesLost = false;

@@ -436,112 +436,112 @@ TEST_P(CrashRepair, AnyFileStepLeavesTheJobAsBeforeOrAsAfterAndNothingLost)
     EXPECT_EQ(seen, (std::set<std::string>{"before", "after"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Operations, CrashRepair,
-    testing::Values(
-        CrashCase{"NewRecord", false,
-                  [](World& w) {
-                      w.job.PutGif("cut.gif");
-                      return w.MakeRows(2);
-                  },
-                  [](World& w) { w.mask.SaveButtonClick(w.Fill({{"Abb1Edit", "20"}})); }},
-        CrashCase{"NewRecordFailingACheck", false,
-                  [](World& w) {
-                      w.job.PutGif("cut.gif");
-                      return w.MakeRows(2);
-                  },
-                  [](World& w) { w.mask.SaveButtonClick(w.Fill({{"Abb1Edit", "20"}, {"AnzahlEdit", "x"}})); }},
-        CrashCase{"NewRecordFromTempOnAnotherFileSystem", true,
-                  [](World& w) {
-                      w.job.PutGif("cut.gif");
-                      return w.MakeRows(1);
-                  },
-                  [](World& w) { w.mask.SaveButtonClick(w.Fill({{"Abb1Edit", "20"}})); }},
-        CrashCase{"EditedRowWhosePictureMoves", false, [](World& w) { return w.MakeRows(3) && w.EditRow(2); },
-                  [](World& w) { w.mask.SaveButtonClick(w.Typed({{"KomplexEdit", "13"}})); }},
-        CrashCase{"Delete", false, [](World& w) { return w.MakeRows(3) && w.EditRow(2); },
-                  [](World& w) { w.edit.DelButtonClick(); }},
-        CrashCase{"DeleteForGoodWhenTheTrashRefuses", false,
-                  [](World& w) {
-                      w.trash.refuse = true;
-                      w.dialogs.Answer(core::DialogButton::Yes);
-                      return w.MakeRows(3) && w.EditRow(2);
-                  },
-                  [](World& w) { w.edit.DelButtonClick(); }},
-        CrashCase{"Undo", false,
-                  [](World& w) {
-                      const bool made = w.MakeRows(3);
-                      w.edit.EditRadioButtonClick();
-                      return made;
-                  },
-                  [](World& w) { w.edit.UndoLastSave(); }},
-        CrashCase{"UndoIntoTempOnAnotherFileSystem", true,
-                  [](World& w) {
-                      const bool made = w.MakeRows(2);
-                      w.edit.EditRadioButtonClick();
-                      return made;
-                  },
-                  [](World& w) { w.edit.UndoLastSave(); }},
-        CrashCase{"DivideWhosePieceTakesTheOriginalsPlace", false,
-                  [](World& w) {
-                      return w.MakeRows(3) && w.EditRow(2) &&
-                             w.Start(&EditModeController::SeparateImageClick, InputStart::Divide);
-                  },
-                  [](World& w) { w.mask.SaveButtonClick(w.view.shown); }},
-        CrashCase{"DivideDeletingTheOriginalForGood", false,
-                  [](World& w) {
-                      w.trash.refuse = true;
-                      w.dialogs.Answer(core::DialogButton::Yes);
-                      return w.MakeRows(3) && w.EditRow(2) &&
-                             w.Start(&EditModeController::SeparateImageClick, InputStart::Divide);
-                  },
-                  [](World& w) { w.mask.SaveButtonClick(w.view.shown); }},
-        CrashCase{"Insert", false,
-                  [](World& w) {
-                      return w.MakeRows(2) && w.EditRow(2) &&
-                             w.Start(&EditModeController::InsertImageClick, InputStart::Insert);
-                  },
-                  [](World& w) { w.mask.SaveButtonClick(w.Typed({{"Abb1Edit", "07"}})); }},
-        CrashCase{"ReplaceOfAnUnchangedRecord", false,
-                  [](World& w) {
-                      return w.MakeRows(2) && w.EditRow(2) &&
-                             w.Start(&EditModeController::ReplaceImageClick, InputStart::Replace);
-                  },
-                  [](World& w) { w.mask.SaveButtonClick(w.view.shown); }},
-        CrashCase{"ReplaceWithANewPath", false,
-                  [](World& w) {
-                      return w.MakeRows(2) && w.EditRow(2) &&
-                             w.Start(&EditModeController::ReplaceImageClick, InputStart::Replace);
-                  },
-                  [](World& w) { w.mask.SaveButtonClick(w.Typed({{"KomplexEdit", "13"}})); }},
-        // Three rows and their pictures take new cultures in one operation:
-        // whatever the step, all of them or none.
-        CrashCase{"ChangeCultureOfThreeRows", false,
-                  [](World& w) {
-                      const bool made = w.MakeRows(3) && w.NewCultures({"Merowinger", "Slavs", "Merowinger"});
-                      w.edit.EditRadioButtonClick();
-                      return made;
-                  },
-                  [](World& w) { w.edit.RenameCultureClick(); }}
+// The operations, those through the desktop trash where the build has it.
+const CrashCase kCrashCases[] = {
+    CrashCase{"NewRecord", false,
+              [](World& w) {
+                  w.job.PutGif("cut.gif");
+                  return w.MakeRows(2);
+              },
+              [](World& w) { w.mask.SaveButtonClick(w.Fill({{"Abb1Edit", "20"}})); }},
+    CrashCase{"NewRecordFailingACheck", false,
+              [](World& w) {
+                  w.job.PutGif("cut.gif");
+                  return w.MakeRows(2);
+              },
+              [](World& w) { w.mask.SaveButtonClick(w.Fill({{"Abb1Edit", "20"}, {"AnzahlEdit", "x"}})); }},
+    CrashCase{"NewRecordFromTempOnAnotherFileSystem", true,
+              [](World& w) {
+                  w.job.PutGif("cut.gif");
+                  return w.MakeRows(1);
+              },
+              [](World& w) { w.mask.SaveButtonClick(w.Fill({{"Abb1Edit", "20"}})); }},
+    CrashCase{"EditedRowWhosePictureMoves", false, [](World& w) { return w.MakeRows(3) && w.EditRow(2); },
+              [](World& w) { w.mask.SaveButtonClick(w.Typed({{"KomplexEdit", "13"}})); }},
+    CrashCase{"Delete", false, [](World& w) { return w.MakeRows(3) && w.EditRow(2); },
+              [](World& w) { w.edit.DelButtonClick(); }},
+    CrashCase{"DeleteForGoodWhenTheTrashRefuses", false,
+              [](World& w) {
+                  w.trash.refuse = true;
+                  w.dialogs.Answer(core::DialogButton::Yes);
+                  return w.MakeRows(3) && w.EditRow(2);
+              },
+              [](World& w) { w.edit.DelButtonClick(); }},
+    CrashCase{"Undo", false,
+              [](World& w) {
+                  const bool made = w.MakeRows(3);
+                  w.edit.EditRadioButtonClick();
+                  return made;
+              },
+              [](World& w) { w.edit.UndoLastSave(); }},
+    CrashCase{"UndoIntoTempOnAnotherFileSystem", true,
+              [](World& w) {
+                  const bool made = w.MakeRows(2);
+                  w.edit.EditRadioButtonClick();
+                  return made;
+              },
+              [](World& w) { w.edit.UndoLastSave(); }},
+    CrashCase{"DivideWhosePieceTakesTheOriginalsPlace", false,
+              [](World& w) {
+                  return w.MakeRows(3) && w.EditRow(2) &&
+                         w.Start(&EditModeController::SeparateImageClick, InputStart::Divide);
+              },
+              [](World& w) { w.mask.SaveButtonClick(w.view.shown); }},
+    CrashCase{"DivideDeletingTheOriginalForGood", false,
+              [](World& w) {
+                  w.trash.refuse = true;
+                  w.dialogs.Answer(core::DialogButton::Yes);
+                  return w.MakeRows(3) && w.EditRow(2) &&
+                         w.Start(&EditModeController::SeparateImageClick, InputStart::Divide);
+              },
+              [](World& w) { w.mask.SaveButtonClick(w.view.shown); }},
+    CrashCase{"Insert", false,
+              [](World& w) {
+                  return w.MakeRows(2) && w.EditRow(2) &&
+                         w.Start(&EditModeController::InsertImageClick, InputStart::Insert);
+              },
+              [](World& w) { w.mask.SaveButtonClick(w.Typed({{"Abb1Edit", "07"}})); }},
+    CrashCase{"ReplaceOfAnUnchangedRecord", false,
+              [](World& w) {
+                  return w.MakeRows(2) && w.EditRow(2) &&
+                         w.Start(&EditModeController::ReplaceImageClick, InputStart::Replace);
+              },
+              [](World& w) { w.mask.SaveButtonClick(w.view.shown); }},
+    CrashCase{"ReplaceWithANewPath", false,
+              [](World& w) {
+                  return w.MakeRows(2) && w.EditRow(2) &&
+                         w.Start(&EditModeController::ReplaceImageClick, InputStart::Replace);
+              },
+              [](World& w) { w.mask.SaveButtonClick(w.Typed({{"KomplexEdit", "13"}})); }},
+    // Three rows and their pictures take new cultures in one operation:
+    // whatever the step, all of them or none.
+    CrashCase{"ChangeCultureOfThreeRows", false,
+              [](World& w) {
+                  const bool made = w.MakeRows(3) && w.NewCultures({"Merowinger", "Slavs", "Merowinger"});
+                  w.edit.EditRadioButtonClick();
+                  return made;
+              },
+              [](World& w) { w.edit.RenameCultureClick(); }},
 #ifdef KORVANE_DESKTOP_TRASH
-        ,
-        CrashCase{"DeleteThroughTheDesktopTrash", false, [](World& w) { return w.MakeRows(3) && w.EditRow(2); },
-                  [](World& w) { w.edit.DelButtonClick(); }, true},
-        CrashCase{"DivideThroughTheDesktopTrash", false,
-                  [](World& w) {
-                      return w.MakeRows(3) && w.EditRow(2) &&
-                             w.Start(&EditModeController::SeparateImageClick, InputStart::Divide);
-                  },
-                  [](World& w) { w.mask.SaveButtonClick(w.view.shown); }, true},
-        CrashCase{"ReplaceThroughTheDesktopTrash", false,
-                  [](World& w) {
-                      return w.MakeRows(2) && w.EditRow(2) &&
-                             w.Start(&EditModeController::ReplaceImageClick, InputStart::Replace);
-                  },
-                  [](World& w) { w.mask.SaveButtonClick(w.Typed({{"KomplexEdit", "13"}})); }, true}
+    CrashCase{"DeleteThroughTheDesktopTrash", false, [](World& w) { return w.MakeRows(3) && w.EditRow(2); },
+              [](World& w) { w.edit.DelButtonClick(); }, true},
+    CrashCase{"DivideThroughTheDesktopTrash", false,
+              [](World& w) {
+                  return w.MakeRows(3) && w.EditRow(2) &&
+                         w.Start(&EditModeController::SeparateImageClick, InputStart::Divide);
+              },
+              [](World& w) { w.mask.SaveButtonClick(w.view.shown); }, true},
+    CrashCase{"ReplaceThroughTheDesktopTrash", false,
+              [](World& w) {
+                  return w.MakeRows(2) && w.EditRow(2) &&
+                         w.Start(&EditModeController::ReplaceImageClick, InputStart::Replace);
+              },
+              [](World& w) { w.mask.SaveButtonClick(w.Typed({{"KomplexEdit", "13"}})); }, true}
 #endif
-        ),
-    [](const auto& test) { return std::string(test.param.name); });
+};
+
+INSTANTIATE_TEST_SUITE_P(Operations, CrashRepair, testing::ValuesIn(kCrashCases),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace entry

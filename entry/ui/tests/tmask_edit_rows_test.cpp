@@ -19,6 +19,8 @@
 
 #include <filesystem>
 #include <map>
+#include <string>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -113,6 +115,13 @@ private:
     // Rows of these cultures and types, each with its picture in the tree;
     // the workbook is saved.
     struct RowPlan {
+        RowPlan(std::string culture_, std::string mainType_, std::string subType_, std::string material_,
+                std::string quotation_, std::string site_ = {}, std::string code_ = {}, std::string country_ = {})
+            : culture(std::move(culture_)), mainType(std::move(mainType_)), subType(std::move(subType_)),
+              material(std::move(material_)), quotation(std::move(quotation_)), site(std::move(site_)),
+              code(std::move(code_)), country(std::move(country_))
+        {
+        }
         std::string culture, mainType, subType, material, quotation;
         // The site, its code and country; empty: the standard record's.
         std::string site, code, country;

@@ -245,6 +245,38 @@ private slots:
         QVERIFY(looked);
     }
 
+    // A long box shows the icon of its kind as a message box does.
+    void aLongBoxShowsTheIconOfItsKind_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("icon");
+        QTest::newRow("warning") << int(core::DialogType::Warning) << int(QMessageBox::Warning);
+        QTest::newRow("error") << int(core::DialogType::Error) << int(QMessageBox::Critical);
+        QTest::newRow("information") << int(core::DialogType::Information) << int(QMessageBox::Information);
+        QTest::newRow("confirmation") << int(core::DialogType::Confirmation) << int(QMessageBox::Question);
+        QTest::newRow("custom") << int(core::DialogType::Custom) << int(QMessageBox::NoIcon);
+    }
+
+    void aLongBoxShowsTheIconOfItsKind()
+    {
+        QFETCH(int, type);
+        QFETCH(int, icon);
+        platform::MessageDialogs dialogs(QStringLiteral("Test"));
+        QImage shown;
+        bool looked = false;
+        LookAtNextBox([&](QWidget* box) {
+            const auto* label = box->findChild<QLabel*>(QStringLiteral("MessageIcon"));
+            looked = label != nullptr;
+            if (looked)
+                shown = label->pixmap().toImage();
+        });
+        core::ShowMessageDialog(LongQuestion(), static_cast<core::DialogType>(type), {core::DialogButton::OK});
+        QVERIFY(looked);
+        const QMessageBox box(static_cast<QMessageBox::Icon>(icon), QString(), QString());
+        QCOMPARE(shown.isNull(), icon == QMessageBox::NoIcon);
+        QCOMPARE(shown, box.iconPixmap().toImage());
+    }
+
     void aLongPathIsShownWhollyWrappedWithinTheScreen_data()
     {
         QTest::addColumn<QString>("text");
