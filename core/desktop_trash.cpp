@@ -647,7 +647,7 @@ std::error_code RestoreFromTrash(const std::string& placeName, const std::string
     return {};
 }
 
-std::vector<std::string> RemoveTrashInfoLeftFor(const std::string& path)
+std::vector<std::string> RemoveTrashInfoLeftFor(const std::string& path, std::vector<TrashFileLeft>* left)
 {
     std::vector<std::string> removed;
     Located located;
@@ -663,7 +663,7 @@ std::vector<std::string> RemoveTrashInfoLeftFor(const std::string& path)
     RemoveInfosWithoutFile(
         trash, located.name,
         [&](const std::string& text) { return WholeInfo(text) && text.find(pathLine) != std::string::npos; },
-        removed, nullptr);
+        removed, left);
     // A draft of an info for the picture holds the start of its text: the
     // group, the Path= line, and the deletion date.
     const std::string head = "[Trash Info]" + pathLine + "DeletionDate=";

@@ -69,7 +69,9 @@ std::error_code RestoreFromTrash(const std::string& place, const std::string& pa
 // left as it is); and the hidden files of infos for `path` whose writer has
 // ended. They are removed; answers the files removed. Nothing is removed
 // when the trash's files/ or info/ is not a real folder of the user's own.
-std::vector<std::string> RemoveTrashInfoLeftFor(const std::string& path);
+// An info left for its size is added to `left` when given.
+struct TrashFileLeft;
+std::vector<std::string> RemoveTrashInfoLeftFor(const std::string& path, std::vector<TrashFileLeft>* left = nullptr);
 
 // The text of a Path= line: every byte but letters, digits, "-._~" and "/"
 // as "%XX".

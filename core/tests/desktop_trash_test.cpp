@@ -222,6 +222,26 @@ INSTANTIATE_TEST_SUITE_P(
                                  [](const std::string&) { return Whole("/elsewhere/a.gif"); }, true, true, false}),
     [](const testing::TestParamInfo<LeftInfoCase>& param) { return std::string(param.param.name); });
 
+// An info larger than any move writes is left as it is, and said so: it
+// is read no further than the bound, whatever it names.
+TEST_F(DesktopTrashHome, AnInfoLargerThanAnyMoveWritesIsLeftAndSaidSo)
+{
+    const std::string picture = dir / "Images/a.gif";
+    WriteFile(picture, "picture");
+    fs::create_directories(Trash() + "/files");
+    fs::create_directories(Trash() + "/info");
+    const std::string info = Trash() + "/info/a.gif.trashinfo";
+    WriteFile(info, Whole(core::TrashInfoPath(picture)) + std::string(std::size_t{1} << 20, '#'));
+
+    std::vector<core::TrashFileLeft> left;
+    EXPECT_EQ(core::RemoveTrashInfoLeftFor(picture, &left), std::vector<std::string>{});
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].file, info);
+    EXPECT_FALSE(left[0].reason.empty());
+    EXPECT_TRUE(Exists(info));
+    EXPECT_TRUE(Exists(picture));
+}
+
 // ---- The moves noted while they run ----
 
 // The tidying at a start leaves a move that is still running alone: its

@@ -763,8 +763,11 @@ void RepairRun::Commit(const Repair& repair)
         // A trash move that did not happen may have left the info of its
         // entry in the trash: the picture is still where it was.
         if (step.kind == Kind::Trash && repair.decision != Decision::InFile && i >= repair.done) {
-            for (const std::string& info : core::RemoveTrashInfoLeftFor(step.from))
+            std::vector<core::TrashFileLeft> left;
+            for (const std::string& info : core::RemoveTrashInfoLeftFor(step.from, &left))
                 Log(operation, "trash entry cut short removed", info, "");
+            for (const core::TrashFileLeft& kept : left)
+                Log(operation, "trash entry left as it is (" + kept.reason + ")", kept.file, "");
         }
         if (completed && step.kind == Kind::SetAside && Present(step.to)) {
             const std::error_code error = core::RemoveRegularFile(step.to);
