@@ -3,6 +3,7 @@
 #include "core/current_folder.h"
 #include "core/messages.h"
 #include "platform/program_ending.h"
+#include "platform/translation.h"
 
 #include <cerrno>
 #include <chrono>
@@ -73,21 +74,31 @@ void ReapInBackground(pid_t pid)
     }).detach();
 }
 
+// The German text when German is the interface language, else the English.
+std::string Said(const char* english, const char* german)
+{
+    return ActiveLanguage() == kGerman ? german : english;
+}
+
 // Why a program did not start, in the user's words, with the system's.
 std::string ReasonOf(int error)
 {
     const std::string system = std::system_category().message(error);
     switch (error) {
-    case ENOENT: return "it was not found (" + system + ")";
-    case EACCES: return "it is not an executable file (" + system + ")";
-    case ENOEXEC: return "it is not a program this system can run (" + system + ")";
+    case ENOENT: return Said("it was not found (", "es wurde nicht gefunden (") + system + ")";
+    case EACCES: return Said("it is not an executable file (", "es ist keine ausführbare Datei (") + system + ")";
+    case ENOEXEC:
+        return Said("it is not a program this system can run (",
+                    "es ist kein Programm, das dieses System ausführen kann (") +
+               system + ")";
     default: return system;
     }
 }
 
 void ReportNotExecuted(const std::string& program, const std::string& reason, const std::string& whereToChoose)
 {
-    std::string text = "The program " + program + " was not executed: " + reason + ".";
+    std::string text = Said("The program ", "Das Programm ") + program +
+                       Said(" was not executed: ", " wurde nicht ausgeführt: ") + reason + ".";
     if (!whereToChoose.empty())
         text += "\n" + whereToChoose;
     core::ShowMessage(text);
@@ -281,17 +292,21 @@ ProcessHandle StartProgram(const std::string& program, const std::string& workDi
                            const std::vector<std::string>& args, int /*showWindow*/, const std::string& whereToChoose)
 {
     if (program.empty()) {
-        ReportNotExecuted(program, "no program is set", whereToChoose);
+        ReportNotExecuted(program, Said("no program is set", "es ist kein Programm eingestellt"), whereToChoose);
         return ProcessHandle();
     }
     const std::string file = ProgramFile(program);
     if (file.empty()) {
-        ReportNotExecuted(program, "it was not found in the folders of PATH", whereToChoose);
+        ReportNotExecuted(program,
+                          Said("it was not found in the folders of PATH",
+                               "es wurde in den Ordnern von PATH nicht gefunden"),
+                          whereToChoose);
         return ProcessHandle();
     }
     struct stat st {};
     if (::stat(file.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        ReportNotExecuted(program, "it is a folder, not a program", whereToChoose);
+        ReportNotExecuted(program, Said("it is a folder, not a program", "es ist ein Ordner, kein Programm"),
+                          whereToChoose);
         return ProcessHandle();
     }
     int error = 0;

@@ -7,6 +7,7 @@
 #include "entry/images/image_names.h"
 #include "entry/images/image_path.h"
 #include "entry/images/image_rescan.h"
+#include "entry/params/bilingual_message.h"
 
 #include <sys/stat.h>
 
@@ -21,6 +22,12 @@ namespace entry {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The text shown to the user: German when German is chosen (OwnMessageText).
+std::string Said(const std::string& english, const std::string& german)
+{
+    return OwnMessageText(english, german);
+}
 
 std::string NameOf(const std::string& path)
 {
@@ -94,9 +101,13 @@ std::string RowList(const std::vector<std::uint32_t>& rows)
 std::string Reason(RowFollow follow)
 {
     switch (follow) {
-    case RowFollow::LeavesImages: return "the new place lies outside the images folder";
-    case RowFollow::NotFindUnitFolder: return "the new folder is no find-unit folder";
-    case RowFollow::NotExpressible: return "the row's fields cannot express the new name";
+    case RowFollow::LeavesImages:
+        return Said("the new place lies outside the images folder", "der neue Ort liegt außerhalb des Bilderordners");
+    case RowFollow::NotFindUnitFolder:
+        return Said("the new folder is no find-unit folder", "der neue Ordner ist kein Fundeinheitsordner");
+    case RowFollow::NotExpressible:
+        return Said("the row's fields cannot express the new name",
+                    "die Felder der Zeile können den neuen Namen nicht ausdrücken");
     case RowFollow::Follows:
     case RowFollow::NoRow: break;
     }
@@ -165,6 +176,8 @@ public:
 
 private:
     const char* Name() const { return KeepOperationName(request_.operation); }
+    // The operation's name as the user reads it.
+    std::string ShownName() const;
     bool Is(KeepOperation operation) const { return request_.operation == operation; }
 
     std::string TargetOf(const std::string& source) const;
@@ -252,7 +265,8 @@ ItemPlan Run::PlanItem(const std::string& source, std::vector<std::string>& brea
             const std::vector<std::uint32_t> rows = index_.RowsOfPicture(picture);
             if (rows.empty())
                 continue;
-            breaks.push_back(picture + ": deleted, but named by row " + RowList(rows));
+            breaks.push_back(picture + Said(": deleted, but named by row ", ": gelöscht, aber genannt von Zeile ") +
+                             RowList(rows));
             item.rowsLeft += static_cast<std::uint32_t>(rows.size());
             item.namingRows.insert(item.namingRows.end(), rows.begin(), rows.end());
         }
@@ -271,8 +285,9 @@ ItemPlan Run::PlanItem(const std::string& source, std::vector<std::string>& brea
         if (plan.follow == RowFollow::Follows) {
             item.pictures.push_back(std::move(plan));
         } else {
-            breaks.push_back(plan.oldPath + " -> " + plan.newPath + ": " + Reason(plan.follow) + "; row " +
-                             RowList(plan.rows) + " would keep naming the old place");
+            breaks.push_back(plan.oldPath + " -> " + plan.newPath + ": " + Reason(plan.follow) +
+                             Said("; row ", "; Zeile ") + RowList(plan.rows) +
+                             Said(" would keep naming the old place", " würde weiter den alten Ort nennen"));
             item.rowsLeft += static_cast<std::uint32_t>(plan.rows.size());
         }
     }
@@ -396,7 +411,8 @@ void Run::TakeBack(std::size_t i, std::vector<std::string>& notBack)
     if (Is(KeepOperation::Copy)) {
         std::error_code error;
         if (trash_.MoveToTrash(item.target, error).empty())
-            notBack.push_back(item.target + ": the copy is still there (" + error.message() + ")");
+            notBack.push_back(item.target + Said(": the copy is still there (", ": die Kopie ist noch da (") +
+                              error.message() + ")");
         else
             Log("trash", item.target, "");
         return;
@@ -444,23 +460,32 @@ void Run::SaveOrTakeBack()
             WriteRows(i);
         }
     }
-    std::string text = std::string(Name()) + ": the workbook could not be saved, so the items were put back:";
+    std::string text = ShownName() + Said(": the workbook could not be saved, so the items were put back:",
+                                          ": die Arbeitsmappe konnte nicht gespeichert werden, deshalb wurden die "
+                                          "Einträge zurückgelegt:");
     for (const KeptItem& kept : outcome_.items) {
         if (kept.result == KeptResult::TakenBack)
             text += "\n" + kept.source;
     }
     if (notBack.empty()) {
         if (const std::error_code error = journal_.Drop())
-            text += "\nOnly the record of the operation stays in " + PendingJournalPath(journal_.Workbook()) +
-                    ", which could not be written without it (" + error.message() +
-                    "); the next open of the job removes it.";
+            text += Said("\nOnly the record of the operation stays in ",
+                         "\nNur die Aufzeichnung des Vorgangs bleibt in ") +
+                    PendingJournalPath(journal_.Workbook()) +
+                    Said(", which could not be written without it (", ", das ohne sie nicht geschrieben werden "
+                                                                       "konnte (") +
+                    error.message() +
+                    Said("); the next open of the job removes it.",
+                         "); das nächste Öffnen des Auftrags entfernt sie.");
     } else {
         // The items left at their new places wait in the journal for the
         // next save or the next open of the job.
         journal_.Update(Journalled());
         journal_.Done();
-        text += "\nThese could not be put back; their rows name where they are now, but the workbook file "
-                "does not hold those rows yet:";
+        text += Said("\nThese could not be put back; their rows name where they are now, but the workbook file "
+                     "does not hold those rows yet:",
+                     "\nDiese konnten nicht zurückgelegt werden; ihre Zeilen nennen, wo sie jetzt liegen, aber die "
+                     "Datei der Arbeitsmappe enthält diese Zeilen noch nicht:");
         for (const std::string& line : notBack) {
             text += "\n" + line;
             if (crashLog_)
@@ -484,9 +509,11 @@ void Run::Report() const
             notDone += "\n" + kept.source;
     }
     if (!done.empty())
-        text += std::string("\nDone") + (outcome_.saved ? " and saved:" : ":") + done;
+        text += (outcome_.saved ? Said("\nDone and saved:", "\nErledigt und gespeichert:")
+                                : Said("\nDone:", "\nErledigt:")) +
+                done;
     if (!notDone.empty())
-        text += "\nLeft as they were:" + notDone;
+        text += Said("\nLeft as they were:", "\nUnverändert geblieben:") + notDone;
     core::ShowMessageDialog(text, core::DialogType::Error, {core::DialogButton::OK});
 }
 
@@ -516,9 +543,15 @@ KeepOutcome Run::Perform()
                                       [&](const ItemPlan& item) { return unsafe(item.target); });
     if (!Is(KeepOperation::Delete) && (unsafe(request_.destination) || refused != items_.end())) {
         const std::string& name = unsafe(request_.destination) ? request_.destination : refused->target;
-        core::ShowMessageDialog(std::string(Name()) + ": nothing was changed. The name \"" + Shown(name) +
-                                    "\" is not valid UTF-8 or holds a control character or line break, so it "
-                                    "cannot be shown or written into a row safely. Choose another name.",
+        core::ShowMessageDialog(ShownName() +
+                                    Said(": nothing was changed. The name \"", ": es wurde nichts geändert. Der "
+                                                                               "Name \"") +
+                                    Shown(name) +
+                                    Said("\" is not valid UTF-8 or holds a control character or line break, so it "
+                                         "cannot be shown or written into a row safely. Choose another name.",
+                                         "\" ist kein gültiges UTF-8 oder enthält ein Steuerzeichen oder einen "
+                                         "Zeilenumbruch und kann daher nicht sicher gezeigt oder in eine Zeile "
+                                         "geschrieben werden. Bitte einen anderen Namen wählen."),
                                 core::DialogType::Error, {core::DialogButton::OK});
         for (KeptItem& kept : outcome_.items) {
             kept.result = KeptResult::Failed;
@@ -533,10 +566,15 @@ KeepOutcome Run::Perform()
                 for (const RowRewrite& row : plan.rows) {
                     if (!busy_(row.position))
                         continue;
-                    core::ShowMessageDialog(std::string(Name()) + ": nothing was changed. Row " +
-                                                std::to_string(row.position) + ", which names " + plan.oldPath +
-                                                ", has changes in the input mask that are not saved yet. Save or "
-                                                "discard them first.",
+                    core::ShowMessageDialog(ShownName() +
+                                                Said(": nothing was changed. Row ",
+                                                     ": es wurde nichts geändert. Zeile ") +
+                                                std::to_string(row.position) +
+                                                Said(", which names ", ", die ") + plan.oldPath +
+                                                Said(", has changes in the input mask that are not saved yet. Save "
+                                                     "or discard them first.",
+                                                     " nennt, hat Änderungen in der Eingabemaske, die noch nicht "
+                                                     "gespeichert sind. Bitte sie zuerst speichern oder verwerfen."),
                                             core::DialogType::Warning, {core::DialogButton::OK});
                     return outcome_;
                 }
@@ -544,10 +582,12 @@ KeepOutcome Run::Perform()
         }
     }
     if (!breaks.empty()) {
-        std::string text = std::string(Name()) + ": these pictures would no longer be where their rows name them:";
+        std::string text = ShownName() + Said(": these pictures would no longer be where their rows name them:",
+                                              ": diese Bilder wären nicht mehr dort, wo ihre Zeilen sie nennen:");
         for (const std::string& line : breaks)
             text += "\n" + line;
-        text += "\n\nDo it anyway and leave those rows as they are? (No: nothing is changed.)";
+        text += Said("\n\nDo it anyway and leave those rows as they are? (No: nothing is changed.)",
+                     "\n\nTrotzdem ausführen und diese Zeilen lassen, wie sie sind? (Nein: nichts wird geändert.)");
         if (core::ShowMessageDialog(text, core::DialogType::Confirmation, {core::DialogButton::No,
                                                                            core::DialogButton::Yes}) !=
             core::DialogButton::Yes) {
@@ -561,8 +601,11 @@ KeepOutcome Run::Perform()
     // (2) The journal, when rows are to follow.
     if (AnyRows()) {
         if (const std::error_code error = journal_.Begin(Journalled())) {
-            core::ShowMessageDialog(std::string(Name()) + ": nothing was changed. The journal of the operation "
-                                        "could not be written beside the workbook: " +
+            core::ShowMessageDialog(ShownName() +
+                                        Said(": nothing was changed. The journal of the operation could not be "
+                                             "written beside the workbook: ",
+                                             ": es wurde nichts geändert. Das Protokoll des Vorgangs konnte nicht "
+                                             "neben der Arbeitsmappe geschrieben werden: ") +
                                         PendingJournalPath(journal_.Workbook()) + ": " + error.message(),
                                     core::DialogType::Error, {core::DialogButton::OK});
             return outcome_;
@@ -587,10 +630,13 @@ KeepOutcome Run::Perform()
             kept.result = KeptResult::Skipped;
             kept.error = std::make_error_code(std::errc::file_exists);
             const bool moreFollow = i + 1 < items_.size();
-            std::string text = "\"" + NameOf(item.target) + "\" already exists in \"" +
-                               fs::path(item.target).parent_path().string() + "\". It is not replaced.";
+            std::string text = "\"" + NameOf(item.target) + Said("\" already exists in \"", "\" gibt es schon in \"") +
+                               fs::path(item.target).parent_path().string() +
+                               Said("\". It is not replaced.", "\". Es wird nicht ersetzt.");
             if (moreFollow) {
-                text += "\n\nSkip this item and go on with the others (Yes), or stop here (Cancel)?";
+                text += Said("\n\nSkip this item and go on with the others (Yes), or stop here (Cancel)?",
+                             "\n\nDiesen Eintrag überspringen und mit den anderen weitermachen (Ja) oder hier "
+                             "aufhören (Abbrechen)?");
                 if (core::ShowMessageDialog(text, core::DialogType::Confirmation,
                                             {core::DialogButton::Cancel, core::DialogButton::Yes}) !=
                     core::DialogButton::Yes)
@@ -601,16 +647,18 @@ KeepOutcome Run::Perform()
         } else if (step.result == MoveResult::Failed) {
             kept.result = KeptResult::Failed;
             kept.error = step.error;
-            failure_ = std::string(Name()) + " stopped at " + item.source +
+            failure_ = ShownName() + Said(" stopped at ", " angehalten bei ") + item.source +
                        (item.target.empty() ? "" : " -> " + item.target) + ": " + step.error.message();
         } else if (!WriteRows(i)) {
             std::vector<std::string> notBack;
             TakeBack(i, notBack);
             kept.result = KeptResult::Failed;
             kept.error = std::make_error_code(std::errc::io_error);
-            failure_ = std::string(Name()) + " stopped at " + item.source + ": the workbook refused its rows";
+            failure_ = ShownName() + Said(" stopped at ", " angehalten bei ") + item.source +
+                       Said(": the workbook refused its rows", ": die Arbeitsmappe hat seine Zeilen abgelehnt");
             if (!notBack.empty()) {
-                failure_ += "; it could not be put back: " + notBack.front();
+                failure_ += Said("; it could not be put back: ", "; es konnte nicht zurückgelegt werden: ") +
+                            notBack.front();
                 outcome_.outOfStep.push_back(notBack.front());
                 if (crashLog_)
                     crashLog_(failure_);
@@ -636,6 +684,17 @@ KeepOutcome Run::Perform()
     }
     Report();
     return outcome_;
+}
+
+std::string Run::ShownName() const
+{
+    switch (request_.operation) {
+    case KeepOperation::Copy: return Said("Copy", "Kopieren");
+    case KeepOperation::Move: return Said("Move", "Verschieben");
+    case KeepOperation::Rename: return Said("Rename", "Umbenennen");
+    case KeepOperation::Delete: return Said("Delete", "Löschen");
+    }
+    return Name();
 }
 
 }  // namespace

@@ -217,19 +217,20 @@ EditMessage EditMessageOf(std::string_view id,
 
 void ShowEditError(const EditMessage& message)
 {
-    BilingualMessageDlg(message.english, message.german, "", core::DialogType::Error, {core::DialogButton::OK});
+    core::ShowMessageDialog(OwnMessageText(message.english, message.german), core::DialogType::Error,
+                            {core::DialogButton::OK});
 }
 
 void ShowEditInformation(const EditMessage& message)
 {
-    BilingualMessageDlg(message.english, message.german, "", core::DialogType::Information,
-                        {core::DialogButton::OK});
+    core::ShowMessageDialog(OwnMessageText(message.english, message.german), core::DialogType::Information,
+                            {core::DialogButton::OK});
 }
 
 bool AskEditQuestion(const EditMessage& message)
 {
-    return BilingualMessageDlg(message.english, message.german, "", core::DialogType::Confirmation,
-                               {core::DialogButton::No, core::DialogButton::Yes}) == core::DialogButton::Yes;
+    return core::ShowMessageDialog(OwnMessageText(message.english, message.german), core::DialogType::Confirmation,
+                                   {core::DialogButton::No, core::DialogButton::Yes}) == core::DialogButton::Yes;
 }
 
 EditMessage FailureMessage(const std::string& operation, std::uint32_t row, const EditMessage& reason,

@@ -15,7 +15,8 @@ namespace entry {
 // The text of id in the active interface language.
 std::string EditText(std::string_view id);
 
-// A message in both languages, shown by the Language setting.
+// A message in both languages, shown in German when German is the interface
+// language or the Language setting is "Deutsch" (OwnMessageText).
 struct EditMessage {
     std::string english, german;
     EditMessage& operator+=(const std::string& both);

@@ -1,20 +1,30 @@
 #include "platform/shell/properties_dialog.h"
 
+#include "platform/translation.h"
+
 #include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <filesystem>
 #include <sys/stat.h>
+#include <utility>
 
 namespace platform::shell {
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// The German text when German is the interface language, else the English.
+QString Said(const QString& english, const QString& german)
+{
+    return ActiveLanguage() == kGerman ? german : english;
+}
 
 QString SizeText(qint64 bytes)
 {
@@ -23,7 +33,8 @@ QString SizeText(qint64 bytes)
     QString digits = QString::number(bytes);
     for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
         digits.insert(at, ',');
-    const QString plain = digits + (bytes == 1 ? QStringLiteral(" byte") : QStringLiteral(" bytes"));
+    const QString plain = digits + (bytes == 1 ? Said(QStringLiteral(" byte"), QStringLiteral(" Byte"))
+                                              : Said(QStringLiteral(" bytes"), QStringLiteral(" Byte")));
     if (bytes < 1024)
         return plain;
     static const char* const kUnits[] = {"KB", "MB", "GB", "TB"};
@@ -42,12 +53,28 @@ QString TimeText(const QDateTime& time)
 QString KindOf(const QFileInfo& info)
 {
     if (info.isSymLink())
-        return QStringLiteral("Link to ") + info.symLinkTarget();
+        return Said(QStringLiteral("Link to "), QStringLiteral("Verknüpfung mit ")) + info.symLinkTarget();
     if (info.isDir())
-        return QStringLiteral("Folder");
+        return Said(QStringLiteral("Folder"), QStringLiteral("Ordner"));
     if (info.isFile())
-        return info.suffix().isEmpty() ? QStringLiteral("File") : info.suffix().toUpper() + " file";
-    return QStringLiteral("Special file");
+        return info.suffix().isEmpty()
+                   ? Said(QStringLiteral("File"), QStringLiteral("Datei"))
+                   : info.suffix().toUpper() + Said(QStringLiteral(" file"), QStringLiteral("-Datei"));
+    return Said(QStringLiteral("Special file"), QStringLiteral("Spezialdatei"));
+}
+
+// The German label of a field.
+QString GermanLabel(const QString& label)
+{
+    static const std::pair<const char*, const char*> kLabels[] = {
+        {"Name", "Name"},         {"Type", "Typ"},        {"Location", "Ort"},        {"Size", "Größe"},
+        {"Created", "Erstellt"},  {"Modified", "Geändert"}, {"Accessed", "Zugegriffen"}, {"Permissions", "Rechte"},
+        {"Owner", "Eigentümer"},  {"Group", "Gruppe"},    {"Items", "Einträge"},
+    };
+    for (const auto& [english, german] : kLabels)
+        if (label == QLatin1String(english))
+            return QString::fromUtf8(german);
+    return label;
 }
 
 }  // namespace
@@ -88,15 +115,17 @@ PropertiesDialog::PropertiesDialog(const QStringList& paths, QWidget* parent) : 
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     layout->addLayout(form);
+    // Each value is found by its English label (Field); the label shown is
+    // in the interface language.
     const auto add = [this, form](const QString& label, const QString& text) {
         auto* value = new QLabel(text, this);
         value->setObjectName(label);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        form->addRow(label + ':', value);
+        form->addRow(Said(label, GermanLabel(label)) + ':', value);
     };
     if (paths.size() == 1) {
         const QFileInfo info(paths.front());
-        setWindowTitle(info.fileName() + " Properties");
+        setWindowTitle(Said(info.fileName() + " Properties", "Eigenschaften von " + info.fileName()));
         add(QStringLiteral("Name"), info.fileName().isEmpty() ? info.filePath() : info.fileName());
         add(QStringLiteral("Type"), KindOf(info));
         add(QStringLiteral("Location"), QDir::cleanPath(info.absolutePath()));
@@ -110,7 +139,7 @@ PropertiesDialog::PropertiesDialog(const QStringList& paths, QWidget* parent) : 
         add(QStringLiteral("Owner"), info.owner().isEmpty() ? QString::number(info.ownerId()) : info.owner());
         add(QStringLiteral("Group"), info.group().isEmpty() ? QString::number(info.groupId()) : info.group());
     } else {
-        setWindowTitle(QStringLiteral("Properties"));
+        setWindowTitle(Said(QStringLiteral("Properties"), QStringLiteral("Eigenschaften")));
         qint64 total = 0;
         for (const QString& path : paths)
             total += SizeOnDisk(path);
@@ -118,6 +147,8 @@ PropertiesDialog::PropertiesDialog(const QStringList& paths, QWidget* parent) : 
         add(QStringLiteral("Size"), SizeText(total));
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    if (ActiveLanguage() == kGerman)
+        buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("Schließen"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
 }

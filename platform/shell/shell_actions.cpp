@@ -7,6 +7,7 @@
 
 #include "core/current_folder.h"
 #include "core/messages.h"
+#include "platform/translation.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -24,24 +25,36 @@ struct CommandText {
     ShellActions::Command command;
     const char* text;
     const char* tip;
+    const char* germanText;
+    const char* germanTip;
     QKeySequence::StandardKey standard;  // UnknownKey: `keys` instead
     QKeyCombination keys;
 };
 
 const CommandText kCommands[] = {
     {ShellActions::Command::Cut, "Cu&t", "Move the selected items: paste them where they are to go",
-     QKeySequence::Cut, {}},
+     "Aus&schneiden", "Die gewählten Einträge verschieben: dort einfügen, wo sie hin sollen", QKeySequence::Cut, {}},
     {ShellActions::Command::Copy, "&Copy", "Copy the selected items: paste the copies where they are to go",
-     QKeySequence::Copy, {}},
-    {ShellActions::Command::Paste, "&Paste", "Put the items cut or copied into this folder", QKeySequence::Paste, {}},
-    {ShellActions::Command::Rename, "Rena&me", "Give the selected item a new name", QKeySequence::UnknownKey,
-     QKeyCombination(Qt::Key_F2)},
-    {ShellActions::Command::Delete, "&Delete", "Move the selected items to the trash", QKeySequence::Delete, {}},
-    {ShellActions::Command::NewFolder, "Ne&w Folder", "Make a new folder here", QKeySequence::UnknownKey,
-     QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_N)},
+     "&Kopieren", "Die gewählten Einträge kopieren: die Kopien dort einfügen, wo sie hin sollen", QKeySequence::Copy,
+     {}},
+    {ShellActions::Command::Paste, "&Paste", "Put the items cut or copied into this folder", "&Einfügen",
+     "Die ausgeschnittenen oder kopierten Einträge in diesen Ordner legen", QKeySequence::Paste, {}},
+    {ShellActions::Command::Rename, "Rena&me", "Give the selected item a new name", "&Umbenennen",
+     "Dem gewählten Eintrag einen neuen Namen geben", QKeySequence::UnknownKey, QKeyCombination(Qt::Key_F2)},
+    {ShellActions::Command::Delete, "&Delete", "Move the selected items to the trash", "&Löschen",
+     "Die gewählten Einträge in den Papierkorb verschieben", QKeySequence::Delete, {}},
+    {ShellActions::Command::NewFolder, "Ne&w Folder", "Make a new folder here", "&Neuer Ordner",
+     "Hier einen neuen Ordner anlegen", QKeySequence::UnknownKey, QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_N)},
     {ShellActions::Command::Properties, "P&roperties", "Show the properties of the selected items",
-     QKeySequence::UnknownKey, QKeyCombination(Qt::ALT, Qt::Key_Return)},
+     "&Eigenschaften", "Die Eigenschaften der gewählten Einträge zeigen", QKeySequence::UnknownKey,
+     QKeyCombination(Qt::ALT, Qt::Key_Return)},
 };
+
+// The German text when German is the interface language, else the English.
+std::string Said(const std::string& english, const std::string& german)
+{
+    return ActiveLanguage() == kGerman ? german : english;
+}
 
 bool Exists(const QString& path)
 {
@@ -58,11 +71,13 @@ QString Join(const QString& folder, const QString& name)
 std::string RefusedName(const QString& name)
 {
     if (name.contains('/'))
-        return "A name cannot contain \u201C/\u201D.";
+        return Said("A name cannot contain \u201C/\u201D.", "Ein Name kann kein \u201E/\u201C enthalten.");
     if (name == "." || name == "..")
-        return "\u201C" + name.toStdString() + "\u201D cannot be used as a name.";
+        return Said("\u201C" + name.toStdString() + "\u201D cannot be used as a name.",
+                    "\u201E" + name.toStdString() + "\u201C kann nicht als Name verwendet werden.");
     if (core::HasControlCharacter(name.toStdString()))
-        return "A name cannot contain control characters such as line breaks or tabs.";
+        return Said("A name cannot contain control characters such as line breaks or tabs.",
+                    "Ein Name kann keine Steuerzeichen wie Zeilenumbrüche oder Tabulatoren enthalten.");
     return "";
 }
 
@@ -72,8 +87,7 @@ ShellActions::ShellActions(View view, ShellOperations* operations, QObject* pare
     : QObject(parent), view_(std::move(view)), operations_(operations), menu_(new QMenu(view_.widget))
 {
     for (const CommandText& command : kCommands) {
-        auto* action = new QAction(QString::fromUtf8(command.text), this);
-        action->setStatusTip(QString::fromUtf8(command.tip));
+        auto* action = new QAction(this);
         action->setShortcut(command.standard == QKeySequence::UnknownKey ? QKeySequence(command.keys)
                                                                          : QKeySequence(command.standard));
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -129,6 +143,13 @@ QAction* ShellActions::Action(Command command) const
 
 void ShellActions::UpdateActions()
 {
+    // The texts in the interface language chosen now.
+    const bool german = ActiveLanguage() == kGerman;
+    for (const CommandText& command : kCommands) {
+        QAction* action = Action(command.command);
+        action->setText(QString::fromUtf8(german ? command.germanText : command.text));
+        action->setStatusTip(QString::fromUtf8(german ? command.germanTip : command.tip));
+    }
     const QStringList selected = view_.selected();
     const bool folder = !view_.folder().isEmpty();
     Action(Command::Cut)->setEnabled(!selected.isEmpty());

@@ -1,6 +1,7 @@
 #include "core/current_folder.h"
 #include "core/tests/test_support.h"
 #include "platform/run_program.h"
+#include "platform/translation.h"
 #include "platform/tests/scoped_env.h"
 
 #include <gtest/gtest.h>
@@ -164,30 +165,41 @@ TEST_F(RunProgramTest, ProgramThatCannotStartIsReportedWithItsReasonAndNothingRu
     const struct {
         std::string program;
         std::string reason;
+        std::string german;  // with German chosen as the interface language
     } cases[] = {
-        {"korvane-missing", "it was not found in the folders of PATH"},
-        {"", "no program is set"},
-        {dir_ / "missing/program", "it was not found (No such file or directory)"},
-        {dir_ / "plain.txt", "it is not an executable file (Permission denied)"},
-        {dir_ / "script.txt", "it is not a program this system can run (Exec format error)"},
-        {bin_, "it is a folder, not a program"},
+        {"korvane-missing", "it was not found in the folders of PATH",
+         "es wurde in den Ordnern von PATH nicht gefunden"},
+        {"", "no program is set", "es ist kein Programm eingestellt"},
+        {dir_ / "missing/program", "it was not found (No such file or directory)",
+         "es wurde nicht gefunden (No such file or directory)"},
+        {dir_ / "plain.txt", "it is not an executable file (Permission denied)",
+         "es ist keine ausführbare Datei (Permission denied)"},
+        {dir_ / "script.txt", "it is not a program this system can run (Exec format error)",
+         "es ist kein Programm, das dieses System ausführen kann (Exec format error)"},
+        {bin_, "it is a folder, not a program", "es ist ein Ordner, kein Programm"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.program);
-        const std::string said = "The program " + c.program + " was not executed: " + c.reason + ".";
-        testing_support::MessageRecorder messages;
-        const auto start = std::chrono::steady_clock::now();
-        // The argument names a real program; it must never run in the
-        // program's place.
-        EXPECT_EQ(platform::RunAndWait(c.program, "", {bin_ + "/korvane-echo"}), -1);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-        EXPECT_EQ(messages.messages(), std::vector<std::string>{said});
-        // The place where another program is chosen follows the reason.
-        platform::ProcessHandle handle =
-            platform::StartProgram(c.program, "", {}, platform::kShowMaximized, "Choose another in Settings.");
-        EXPECT_FALSE(handle);
-        EXPECT_EQ(messages.messages(), (std::vector<std::string>{said, said + "\nChoose another in Settings."}));
+    for (const int language : {platform::kEnglish, platform::kGerman}) {
+        platform::SetActiveLanguage(language);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.program + (language == platform::kGerman ? " (German)" : ""));
+            const std::string said = language == platform::kGerman
+                                         ? "Das Programm " + c.program + " wurde nicht ausgeführt: " + c.german + "."
+                                         : "The program " + c.program + " was not executed: " + c.reason + ".";
+            testing_support::MessageRecorder messages;
+            const auto start = std::chrono::steady_clock::now();
+            // The argument names a real program; it must never run in the
+            // program's place.
+            EXPECT_EQ(platform::RunAndWait(c.program, "", {bin_ + "/korvane-echo"}), -1);
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+            EXPECT_EQ(messages.messages(), std::vector<std::string>{said});
+            // The place where another program is chosen follows the reason.
+            platform::ProcessHandle handle =
+                platform::StartProgram(c.program, "", {}, platform::kShowMaximized, "Choose another in Settings.");
+            EXPECT_FALSE(handle);
+            EXPECT_EQ(messages.messages(), (std::vector<std::string>{said, said + "\nChoose another in Settings."}));
+        }
     }
+    platform::SetActiveLanguage(platform::kEnglish);
     EXPECT_FALSE(Exists(record_));
 }
 

@@ -8,6 +8,7 @@
 #include "core/safe_files.h"
 #include "core/text_file.h"
 #include "platform/tests/xls_test_support.h"
+#include "platform/translation.h"
 
 #include <gtest/gtest.h>
 
@@ -644,6 +645,89 @@ TEST_F(RowKeeperTest, ARowWithUnsavedEditsInTheMaskRefusesTheWholeRequest)
     const auto moved = k.Perform(KeepOperation::Move, {pictures[1]}, other);
     EXPECT_EQ(moved.items[0].rows, std::vector<std::uint32_t>{2});
 }
+
+// ---- The messages with German chosen as the interface language ----
+
+struct GermanCase {
+    const char* name;
+    // Carries out the operation on the fixture's job, its three pictures and
+    // the find-unit folder beside theirs.
+    void (*act)(KeeperJob& k, const std::vector<std::string>& pictures, const std::string& other);
+    std::vector<std::string> shown;  // in its message, in this order
+};
+
+class GermanChosen : public RowKeeperTest, public testing::WithParamInterface<GermanCase> {
+protected:
+    void SetUp() override
+    {
+        RowKeeperTest::SetUp();
+        platform::SetActiveLanguage(platform::kGerman);
+    }
+    void TearDown() override { platform::SetActiveLanguage(platform::kEnglish); }
+};
+
+TEST_P(GermanChosen, TheMessageIsGerman)
+{
+    GetParam().act(k, pictures, other);
+    // The keeper's own message comes last (a failed save says so first).
+    ASSERT_FALSE(dialogs.dialogs().empty());
+    const std::string& text = dialogs.dialogs().back().text;
+    std::size_t at = 0;
+    for (const std::string& part : GetParam().shown) {
+        at = text.find(part, at);
+        ASSERT_NE(at, std::string::npos) << part << "\nin: " << text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, GermanChosen,
+    testing::Values(
+        GermanCase{"ABreakingMove",
+                   [](KeeperJob& k, const std::vector<std::string>& p, const std::string&) {
+                       k.Perform(KeepOperation::Move, {p[0]}, FolderOf(FolderOf(p[0])));
+                   },
+                   {"Verschieben: diese Bilder wären nicht mehr dort, wo ihre Zeilen sie nennen:",
+                    "der neue Ordner ist kein Fundeinheitsordner; Zeile 1 würde weiter den alten Ort nennen",
+                    "Trotzdem ausführen und diese Zeilen lassen, wie sie sind? (Nein: nichts wird geändert.)"}},
+        GermanCase{"ADeleteOfANamedPicture",
+                   [](KeeperJob& k, const std::vector<std::string>& p, const std::string&) {
+                       k.Perform(KeepOperation::Delete, {p[0]}, "");
+                   },
+                   {"Löschen: diese Bilder", ": gelöscht, aber genannt von Zeile 1"}},
+        GermanCase{"ARowWithUnsavedEdits",
+                   [](KeeperJob& k, const std::vector<std::string>& p, const std::string& other) {
+                       k.Keeper().SetBusyRows([](std::uint32_t row) { return row == 2; });
+                       k.Perform(KeepOperation::Move, p, other);
+                   },
+                   {"Verschieben: es wurde nichts geändert. Zeile 2, die ",
+                    " nennt, hat Änderungen in der Eingabemaske, die noch nicht gespeichert sind."}},
+        GermanCase{"ANameTaken",
+                   [](KeeperJob& k, const std::vector<std::string>& p, const std::string& other) {
+                       testing_support::WriteFile(other + "/" + NameOf(p[0]), "taken");
+                       k.Perform(KeepOperation::Copy, {p[0]}, other);
+                   },
+                   {"\" gibt es schon in \"", "\". Es wird nicht ersetzt."}},
+        GermanCase{"AFailingStep",
+                   [](KeeperJob& k, const std::vector<std::string>& p, const std::string& other) {
+                       core::ScopedFileStepHook hook([&](const core::FileStep& step) {
+                           return !step.after && step.name == "rename" && step.to == other + "/" + NameOf(p[1])
+                                      ? EACCES
+                                      : 0;
+                       });
+                       k.Perform(KeepOperation::Move, p, other);
+                   },
+                   {"Verschieben angehalten bei ", "\nErledigt und gespeichert:", "\nUnverändert geblieben:"}},
+        GermanCase{"AFailingSave",
+                   [](KeeperJob& k, const std::vector<std::string>& p, const std::string& other) {
+                       const std::string workbook = k.job.WorkbookFile();
+                       core::ScopedFileStepHook hook([&](const core::FileStep& step) {
+                           return !step.after && step.name == "rename" && step.to == workbook ? ENOSPC : 0;
+                       });
+                       k.Perform(KeepOperation::Move, {p[0]}, other);
+                   },
+                   {"Verschieben: die Arbeitsmappe konnte nicht gespeichert werden, deshalb wurden die Einträge "
+                    "zurückgelegt:"}}),
+    [](const testing::TestParamInfo<GermanCase>& param) { return std::string(param.param.name); });
 
 TEST_F(RowKeeperTest, ARefusedTrashDeletesNothing)
 {

@@ -3,6 +3,7 @@
 #include "entry/mask/mask_texts.h"
 
 #include "entry/mask/tests/edit_mode_fixture.h"
+#include "platform/translation.h"
 
 #include <gtest/gtest.h>
 
@@ -234,6 +235,23 @@ TEST_F(EditModeTest, AFailedSearchSaysSoAndSaveThenWritesNoSearchValues)
     mask.ExitButtonClick();
     EXPECT_EQ(ColumnOnDisk(53), (std::vector<std::string>{"Q1", "Q2"}));
     EXPECT_EQ(Exists(Picture(2)), true);
+}
+
+// With German chosen as the interface language (the Language setting left
+// English), edit mode's messages are German.
+TEST_F(EditModeTest, AFailedSearchSaysSoInGermanWithGermanChosen)
+{
+    MakeQuotations({"Q1", "Q2"});
+    edit.EditRadioButtonClick();
+    edit.SuchCheckBoxClick();
+    DialogRecorder recorder;
+    platform::SetActiveLanguage(platform::kGerman);
+    const bool found = edit.SuchButtonClick(MaskJob::Fields({{"ZitatEdit", "none"}}));
+    platform::SetActiveLanguage(platform::kEnglish);
+    EXPECT_FALSE(found);
+    ASSERT_EQ(recorder.dialogs().size(), 1u);
+    EXPECT_EQ(recorder.dialogs()[0].text,
+              "Keine Zeile passt zu den Suchwerten; die vorher gezeigte Zeile wird wieder gezeigt.");
 }
 
 constexpr int CommentColumn = 49;

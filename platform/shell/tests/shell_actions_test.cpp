@@ -8,11 +8,17 @@
 #include "core/tests/dialog_recorder.h"
 #include "platform/shell/properties_dialog.h"
 #include "platform/shell/thumbnail_cache.h"
+#include "platform/translation.h"
 
 #include <QClipboard>
 #include <QDrag>
 #include <QDragEnterEvent>
+#include <QDialogButtonBox>
 #include <QDropEvent>
+#include <QFormLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
 #include <QImage>
 #include <QMimeData>
 #include <QPointer>
@@ -330,6 +336,101 @@ private slots:
                  QFileInfo(b.root + "/A/a.gif").lastModified().toString("yyyy-MM-dd HH:mm:ss"));
         dialog->close();
         QTRY_VERIFY(b.window.findChild<PropertiesDialog*>() == nullptr);
+        QVERIFY(b.handler.requests.empty());
+    }
+
+    // With German chosen as the interface language, the menu, its status
+    // tips and the properties dialog are German; English again afterwards.
+    void theMenuAndPropertiesFollowTheLanguageChosen_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QString>("deleteTip");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("labels");
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QString>("close");
+        QTest::newRow("German") << platform::kGerman
+                                << QStringList{"Aus&schneiden", "&Kopieren", "&Einfügen", "&Umbenennen", "&Löschen",
+                                               "&Neuer Ordner", "&Eigenschaften"}
+                                << "Die gewählten Einträge in den Papierkorb verschieben"
+                                << "Eigenschaften von a.gif"
+                                << QStringList{"Name:", "Typ:", "Ort:", "Größe:", "Erstellt:", "Geändert:",
+                                               "Zugegriffen:", "Rechte:", "Eigentümer:", "Gruppe:"}
+                                << "1 Byte" << "Schließen";
+        QTest::newRow("English") << platform::kEnglish
+                                 << QStringList{"Cu&t", "&Copy", "&Paste", "Rena&me", "&Delete", "Ne&w Folder",
+                                                "P&roperties"}
+                                 << "Move the selected items to the trash"
+                                 << "a.gif Properties"
+                                 << QStringList{"Name:", "Type:", "Location:", "Size:", "Created:", "Modified:",
+                                                "Accessed:", "Permissions:", "Owner:", "Group:"}
+                                 << "1 byte" << "Close";
+    }
+
+    void theMenuAndPropertiesFollowTheLanguageChosen()
+    {
+        QFETCH(int, language);
+        QFETCH(QStringList, entries);
+        QFETCH(QString, deleteTip);
+        QFETCH(QString, title);
+        QFETCH(QStringList, labels);
+        QFETCH(QString, size);
+        QFETCH(QString, close);
+        Browser b;
+        b.Open(b.root + "/A");
+        platform::SetActiveLanguage(language);
+        const auto english = qScopeGuard([] { platform::SetActiveLanguage(platform::kEnglish); });
+        QAbstractItemView* view = b.list->ItemView();
+        const QPoint pos = Center(view, b.InList("a.gif"));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, pos, view->viewport()->mapToGlobal(pos));
+        QApplication::sendEvent(view->viewport(), &event);
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+        QStringList shown;
+        QString tip;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            shown << action->text();
+            if (action->text() == entries.at(4))
+                tip = action->statusTip();
+        }
+        QCOMPARE(shown, entries);
+        QCOMPARE(tip, deleteTip);
+        QAction* properties = menu->actions().constLast();
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(properties).center());
+        PropertiesDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = b.window.findChild<PropertiesDialog*>()) != nullptr && dialog->isVisible());
+        QCOMPARE(dialog->windowTitle(), title);
+        QStringList labelsShown;
+        auto* form = dialog->findChild<QFormLayout*>();
+        QVERIFY(form != nullptr);
+        for (int row = 0; row < form->rowCount(); ++row) {
+            auto* label = qobject_cast<QLabel*>(form->itemAt(row, QFormLayout::LabelRole)->widget());
+            QVERIFY(label != nullptr);
+            labelsShown << label->text();
+        }
+        QCOMPARE(labelsShown, labels);
+        QCOMPARE(dialog->Field("Size"), size);
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        QVERIFY(buttons != nullptr);
+        QCOMPARE(buttons->button(QDialogButtonBox::Close)->text(), close);
+        dialog->close();
+        QTRY_VERIFY(b.window.findChild<PropertiesDialog*>() == nullptr);
+    }
+
+    void aNameThatCannotBeOneIsRefusedInGermanWithGermanChosen()
+    {
+        Browser b;
+        testing_support::DialogRecorder dialogs;
+        b.Open(b.root + "/A");
+        platform::SetActiveLanguage(platform::kGerman);
+        const auto english = qScopeGuard([] { platform::SetActiveLanguage(platform::kEnglish); });
+        b.list->Model()->setData(b.InList("a.gif"), QStringLiteral("x/y.gif"), Qt::EditRole);
+        QTRY_COMPARE(dialogs.dialogs().size(), 1u);
+        QCOMPARE(QString::fromStdString(dialogs.dialogs()[0].text),
+                 QStringLiteral("Ein Name kann kein \u201E/\u201C enthalten."));
         QVERIFY(b.handler.requests.empty());
     }
 
