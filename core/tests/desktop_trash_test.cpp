@@ -7,6 +7,7 @@
 #include "core/current_folder.h"
 #include "core/safe_files.h"
 #include "core/tests/test_support.h"
+#include "core/tests/trash_move_killed.h"
 #include "core/text_encoding.h"
 #include "platform/tests/scoped_env.h"
 
@@ -554,22 +555,7 @@ TEST(DesktopTrashTop, TheNextStartTidiesAMoveCutShortThere)
     fs::create_directories(plates);
     const std::string picture = plates + "/b.gif";
     WriteFile(picture, "picture");
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        core::NoteTrashMovesIn(notes);
-        core::SetFileStepHook([&](const core::FileStep& step) {
-            if (!step.after && step.name == "rename" && step.path == picture)
-                ::_exit(0);
-            return 0;
-        });
-        std::string place;
-        core::MoveToTrash(picture, place);
-        ::_exit(1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_TRUE(testing_support::TrashMoveKilledAfterItsInfo(picture, notes));
     const std::string info = mount.path() + "/.Trash-" + std::to_string(::geteuid()) + "/info/b.gif.trashinfo";
     ASSERT_TRUE(Exists(info));
 

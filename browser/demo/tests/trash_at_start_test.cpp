@@ -9,6 +9,7 @@
 #include "core/desktop_trash.h"
 #include "core/safe_files.h"
 #include "core/tests/test_support.h"
+#include "core/tests/trash_move_killed.h"
 
 #include <gtest/gtest.h>
 
@@ -64,24 +65,8 @@ TEST_P(TrashAtStart, TheInfoAKilledMoveLeftGoesBeforeTheFirstWindow)
 
     // A move noted as the programs note it, killed between its info and the
     // picture's move.
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::setenv("HOME", dir.path().c_str(), 1);
-        ::setenv("XDG_DATA_HOME", data.c_str(), 1);
-        core::NoteTrashMovesIn(notes);
-        core::SetFileStepHook([&](const core::FileStep& step) {
-            if (!step.after && step.name == "rename" && step.path == picture)
-                ::_exit(0);
-            return 0;
-        });
-        std::string place;
-        core::MoveToTrash(picture, place);
-        ::_exit(1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_TRUE(testing_support::TrashMoveKilledAfterItsInfo(picture, notes,
+                                                             {{"HOME", dir.path()}, {"XDG_DATA_HOME", data}}));
     const std::string info = data + "/Trash/info/a.gif.trashinfo";
     ASSERT_TRUE(Exists(info));
     ASSERT_FALSE(std::filesystem::is_empty(notes));
