@@ -2,6 +2,7 @@
 
 #include "core/messages.h"
 #include "core/safe_files.h"
+#include "platform/translation.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -21,9 +22,15 @@ std::error_code Errno(int e)
     return {e, std::generic_category()};
 }
 
+// The German text when German is the interface language, else the English.
+std::string Said(const std::string& english, const std::string& german)
+{
+    return ActiveLanguage() == kGerman ? german : english;
+}
+
 std::string Quoted(const std::string& text)
 {
-    return "\u201C" + text + "\u201D";
+    return ActiveLanguage() == kGerman ? "\u201E" + text + "\u201C" : "\u201C" + text + "\u201D";
 }
 
 std::string WithoutTrailingSeparators(std::string path)
@@ -101,14 +108,14 @@ CopyFailure CopyEntry(const std::string& from, const std::string& to)
     return {from, core::CopyFileNoReplace(from, to)};
 }
 
-const char* Verb(Operation operation)
+std::string Verb(Operation operation)
 {
     switch (operation) {
-    case Operation::Copy: return "copied";
-    case Operation::Move: return "moved";
-    case Operation::Rename: return "renamed";
-    case Operation::Delete: return "moved to the trash";
-    case Operation::NewFolder: return "created";
+    case Operation::Copy: return Said("copied", "kopiert");
+    case Operation::Move: return Said("moved", "verschoben");
+    case Operation::Rename: return Said("renamed", "umbenannt");
+    case Operation::Delete: return Said("moved to the trash", "in den Papierkorb verschoben");
+    case Operation::NewFolder: return Said("created", "angelegt");
     }
     return "";
 }
@@ -120,14 +127,18 @@ std::string FailureLine(Operation operation, const ItemOutcome& item, const std:
     switch (operation) {
     case Operation::Copy:
     case Operation::Move:
-        return Quoted(item.source) + " could not be " + Verb(operation) + " to " + Quoted(destination) + ": " +
-               reason + ".";
+        return Quoted(item.source) + Said(" could not be " + Verb(operation) + " to ", " konnte nicht nach ") +
+               Quoted(destination) + Said("", " " + Verb(operation) + " werden") + ": " + reason + ".";
     case Operation::Rename:
-        return Quoted(item.source) + " could not be renamed to " + Quoted(NameOf(destination)) + ": " + reason + ".";
+        return Quoted(item.source) + Said(" could not be renamed to ", " konnte nicht in ") +
+               Quoted(NameOf(destination)) + Said("", " umbenannt werden") + ": " + reason + ".";
     case Operation::Delete:
-        return Quoted(item.source) + " could not be moved to the trash: " + reason + ". It was not deleted.";
+        return Quoted(item.source) +
+               Said(" could not be moved to the trash: ", " konnte nicht in den Papierkorb verschoben werden: ") +
+               reason + Said(". It was not deleted.", ". Es wurde nicht gelöscht.");
     case Operation::NewFolder:
-        return "The folder " + Quoted(item.target) + " could not be created: " + reason + ".";
+        return Said("The folder ", "Der Ordner ") + Quoted(item.target) +
+               Said(" could not be created: ", " konnte nicht angelegt werden: ") + reason + ".";
     }
     return "";
 }
@@ -196,7 +207,11 @@ private:
         // never end, a move is refused by the system.
         const std::string& into = request_.operation == Operation::Rename ? item.target : request_.destination;
         if (S_ISDIR(st.st_mode) && (SamePath(item.source, into) || core::IsBelow(item.source, into))) {
-            Fail(item, Errno(EINVAL), "a folder cannot be " + std::string(Verb(request_.operation)) + " into itself");
+            Fail(item, Errno(EINVAL),
+                 Said("a folder cannot be " + Verb(request_.operation) + " into itself",
+                      "ein Ordner kann nicht in sich selbst " +
+                          (request_.operation == Operation::Copy ? Verb(Operation::Copy) : Verb(Operation::Move)) +
+                          " werden"));
             return;
         }
         // A name that is taken is told by the primitives themselves, which
@@ -208,12 +223,14 @@ private:
             const CopyFailure failure = CopyEntry(item.source, item.target);
             ec = failure.error;
             if (ec && failure.path != item.source && failure.path != item.target)
-                reason = Quoted(failure.path) + ": " + ec.message() + "; the part copied so far is in " +
+                reason = Quoted(failure.path) + ": " + ec.message() +
+                         Said("; the part copied so far is in ", "; der bis dahin kopierte Teil liegt in ") +
                          Quoted(item.target);
         } else {
             ec = core::MoveFileNoReplace(item.source, item.target);
             if (ec == std::errc::cross_device_link)
-                reason = "a folder cannot be moved to another file system";
+                reason = Said("a folder cannot be moved to another file system",
+                              "ein Ordner kann nicht in ein anderes Dateisystem verschoben werden");
         }
         if (ec == std::errc::file_exists && reason.empty()) {
             Clash(item, moreFollow);
@@ -256,9 +273,10 @@ private:
         for (const ItemOutcome& item : outcome_.items)
             left += item.result == ItemResult::NotDone ? 1 : 0;
         if (left == 1)
-            text += "\nThe item after it was left as it was.";
+            text += Said("\nThe item after it was left as it was.", "\nDer Eintrag danach blieb, wie er war.");
         else if (left > 1)
-            text += "\nThe " + std::to_string(left) + " items after it were left as they were.";
+            text += Said("\nThe " + std::to_string(left) + " items after it were left as they were.",
+                         "\nDie " + std::to_string(left) + " Einträge danach blieben, wie sie waren.");
         core::ShowMessageDialog(text, core::DialogType::Error, {core::DialogButton::OK});
     }
 
@@ -288,14 +306,16 @@ std::string PathInFolder(const std::string& folder, const std::string& source)
 
 ClashAnswer AskAboutClash(const std::string& target, bool moreFollow)
 {
-    const std::string text =
-        Quoted(NameOf(target)) + " already exists in " + Quoted(FolderOf(target)) + ". It is not replaced.";
+    const std::string text = Quoted(NameOf(target)) + Said(" already exists in ", " gibt es schon in ") +
+                             Quoted(FolderOf(target)) + Said(". It is not replaced.", ". Es wird nicht ersetzt.");
     if (!moreFollow) {
         core::ShowMessageDialog(text, core::DialogType::Warning, {core::DialogButton::OK});
         return ClashAnswer::Skip;
     }
     const core::DialogButton answer =
-        core::ShowMessageDialog(text + "\n\nSkip this item and go on with the others (Yes), or stop here (Cancel)?",
+        core::ShowMessageDialog(text + Said("\n\nSkip this item and go on with the others (Yes), or stop here (Cancel)?",
+                                            "\n\nDiesen Eintrag überspringen und mit den anderen weitermachen (Ja) "
+                                            "oder hier aufhören (Abbrechen)?"),
                                 core::DialogType::Confirmation, {core::DialogButton::Cancel, core::DialogButton::Yes});
     return answer == core::DialogButton::Yes ? ClashAnswer::Skip : ClashAnswer::Cancel;
 }

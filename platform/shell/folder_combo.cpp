@@ -1,6 +1,7 @@
 #include "platform/shell/folder_combo.h"
 
 #include "core/messages.h"
+#include "platform/translation.h"
 
 #include <QDir>
 #include <QFileIconProvider>
@@ -47,7 +48,9 @@ void FolderCombo::Chosen(int index)
     if (path.isEmpty() || path == folder_)
         return;
     if (!QFileInfo(path).isDir()) {
-        core::ShowMessage("The folder \u201C" + path.toStdString() + "\u201D does not exist.");
+        core::ShowMessage(ActiveLanguage() == kGerman
+                              ? "Der Ordner \u201E" + path.toStdString() + "\u201C existiert nicht."
+                              : "The folder \u201C" + path.toStdString() + "\u201D does not exist.");
         setCurrentIndex(count() - 1);
         return;
     }

@@ -230,7 +230,9 @@ void ShellActions::NewFolder()
     const QString folder = view_.folder();
     if (folder.isEmpty())
         return;
-    const QString path = Join(folder, FreeFolderName(folder, newFolderName_));
+    const QString name = !newFolderName_.isEmpty() ? newFolderName_
+                                                    : QString::fromStdString(Said("New Folder", "Neuer Ordner"));
+    const QString path = Join(folder, FreeFolderName(folder, name));
     if (operations_->Perform({Operation::NewFolder, {}, path.toStdString()}).AnyDone())
         view_.editName(path);
 }

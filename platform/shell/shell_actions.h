@@ -36,8 +36,8 @@ public:
     // The view's context menu; a window may add entries of its own.
     QMenu* ContextMenu() const { return menu_; }
 
-    // The name of a new folder ("New Folder"; a taken name gets " (2)",
-    // " (3)" ...).
+    // The name of a new folder (by default "New Folder", or "Neuer Ordner"
+    // with German chosen; a taken name gets " (2)", " (3)" ...).
     void SetNewFolderName(const QString& name) { newFolderName_ = name; }
     // The first free name of a new folder in folder.
     static QString FreeFolderName(const QString& folder, const QString& name);
@@ -66,7 +66,7 @@ private:
     ShellOperations* operations_;
     QList<QAction*> actions_;
     QMenu* menu_;
-    QString newFolderName_ = QStringLiteral("New Folder");
+    QString newFolderName_;  // empty: the default in the language chosen
 };
 
 }  // namespace platform::shell

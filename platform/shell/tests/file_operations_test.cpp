@@ -7,11 +7,13 @@
 #include "core/safe_files.h"
 #include "core/tests/dialog_recorder.h"
 #include "core/tests/test_support.h"
+#include "platform/translation.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -282,3 +284,166 @@ TEST(FileOperations, AFolderIsNotMovedToAnotherFileSystem)
     ASSERT_EQ(dialogs.dialogs().size(), 1u);
     EXPECT_NE(dialogs.dialogs()[0].text.find("a folder cannot be moved to another file system"), std::string::npos);
 }
+
+namespace {
+
+// A message of the handler in the language chosen: what is done and what
+// the message then reads.
+struct MessageCase {
+    const char* name;
+    int language;
+    OperationRequest (*request)(const Tree&);
+    std::string (*text)(const Tree&);
+};
+
+OperationRequest ClashingCopy(const Tree& t)
+{
+    WriteFile(t / "dest/a.gif", "theirs");
+    return {Operation::Copy, {t / "src/a.gif", t / "src/b.gif"}, t / "dest"};
+}
+
+OperationRequest MoveOfAMissingItem(const Tree& t)
+{
+    return {Operation::Move, {t / "src/missing.gif", t / "src/a.gif", t / "src/b.gif"}, t / "dest"};
+}
+
+OperationRequest CopyOfAMissingItem(const Tree& t)
+{
+    return {Operation::Copy, {t / "src/missing.gif", t / "src/a.gif"}, t / "dest"};
+}
+
+OperationRequest RenameOfAMissingItem(const Tree& t)
+{
+    return {Operation::Rename, {t / "src/missing.gif"}, t / "src/c.gif"};
+}
+
+OperationRequest RefusedTrash(const Tree& t)
+{
+    return {Operation::Delete, {t / "src/refused.gif"}, ""};
+}
+
+OperationRequest NewFolderInAMissingFolder(const Tree& t)
+{
+    return {Operation::NewFolder, {}, t / "missing/New"};
+}
+
+OperationRequest FolderIntoItself(const Tree& t)
+{
+    return {Operation::Move, {t / "src/F"}, t / "src/F/sub"};
+}
+
+OperationRequest FolderCopiedIntoItself(const Tree& t)
+{
+    return {Operation::Copy, {t / "src/F"}, t / "src/F/sub"};
+}
+
+const MessageCase kMessageCases[] = {
+    {"ClashEnglish", platform::kEnglish, ClashingCopy,
+     [](const Tree& t) {
+         return "\u201C" "a.gif\u201D already exists in \u201C" + t / "dest" +
+                "\u201D. It is not replaced.\n\nSkip this item and go on with the others (Yes), or stop here "
+                "(Cancel)?";
+     }},
+    {"ClashGerman", platform::kGerman, ClashingCopy,
+     [](const Tree& t) {
+         return "\u201E" "a.gif\u201C gibt es schon in \u201E" + t / "dest" +
+                "\u201C. Es wird nicht ersetzt.\n\nDiesen Eintrag \u00FCberspringen und mit den anderen "
+                "weitermachen (Ja) oder hier aufh\u00F6ren (Abbrechen)?";
+     }},
+    {"MoveEnglish", platform::kEnglish, MoveOfAMissingItem,
+     [](const Tree& t) {
+         return "\u201C" + t / "src/missing.gif" + "\u201D could not be moved to \u201C" + t / "dest" +
+                "\u201D: No such file or directory.\nThe 2 items after it were left as they were.";
+     }},
+    {"MoveGerman", platform::kGerman, MoveOfAMissingItem,
+     [](const Tree& t) {
+         return "\u201E" + t / "src/missing.gif" + "\u201C konnte nicht nach \u201E" + t / "dest" +
+                "\u201C verschoben werden: No such file or directory.\nDie 2 Eintr\u00E4ge danach blieben, wie "
+                "sie waren.";
+     }},
+    {"CopyEnglish", platform::kEnglish, CopyOfAMissingItem,
+     [](const Tree& t) {
+         return "\u201C" + t / "src/missing.gif" + "\u201D could not be copied to \u201C" + t / "dest" +
+                "\u201D: No such file or directory.\nThe item after it was left as it was.";
+     }},
+    {"CopyGerman", platform::kGerman, CopyOfAMissingItem,
+     [](const Tree& t) {
+         return "\u201E" + t / "src/missing.gif" + "\u201C konnte nicht nach \u201E" + t / "dest" +
+                "\u201C kopiert werden: No such file or directory.\nDer Eintrag danach blieb, wie er war.";
+     }},
+    {"RenameEnglish", platform::kEnglish, RenameOfAMissingItem,
+     [](const Tree& t) {
+         return "\u201C" + t / "src/missing.gif" +
+                "\u201D could not be renamed to \u201C" "c.gif\u201D: No such file or directory.";
+     }},
+    {"RenameGerman", platform::kGerman, RenameOfAMissingItem,
+     [](const Tree& t) {
+         return "\u201E" + t / "src/missing.gif" +
+                "\u201C konnte nicht in \u201E" "c.gif\u201C umbenannt werden: No such file or directory.";
+     }},
+    {"TrashEnglish", platform::kEnglish, RefusedTrash,
+     [](const Tree& t) {
+         return "\u201C" + t / "src/refused.gif" +
+                "\u201D could not be moved to the trash: Permission denied. It was not deleted.";
+     }},
+    {"TrashGerman", platform::kGerman, RefusedTrash,
+     [](const Tree& t) {
+         return "\u201E" + t / "src/refused.gif" +
+                "\u201C konnte nicht in den Papierkorb verschoben werden: Permission denied. Es wurde nicht "
+                "gel\u00F6scht.";
+     }},
+    {"NewFolderEnglish", platform::kEnglish, NewFolderInAMissingFolder,
+     [](const Tree& t) {
+         return "The folder \u201C" + t / "missing/New" + "\u201D could not be created: No such file or directory.";
+     }},
+    {"NewFolderGerman", platform::kGerman, NewFolderInAMissingFolder,
+     [](const Tree& t) {
+         return "Der Ordner \u201E" + t / "missing/New" +
+                "\u201C konnte nicht angelegt werden: No such file or directory.";
+     }},
+    {"IntoItselfEnglish", platform::kEnglish, FolderIntoItself,
+     [](const Tree& t) {
+         return "\u201C" + t / "src/F" + "\u201D could not be moved to \u201C" + t / "src/F/sub" +
+                "\u201D: a folder cannot be moved into itself.";
+     }},
+    {"IntoItselfGerman", platform::kGerman, FolderIntoItself,
+     [](const Tree& t) {
+         return "\u201E" + t / "src/F" + "\u201C konnte nicht nach \u201E" + t / "src/F/sub" +
+                "\u201C verschoben werden: ein Ordner kann nicht in sich selbst verschoben werden.";
+     }},
+    {"CopyIntoItselfGerman", platform::kGerman, FolderCopiedIntoItself,
+     [](const Tree& t) {
+         return "\u201E" + t / "src/F" + "\u201C konnte nicht nach \u201E" + t / "src/F/sub" +
+                "\u201C kopiert werden: ein Ordner kann nicht in sich selbst kopiert werden.";
+     }},
+};
+
+void PrintTo(const MessageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FileOperationsMessage : public testing::TestWithParam<MessageCase> {
+protected:
+    void TearDown() override { platform::SetActiveLanguage(platform::kEnglish); }
+};
+
+}  // namespace
+
+TEST_P(FileOperationsMessage, IsInTheLanguageChosen)
+{
+    const MessageCase& c = GetParam();
+    Tree t;
+    WriteFile(t / "src/refused.gif", "r");
+    t.trash.refused = {t / "src/refused.gif"};
+    const OperationRequest request = c.request(t);
+    platform::SetActiveLanguage(c.language);
+    DialogRecorder dialogs;
+    dialogs.Answer(core::DialogButton::Cancel);
+    t.operations.Perform(request);
+    ASSERT_EQ(dialogs.dialogs().size(), 1u);
+    EXPECT_EQ(dialogs.dialogs()[0].text, c.text(t));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, FileOperationsMessage, testing::ValuesIn(kMessageCases),
+                         [](const testing::TestParamInfo<MessageCase>& row) { return row.param.name; });

@@ -5,7 +5,9 @@
 
 #include "shell_test_support.h"
 
+#include "core/messages.h"
 #include "core/tests/dialog_recorder.h"
+#include "platform/shell/folder_combo.h"
 #include "platform/shell/properties_dialog.h"
 #include "platform/shell/thumbnail_cache.h"
 #include "platform/translation.h"
@@ -299,13 +301,30 @@ private slots:
         QVERIFY(QFileInfo(b.trash + "/B").isDir());
     }
 
+    // The new folder's name is in the language chosen.
+    void newFolderTakesAFreeNameAndOpensItForEditing_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("English") << platform::kEnglish << "New Folder"
+                                 << QStringList{"New Folder", "New Folder (2)"};
+        QTest::newRow("German") << platform::kGerman << "Neuer Ordner"
+                                << QStringList{"Neuer Ordner", "Neuer Ordner (2)"};
+    }
+
     void newFolderTakesAFreeNameAndOpensItForEditing()
     {
+        QFETCH(int, language);
+        QFETCH(QString, entry);
+        QFETCH(QStringList, names);
         Browser b;
         b.Open(b.root + "/B");
+        platform::SetActiveLanguage(language);
+        const auto english = qScopeGuard([] { platform::SetActiveLanguage(platform::kEnglish); });
         QAbstractItemView* view = b.list->ItemView();
-        for (const QString& name : {QStringLiteral("New Folder"), QStringLiteral("New Folder (2)")}) {
-            ClickMenuEntry(view, Beside(view), "New Folder");
+        for (const QString& name : names) {
+            ClickMenuEntry(view, Beside(view), entry);
             QCOMPARE(Last(b).operation, Operation::NewFolder);
             QVERIFY(Last(b).sources.empty());
             QCOMPARE(Last(b).destination, (b.root + "/B/" + name).toStdString());
@@ -432,6 +451,42 @@ private slots:
         QCOMPARE(QString::fromStdString(dialogs.dialogs()[0].text),
                  QStringLiteral("Ein Name kann kein \u201E/\u201C enthalten."));
         QVERIFY(b.handler.requests.empty());
+    }
+
+    // A folder of the combo box that is gone is named in the language chosen,
+    // and the combo box stays on the current folder.
+    void aFolderComboNamesAGoneFolderInTheLanguageChosen_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("English") << platform::kEnglish << QStringLiteral("The folder \u201C")
+                                 << QStringLiteral("\u201D does not exist.");
+        QTest::newRow("German") << platform::kGerman << QStringLiteral("Der Ordner \u201E")
+                                << QStringLiteral("\u201C existiert nicht.");
+    }
+
+    void aFolderComboNamesAGoneFolderInTheLanguageChosen()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QTemporaryDir dir;
+        const QString gone = dir.path() + "/gone";
+        QVERIFY(QDir().mkpath(gone + "/inner"));
+        FolderCombo combo;
+        combo.SetFolder(gone + "/inner");
+        QVERIFY(QDir(gone).removeRecursively());
+        platform::SetActiveLanguage(language);
+        const auto english = qScopeGuard([] { platform::SetActiveLanguage(platform::kEnglish); });
+        std::vector<std::string> messages;
+        const core::ScopedMessageSink sink([&messages](const std::string& text) { messages.push_back(text); });
+        QSignalSpy activated(&combo, &FolderCombo::folderActivated);
+        emit combo.activated(combo.count() - 2);
+        QCOMPARE(messages.size(), 1u);
+        QCOMPARE(QString::fromStdString(messages[0]), before + gone + after);
+        QCOMPARE(activated.count(), 0);
+        QCOMPARE(combo.currentIndex(), combo.count() - 1);
     }
 
     void aFoldersSizeCountsWhatIsInItButNoLinkedFolder()
