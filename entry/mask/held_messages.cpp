@@ -37,7 +37,9 @@ void HeldMessages::ShowBefore(const std::string& english, const std::string& ger
         return;
     const std::string held = std::move(held_);
     held_.clear();
-    Forward(ChooseMessageText(Defs().settings.Language, english, german) + "\n" + held, core::DialogType::Error,
+    // The first line is the program's own and follows the language chosen;
+    // what is held is as the checks said it.
+    Forward(OwnMessageText(english, german) + "\n" + held, core::DialogType::Error,
             {core::DialogButton::OK});
 }
 

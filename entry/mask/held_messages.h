@@ -32,8 +32,9 @@ public:
     // Shows what is held with one more line (English and German by the
     // Language setting).
     void Show(const std::string& english, const std::string& german);
-    // Shows one line first and what is held after it, when something is
-    // held; otherwise nothing.
+    // Shows one line first (in the language chosen for the program's own
+    // texts) and what is held after it, when something is held; otherwise
+    // nothing.
     void ShowBefore(const std::string& english, const std::string& german);
 
 private:

@@ -3,6 +3,7 @@
 
 #include "entry/images/image_path.h"
 #include "entry/mask/tests/mask_test_support.h"
+#include "platform/translation.h"
 
 #include <gtest/gtest.h>
 
@@ -284,6 +285,32 @@ TEST_F(SaveRecord, ASaveThatStoresNothingSaysSoBeforeWhatTheCheckFound)
         EXPECT_TRUE(Exists(cut));
         EXPECT_TRUE(fresh.RowsOnDisk().empty());
     }
+}
+
+// With German chosen for the program, the line that says nothing was saved
+// is German; the check's finding stays as the checks say it.
+TEST_F(SaveRecord, ASaveThatStoresNothingSaysSoInGermanWithGermanChosen)
+{
+    const std::string stored = job.Images() + "/" + FindUnitFolder + "P007.05.Q1.gif";
+    std::filesystem::create_directories(std::filesystem::path(stored).parent_path());
+    testing_support::WriteFile(stored, "stored before");
+    const std::string cut = job.PutGif("cut.gif");
+    mask.ShowTempImage(cut);
+    MaskFields fields = view.shown;
+    for (const auto& [control, text] : MaskJob::Fields({{"HauptTypComboBox", ""}}))
+        fields[control] = text;
+
+    platform::SetActiveLanguage(platform::kGerman);
+    DialogRecorder recorder;
+    mask.SaveButtonClick(fields);
+    platform::SetActiveLanguage(platform::kEnglish);
+
+    EXPECT_EQ(mask.LastSave(), SaveOutcome::NothingSaved);
+    ASSERT_FALSE(recorder.dialogs().empty());
+    EXPECT_TRUE(recorder.dialogs().back().text.starts_with(
+        "Nichts wurde gespeichert: der Datensatz bleibt in der Maske und sein Bild im Temp-Ordner.\n"))
+        << recorder.dialogs().back().text;
+    EXPECT_TRUE(Exists(cut));
 }
 
 TEST_F(SaveRecord, FailedChecksStoreThePictureAppendTheRowAndSaveItAtOnce)
