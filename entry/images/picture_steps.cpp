@@ -10,6 +10,7 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <string_view>
 
 namespace entry {
 
@@ -34,6 +35,19 @@ std::string PictureSteps::AsideName(const std::string& path)
     static std::atomic<unsigned> counter{0};
     return FolderOf(path) + "/." + NameOf(path) + ".deleting-" + std::to_string(::getpid()) + "-" +
            std::to_string(counter.fetch_add(1));
+}
+
+bool PictureSteps::IsAsideNameOf(const std::string& path, const std::string& aside)
+{
+    const std::string prefix = FolderOf(path) + "/." + NameOf(path) + ".deleting-";
+    if (NameOf(path).empty() || aside.compare(0, prefix.size(), prefix) != 0 || aside.size() <= prefix.size())
+        return false;
+    const std::string_view rest = std::string_view(aside).substr(prefix.size());
+    const std::size_t dash = rest.find('-');
+    const auto digits = [](std::string_view text) {
+        return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    return dash != std::string_view::npos && digits(rest.substr(0, dash)) && digits(rest.substr(dash + 1));
 }
 
 StepLog FileStepLog(const std::string& file)

@@ -76,6 +76,8 @@ public:
     // A hidden name beside path that no picture has: "." + its name +
     // ".deleting-" + the process id and a counter.
     static std::string AsideName(const std::string& path);
+    // Whether `aside` is a name AsideName gives for `path`.
+    static bool IsAsideNameOf(const std::string& path, const std::string& aside);
 
     // The operation is complete: pictures set aside for deletion are
     // removed, and the record of steps is cleared.

@@ -8,6 +8,7 @@
 #include "entry/images/image_path.h"
 #include "entry/images/image_rescan.h"
 #include "entry/mask/edit_texts.h"
+#include "entry/mask/journal_places.h"
 #include "entry/workbook/xls_form.h"
 
 #include <sys/stat.h>
@@ -384,173 +385,6 @@ bool ChangeRows(const EnterKorvaneDefs& defs, TXLSForm& form, const PendingOpera
            ChangeRowWrites(defs, form, operation, problem);
 }
 
-// ---- Where the journal's paths lie ----
-
-// A path as text without "." and ".." parts, doubled or trailing separators.
-std::string Lexical(const std::string& path)
-{
-    std::string text = fs::path(path).lexically_normal().string();
-    while (text.size() > 1 && text.back() == '/')
-        text.pop_back();
-    return text;
-}
-
-// Whether the path, as text, is the folder or lies below it.
-bool Within(const std::string& folder, const std::string& path)
-{
-    return path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
-                              path[folder.size()] == '/');
-}
-
-// The step paths the journal names.
-std::vector<std::string> StepPaths(const std::vector<PendingOperation>& operations)
-{
-    std::vector<std::string> paths;
-    for (const PendingOperation& operation : operations) {
-        for (const PendingStep& step : operation.steps) {
-            for (const std::string* path : {&step.from, &step.to}) {
-                if (!path->empty())
-                    paths.push_back(*path);
-            }
-        }
-    }
-    return paths;
-}
-
-// The folders that could have been the job's base folder for this path:
-// each one that holds a folder "Images" or "Temp" on the path (never the
-// root, which is no base folder).
-std::set<std::string> BasesOf(const std::string& path)
-{
-    std::set<std::string> bases;
-    const std::string text = Lexical(path);
-    if (text.empty() || text[0] != '/')
-        return bases;
-    for (std::size_t slash = text.find('/', 1); slash != std::string::npos; slash = text.find('/', slash + 1)) {
-        const std::size_t next = text.find('/', slash + 1);
-        const std::string name = text.substr(slash + 1, next == std::string::npos ? next : next - slash - 1);
-        if (name == "Images" || name == "Temp")
-            bases.insert(text.substr(0, slash));
-    }
-    return bases;
-}
-
-// The base folder the journal's paths were written under: the one it
-// names, else the one all its paths show (a journal of the first format);
-// nothing when that cannot be told.
-std::optional<std::string> WrittenBase(const PendingJournalContents& contents, const std::string& current)
-{
-    if (!contents.base.empty())
-        return Lexical(contents.base);
-    const std::vector<std::string> paths = StepPaths(contents.operations);
-    if (std::all_of(paths.begin(), paths.end(), [&](const std::string& path) { return Within(current, Lexical(path)); }))
-        return current;
-    std::set<std::string> common = BasesOf(paths.front());
-    for (const std::string& path : paths) {
-        const std::set<std::string> bases = BasesOf(path);
-        std::set<std::string> both;
-        std::set_intersection(common.begin(), common.end(), bases.begin(), bases.end(),
-                              std::inserter(both, both.begin()));
-        common = std::move(both);
-    }
-    if (common.size() != 1)
-        return std::nullopt;
-    return *common.begin();
-}
-
-// The journal's paths below the base folder `from` read below `to`, where the
-// job is now.
-void Relocate(std::vector<PendingOperation>& operations, const std::string& from, const std::string& to)
-{
-    for (PendingOperation& operation : operations) {
-        for (PendingStep& step : operation.steps) {
-            for (std::string* path : {&step.from, &step.to}) {
-                const std::string text = Lexical(*path);
-                if (!path->empty() && Within(from, text))
-                    *path = to + text.substr(from.size());
-            }
-        }
-    }
-}
-
-// Whether `aside` is the hidden name beside `picture` under which a picture
-// waits to be deleted: "." + its name + ".deleting-" + process id + "-" +
-// counter (PictureSteps::AsideName).
-bool IsAsideNameOf(const std::string& picture, const std::string& aside)
-{
-    const std::string prefix = FolderOf(picture) + "/." + NameOf(picture) + ".deleting-";
-    if (NameOf(picture).empty() || aside.compare(0, prefix.size(), prefix) != 0 || aside.size() <= prefix.size())
-        return false;
-    const std::string_view rest = std::string_view(aside).substr(prefix.size());
-    const std::size_t dash = rest.find('-');
-    return dash != std::string_view::npos && Digits(rest.substr(0, dash)) && Digits(rest.substr(dash + 1));
-}
-
-// The path of a step that lies outside the places its kind of step can
-// touch: a move in the image tree and the Temp folder, a copy, a picture to
-// the trash (which names no place: the trash primitive chooses it) or set
-// aside in the image tree, set aside only under its hidden name beside it.
-std::optional<std::string> OutsideItsPlaces(const PendingStep& step, const std::string& images,
-                                            const std::string& temp)
-{
-    const auto inTree = [&](const std::string& path) { return core::IsBelow(images, path); };
-    const auto inTreeOrTemp = [&](const std::string& path) { return inTree(path) || core::IsBelow(temp, path); };
-    switch (step.kind) {
-    case Kind::Move:
-        if (!inTreeOrTemp(step.from))
-            return step.from;
-        if (!inTreeOrTemp(step.to))
-            return step.to;
-        break;
-    case Kind::Copy:
-        if (!inTree(step.from))
-            return step.from;
-        if (!inTree(step.to))
-            return step.to;
-        break;
-    case Kind::Trash:
-        if (!inTree(step.from))
-            return step.from;
-        if (!step.to.empty())
-            return step.to;
-        break;
-    case Kind::SetAside:
-        if (!inTree(step.from))
-            return step.from;
-        if (!IsAsideNameOf(step.from, step.to) || !inTree(step.to))
-            return step.to;
-        break;
-    }
-    return std::nullopt;
-}
-
-// Whether the steps follow each other as an operation writes them: moves
-// only; copies only; or a picture that leaves (to the trash, or set aside)
-// for one stored in its place: a move to the new picture's landing before
-// it, and the move from that landing to the place of the picture that left
-// after it, each optional, the second only with the first.
-bool AsWritten(const std::vector<PendingStep>& steps)
-{
-    const auto all = [&](Kind kind) {
-        return std::all_of(steps.begin(), steps.end(), [&](const PendingStep& step) { return step.kind == kind; });
-    };
-    if (all(Kind::Move) || all(Kind::Copy))
-        return true;
-    const auto leaves = [](const PendingStep& step) { return step.kind == Kind::Trash || step.kind == Kind::SetAside; };
-    if (std::count_if(steps.begin(), steps.end(), leaves) != 1)
-        return false;
-    const std::size_t at = static_cast<std::size_t>(std::find_if(steps.begin(), steps.end(), leaves) - steps.begin());
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        if (i != at && steps[i].kind != Kind::Move)
-            return false;
-    }
-    if (at > 1 || steps.size() - at > 2)
-        return false;
-    if (steps.size() - at == 2)
-        return at == 1 && Place(steps[2].from) == Place(steps[0].to) && Place(steps[2].to) == Place(steps[1].from);
-    return true;
-}
-
 class RepairRun {
 public:
     RepairRun(EnterKorvaneDefs& defs, TXLSForm& form, const StepLog& log) : defs_(defs), form_(form), log_(log) {}
@@ -878,8 +712,8 @@ bool RepairRun::Run()
     // (0) Where the paths lie: a journal of a job folder copied, moved or
     // reached by another mount path names the base folder as it was; its
     // paths are read below the base folder the job has now.
-    const std::string current = Lexical(defs_.folders.BaseFolder);
-    const std::optional<std::string> written = WrittenBase(*contents, current);
+    const std::string current = LexicalPath(defs_.folders.BaseFolder);
+    const std::optional<std::string> written = JournalWrittenBase(*contents, current);
     if (!written) {
         Text reason;
         reason.Add("its paths do not tell which folder the job was in when it was written",
@@ -888,7 +722,7 @@ bool RepairRun::Run()
     }
     const bool relocated = *written != current;
     if (relocated) {
-        Relocate(contents->operations, *written, current);
+        RelocateJournal(contents->operations, *written, current);
         if (log_)
             log_("Repair; paths of " + *written + " read below " + current + "; " + journalPath);
     }
@@ -899,7 +733,7 @@ bool RepairRun::Run()
     const std::string temp = defs_.folders.TempFolder;
     for (const PendingOperation& operation : contents->operations) {
         Text reason;
-        if (!AsWritten(operation.steps)) {
+        if (!StepsAsWritten(operation.steps)) {
             Head(reason, operation);
             reason.Add(": its steps do not follow each other as the operation writes them",
                        ": seine Schritte folgen nicht so aufeinander, wie der Vorgang sie schreibt");

@@ -251,7 +251,7 @@ protected:
             CopyJob(job.Base(), there);
             break;
         case Elsewhere::Moved:
-            fs::rename(job.Base(), there);
+            EXPECT_FALSE(core::MoveFileNoReplace(job.Base(), there));
             movedBack = there;
             break;
         case Elsewhere::OtherMountPath:
@@ -263,8 +263,9 @@ protected:
 
     void TearDown() override
     {
-        if (!movedBack.empty())
-            fs::rename(movedBack, job.Base());
+        if (!movedBack.empty()) {
+            EXPECT_FALSE(core::MoveFileNoReplace(movedBack, job.Base()));
+        }
     }
 
     TempDir elsewhere;

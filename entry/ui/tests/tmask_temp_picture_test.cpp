@@ -246,6 +246,8 @@ private slots:
             testing_support::WriteFile(other, second);
             QCOMPARE(std::filesystem::file_size(other), std::filesystem::file_size(path));
             std::filesystem::last_write_time(other, std::filesystem::last_write_time(path));
+            // Another program saves a picture of the same size and time over
+            // the shown one's name.
             std::filesystem::rename(other, path);
         } else {
             std::filesystem::remove(path);

@@ -5,6 +5,8 @@
 
 #include "shell_test_support.h"
 
+#include "core/safe_files.h"
+
 using namespace shell_test;
 
 class ShellTreeTest : public QObject {
@@ -50,7 +52,7 @@ private slots:
         QVERIFY(QDir(b.root + "/A").rmdir("A2") || true);
         b.tree->GoBack();
         QCOMPARE(b.tree->SelectedFolder(), b.root + "/A");
-        QVERIFY(QDir().rename(b.root + "/A/A1", b.root + "/A1-moved"));
+        QVERIFY(!core::MoveFileNoReplace((b.root + "/A/A1").toStdString(), (b.root + "/A1-moved").toStdString()));
         b.tree->GoForward();
         QCOMPARE(b.tree->SelectedFolder(), b.root + "/A");
         QCOMPARE(state(), (QList<bool>{true, false}));
